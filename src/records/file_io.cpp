@@ -1,0 +1,132 @@
+// Portable file descriptor calls; the only place that knows the platform.
+#include "records/file_io.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+#ifdef _WIN32
+#include <io.h>
+#define TK_O_BINARY _O_BINARY
+#else
+#include <unistd.h>
+#define TK_O_BINARY 0
+#endif
+
+namespace tkcell::io {
+
+long read_some(int fd, char* into, std::size_t capacity) noexcept {
+  for (;;) {
+#ifdef _WIN32
+    const unsigned chunk = capacity > (1u << 30) ? (1u << 30) : static_cast<unsigned>(capacity);
+    const long got = ::_read(fd, into, chunk);
+#else
+    const long got = static_cast<long>(::read(fd, into, capacity));
+#endif
+    if (got >= 0 || errno != EINTR) return got;
+  }
+}
+
+bool write_all(int fd, const char* data, std::size_t size) noexcept {
+  while (size > 0) {
+#ifdef _WIN32
+    const unsigned chunk = size > (1u << 30) ? (1u << 30) : static_cast<unsigned>(size);
+    const long put = ::_write(fd, data, chunk);
+#else
+    const long put = static_cast<long>(::write(fd, data, size));
+#endif
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (put == 0) {
+      errno = EIO;
+      return false;
+    }
+    data += put;
+    size -= static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
+bool seek_to_start(int fd) noexcept {
+#ifdef _WIN32
+  return ::_lseeki64(fd, 0, SEEK_SET) == 0;
+#else
+  return ::lseek(fd, 0, SEEK_SET) == 0;
+#endif
+}
+
+int close_fd(int fd) noexcept {
+#ifdef _WIN32
+  return ::_close(fd);
+#else
+  return ::close(fd);
+#endif
+}
+
+namespace {
+bool usable_name(const std::string& name) noexcept {
+  return !name.empty() && name.find('\0') == std::string::npos;
+}
+}  // namespace
+
+int open_for_reading(const std::string& name) noexcept {
+  if (!usable_name(name)) {
+    errno = ENOENT;
+    return -1;
+  }
+#ifdef _WIN32
+  const int fd = ::_open(name.c_str(), _O_RDONLY | TK_O_BINARY);
+#else
+  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+#endif
+  if (fd < 0) return -1;
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    close_fd(fd);
+    errno = EISDIR;
+    return -1;
+  }
+  return fd;
+}
+
+int create_for_writing(const std::string& name) noexcept {
+  if (!usable_name(name)) {
+    errno = ENOENT;
+    return -1;
+  }
+#ifdef _WIN32
+  return ::_open(name.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | TK_O_BINARY, _S_IREAD | _S_IWRITE);
+#else
+  return ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+#endif
+}
+
+bool exists(const std::string& name) noexcept {
+  if (!usable_name(name)) return false;
+  struct stat info {};
+  return ::stat(name.c_str(), &info) == 0;
+}
+
+bool is_terminal(int fd) noexcept {
+#ifdef _WIN32
+  return ::_isatty(fd) != 0;
+#else
+  return ::isatty(fd) != 0;
+#endif
+}
+
+void set_binary(int fd) noexcept {
+#ifdef _WIN32
+  ::_setmode(fd, _O_BINARY);
+#else
+  (void)fd;
+#endif
+}
+
+std::string describe_errno(int error_number) { return std::strerror(error_number); }
+
+}  // namespace tkcell::io

@@ -1,0 +1,34 @@
+// Thin, portable wrappers over the operating system's file descriptors, in
+// binary mode everywhere: records are bytes, and CR LF is written by us.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace tkcell::io {
+
+// Result of a raw read: bytes read (0 at end of data), or -1 with errno set.
+long read_some(int fd, char* into, std::size_t capacity) noexcept;
+// Writes all bytes; false with errno set on failure.
+bool write_all(int fd, const char* data, std::size_t size) noexcept;
+bool seek_to_start(int fd) noexcept;
+int close_fd(int fd) noexcept;
+
+// Opens an existing file for reading. Returns -1 with errno set on failure;
+// a directory is refused with EISDIR, since it cannot be read as records.
+int open_for_reading(const std::string& name) noexcept;
+// Creates the file, or empties an existing one, for writing.
+int create_for_writing(const std::string& name) noexcept;
+
+// Whether something of that name exists (a file, a directory, ...). An empty
+// name, or one holding a NUL byte, names nothing.
+bool exists(const std::string& name) noexcept;
+
+bool is_terminal(int fd) noexcept;
+// Puts a standard stream in binary mode where the platform distinguishes.
+void set_binary(int fd) noexcept;
+
+// The operating system's words for an error number.
+std::string describe_errno(int error_number);
+
+}  // namespace tkcell::io

@@ -1,0 +1,35 @@
+// An input file opened by name and owned for the run or for one entry: the
+// handle is closed when the object goes, on every path out of the run.
+#pragma once
+
+#include <string>
+
+namespace tkcell {
+
+class InputFile {
+ public:
+  // Opens `name` for reading; a refused open (or a directory) is the fault
+  // with the refused-operation exit status, naming the file.
+  static InputFile open(const std::string& name);
+  // Wraps a descriptor the process already has, such as standard input.
+  static InputFile borrow(int fd, std::string name);
+
+  InputFile(InputFile&& other) noexcept;
+  InputFile& operator=(InputFile&& other) noexcept;
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+  ~InputFile();
+
+  int fd() const noexcept { return fd_; }
+  const std::string& name() const noexcept { return name_; }
+
+ private:
+  InputFile(int fd, std::string name, bool owned) : fd_(fd), name_(std::move(name)), owned_(owned) {}
+  void release() noexcept;
+
+  int fd_ = -1;
+  std::string name_;
+  bool owned_ = false;
+};
+
+}  // namespace tkcell
