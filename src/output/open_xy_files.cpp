@@ -1,0 +1,27 @@
+// Creation of the table file and the eight curve files.
+#include "output/open_xy_files.hpp"
+
+#include "output/parameter_table.hpp"
+#include "output/pgf_file.hpp"
+#include "output/quantity_table.hpp"
+#include "records/text.hpp"
+
+namespace tkcell {
+
+void open_xy_files(BufferFile& buffer, std::string& title_line, std::string& second_title_line,
+                   std::int32_t& entry_count, OutputFiles& files) {
+  entry_count = counting_pass(buffer, title_line, second_title_line);
+  const std::string x_legend = f_scmov(x_legend_text, title_length);
+
+  files.table = OutputFile::create(std::string(table_file_name));
+  write_table_header(files.table, title_line);
+
+  for (std::size_t i = 0; i < quantity_table.size(); ++i) {
+    const Quantity& quantity = quantity_table[i];
+    const std::string y_legend = f_scmov(quantity.y_legend, title_length);
+    files.pgf[i] = OutputFile::create(std::string(quantity.file_name));
+    write_entete_pgf(files.pgf[i], quantity.code, title_line, x_legend, y_legend, entry_count);
+  }
+}
+
+}  // namespace tkcell

@@ -1,0 +1,18 @@
+// TK_parameters.xy: three header records, then one 96-character row per
+// accepted entry. Its fields can touch, so readers take it by columns.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "records/output_file.hpp"
+
+namespace tkcell {
+
+// Temperature, a, b, c, alpha, beta, gamma, volume, mosaicity.
+using TableRow = std::array<float, 9>;
+
+void write_table_header(OutputFile& file, std::string_view title_line);
+void write_table_row(OutputFile& file, const TableRow& row);
+
+}  // namespace tkcell
