@@ -1,1 +1,29 @@
-int main() { return 0; }
+// tkcell: unit cell and mosaicity of a temperature series of DENZO .x files,
+// written as a table and eight curve files. Every fault that ends the run
+// arrives here, after the files written so far have been flushed and closed.
+#include <exception>
+#include <new>
+
+#include "driver/run.hpp"
+#include "records/console.hpp"
+#include "records/run_fault.hpp"
+
+int main() {
+  using namespace tkcell;
+  Console console = Console::standard();
+  int status = exit_normal;
+  try {
+    status = run_tkcell(console);
+  } catch (const RunFault& fault) {
+    console.write_record({" *** tkcell stopped: ", fault.what()});
+    status = fault.status();
+  } catch (const std::bad_alloc&) {
+    console.write_record({" *** tkcell stopped: out of memory"});
+    status = exit_internal;
+  } catch (const std::exception& error) {
+    console.write_record({" *** tkcell stopped by an internal error: ", error.what()});
+    status = exit_internal;
+  }
+  console.close();
+  return status;
+}
