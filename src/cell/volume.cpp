@@ -40,9 +40,10 @@ void volume_calculation(const std::array<float, 6>& cell, float& volume) {
   radicand = radicand - cg * cg;
 
   const float root = radicand < 0.0 ? std::bit_cast<float>(default_nan_bits)
-                                     : static_cast<float>(std::sqrt(radicand));
-  volume = static_cast<float>(((static_cast<double>(cell[0]) * root) * static_cast<double>(cell[1])) *
-                              static_cast<double>(cell[2]));
+                                    : static_cast<float>(std::sqrt(radicand));
+  volume =
+      static_cast<float>(((static_cast<double>(cell[0]) * root) * static_cast<double>(cell[1])) *
+                         static_cast<double>(cell[2]));
 }
 
 }  // namespace tkcell

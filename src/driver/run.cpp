@@ -43,9 +43,9 @@ struct RunState {
 };
 
 void show_banner(Console& console) {
-  for (std::string_view line : {texts::banner_rule, texts::banner_read, texts::banner_extract,
-                                texts::banner_mosaicity, texts::banner_blank, texts::banner_credit,
-                                texts::banner_rule}) {
+  for (std::string_view line :
+       {texts::banner_rule, texts::banner_read, texts::banner_extract, texts::banner_mosaicity,
+        texts::banner_blank, texts::banner_credit, texts::banner_rule}) {
     console.write_record({line});
   }
 }
@@ -73,7 +73,8 @@ void close_all(OutputFiles& files) {
 // and data lines.
 enum class EntryOutcome { processed, entries_ended, x_file_missing };
 
-EntryOutcome process_next_entry(Console& console, RunState& run, BufferFile& buffer, OutputFiles& files) {
+EntryOutcome process_next_entry(Console& console, RunState& run, BufferFile& buffer,
+                                OutputFiles& files) {
   run.cell.fill(0.0f);
   run.volume = 0.0f;
   run.mosaicity = 0.0f;
@@ -101,7 +102,7 @@ EntryOutcome process_next_entry(Console& console, RunState& run, BufferFile& buf
   write_table_row(files.table, {run.temperature, run.cell[0], run.cell[1], run.cell[2], run.cell[3],
                                 run.cell[4], run.cell[5], run.volume, run.mosaicity});
   const std::array<float, 8> values{run.cell[0], run.cell[1], run.cell[2], run.cell[3],
-                                    run.cell[4], run.cell[5], run.volume, run.mosaicity};
+                                    run.cell[4], run.cell[5], run.volume,  run.mosaicity};
   for (std::size_t i = 0; i < files.pgf.size(); ++i) {
     write_pgf_data_line(files.pgf[i], run.temperature, values[i]);
   }

@@ -16,8 +16,9 @@ void read_title_line(BufferFile& buffer, std::string& text, int line) {
   const int status = buffer.lines().read_line_into(text);
   if (status == read_ok) return;
   if (status == read_end_of_file) {
-    throw RunFault(exit_refused, "the buffer file " + buffer.name() + " ends before its title line " +
-                                     std::to_string(line) + ": it needs two title lines");
+    throw RunFault(exit_refused, "the buffer file " + buffer.name() +
+                                     " ends before its title line " + std::to_string(line) +
+                                     ": it needs two title lines");
   }
   throw RunFault(exit_refused, "line " + std::to_string(line) + " of the buffer file " +
                                    buffer.name() + " could not be read");

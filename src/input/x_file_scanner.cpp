@@ -20,8 +20,8 @@ static_assert(sizeof unit_cell_label - 1 == x_label_columns);
 static_assert(sizeof mosaicity_label - 1 == x_label_columns);
 
 // Reads the values of a labelled line; faults name the file and the line.
-void read_values(const XFile& x_file, const LabelledLine& line, std::span<const FreeFormTarget> targets,
-                 const char* what) {
+void read_values(const XFile& x_file, const LabelledLine& line,
+                 std::span<const FreeFormTarget> targets, const char* what) {
   const std::string_view value_text = std::string_view(line.text).substr(x_label_columns);
   const int status = read_free_form_from_text(value_text, targets);
   if (status == read_ok) return;
@@ -30,11 +30,11 @@ void read_values(const XFile& x_file, const LabelledLine& line, std::span<const 
   if (status == read_ran_out) {
     throw RunFault(exit_value_text_ran_out,
                    where + "the read reached the end of the " + what + " line before its " +
-                       std::to_string(targets.size()) + (targets.size() == 1 ? " value" : " values") +
-                       " were read:" + quoted);
+                       std::to_string(targets.size()) +
+                       (targets.size() == 1 ? " value" : " values") + " were read:" + quoted);
   }
-  throw RunFault(exit_invalid_value,
-                 where + "the " + std::string(what) + " line holds a value that is not a number:" + quoted);
+  throw RunFault(exit_invalid_value, where + "the " + std::string(what) +
+                                         " line holds a value that is not a number:" + quoted);
 }
 
 }  // namespace
@@ -98,7 +98,8 @@ const LabelledLine& XFile::first_line(XLabel label) {
     const char* p = block + begin_;
     const char* const end = block + end_;
     if (in_line_) {
-      const char* const line_feed = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+      const char* const line_feed =
+          static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
       take_head(p, static_cast<std::size_t>((line_feed ? line_feed : end) - p));
       if (line_feed == nullptr) {
         begin_ = end_;
@@ -111,7 +112,8 @@ const LabelledLine& XFile::first_line(XLabel label) {
     // Whole lines of this block: only their starts are looked at.
     while (p < end && !wanted.found) {
       ++line_number_;
-      const char* const line_feed = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+      const char* const line_feed =
+          static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
       if (line_feed == nullptr) {
         in_line_ = true;
         head_complete_ = false;

@@ -12,7 +12,7 @@
 namespace tkcell {
 
 struct OutputFiles {
-  OutputFile table;                // TK_parameters.xy
+  OutputFile table;               // TK_parameters.xy
   std::array<OutputFile, 8> pgf;  // in the order of the quantity table
 };
 

@@ -23,7 +23,8 @@ void write_table_header(OutputFile& file, std::string_view title_line) {
                                       std::string_view("  volume(A3)  mosa.(deg)")};
   write_fixed_records(file, three_texts, column_header);
 
-  const Field rule_layout[] = {{FieldKind::character_width, 1}, {FieldKind::character_width, 1, 0, 200}};
+  const Field rule_layout[] = {{FieldKind::character_width, 1},
+                               {FieldKind::character_width, 1, 0, 200}};
   std::vector<FieldValue> rule{std::string_view("!")};
   rule.insert(rule.end(), 200, std::string_view("-"));
   write_fixed_records(file, rule_layout, rule);
@@ -40,7 +41,7 @@ void write_table_header(OutputFile& file, std::string_view title_line) {
 // 89-96  mosaicity    fixed 8.3
 void write_table_row(OutputFile& file, const TableRow& row) {
   static const Field layout[] = {
-      {FieldKind::fixed_point, 6, 2},  {FieldKind::fixed_point, 12, 5, 3},
+      {FieldKind::fixed_point, 6, 2},     {FieldKind::fixed_point, 12, 5, 3},
       {FieldKind::fixed_point, 12, 3, 3}, {FieldKind::fixed_point, 10, 3},
       {FieldKind::fixed_point, 8, 3},
   };

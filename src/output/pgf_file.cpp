@@ -71,6 +71,8 @@ void write_pgf_data_line(OutputFile& file, float temperature, float value) {
   write_fixed_records(file, layout, values);
 }
 
-void write_pgf_end_marker(OutputFile& file) { write_text(file, one_text, "# END OF FILE"); }
+void write_pgf_end_marker(OutputFile& file) {
+  write_text(file, one_text, "# END OF FILE");
+}
 
 }  // namespace tkcell

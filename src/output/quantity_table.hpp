@@ -11,7 +11,8 @@ struct Quantity {
   std::string_view file_name;
   std::string_view code;
   std::string_view y_legend;
-  std::string_view column_line;  // 44 characters: "#   TK", value label ending in column 24, ESD label in 44
+  std::string_view
+      column_line;  // 44 characters: "#   TK", value label ending in column 24, ESD label in 44
   std::string_view curve_title;
 };
 

@@ -34,15 +34,16 @@ void Console::read(std::span<const FreeFormTarget> targets, std::string_view wha
   const int status = read_free_form(input_records_, targets);
   if (status == read_ok) return;
   if (status == read_end_of_file) {
-    throw RunFault(exit_refused, "the console input ended before " + std::string(what) + " was given");
+    throw RunFault(exit_refused,
+                   "the console input ended before " + std::string(what) + " was given");
   }
   if (status == read_io_error) {
-    throw RunFault(exit_refused, "the console input could not be read while waiting for " +
-                                     std::string(what));
+    throw RunFault(exit_refused,
+                   "the console input could not be read while waiting for " + std::string(what));
   }
-  throw RunFault(exit_invalid_value,
-                 "console line " + std::to_string(input_records_.line_number()) +
-                     " is not a valid answer for " + std::string(what));
+  throw RunFault(exit_invalid_value, "console line " +
+                                         std::to_string(input_records_.line_number()) +
+                                         " is not a valid answer for " + std::string(what));
 }
 
 void Console::flush() {

@@ -127,6 +127,8 @@ void set_binary(int fd) noexcept {
 #endif
 }
 
-std::string describe_errno(int error_number) { return std::strerror(error_number); }
+std::string describe_errno(int error_number) {
+  return std::strerror(error_number);
+}
 
 }  // namespace tkcell::io

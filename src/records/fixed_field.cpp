@@ -14,7 +14,9 @@ namespace {
 
 constexpr int max_significant_digits = 9;
 
-void append_asterisks(std::string& out, int width) { out.append(static_cast<std::size_t>(width), '*'); }
+void append_asterisks(std::string& out, int width) {
+  out.append(static_cast<std::size_t>(width), '*');
+}
 
 void append_right_aligned(std::string& out, std::string_view text, int width) {
   if (static_cast<int>(text.size()) > width) {
@@ -32,8 +34,9 @@ void append_right_aligned(std::string& out, std::string_view text, int width) {
 std::string rounded_digits(float x, int decimals, int& point) {
   // 1 + 119 digits hold the exact expansion of every single-precision value.
   char buffer[160];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(static_cast<double>(x)),
-                                    std::chars_format::scientific, 119);
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, std::fabs(static_cast<double>(x)),
+                    std::chars_format::scientific, 119);
   const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
   const std::size_t exponent_at = text.find('e');
   int exponent10 = 0;
@@ -50,7 +53,8 @@ std::string rounded_digits(float x, int decimals, int& point) {
   std::string digits = exact.substr(0, static_cast<std::size_t>(wanted));
   if (exact[static_cast<std::size_t>(wanted)] >= '5') {
     int i = wanted - 1;
-    for (; i >= 0 && digits[static_cast<std::size_t>(i)] == '9'; --i) digits[static_cast<std::size_t>(i)] = '0';
+    for (; i >= 0 && digits[static_cast<std::size_t>(i)] == '9'; --i)
+      digits[static_cast<std::size_t>(i)] = '0';
     if (i >= 0) {
       ++digits[static_cast<std::size_t>(i)];
     } else {
@@ -79,7 +83,8 @@ void append_character_width(std::string& out, std::string_view text, int width) 
 void append_integer(std::string& out, std::int32_t value, int width) {
   char buffer[16];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  append_right_aligned(out, std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)), width);
+  append_right_aligned(out, std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)),
+                       width);
 }
 
 void append_fixed_point(std::string& out, float value, int width, int decimals) {

@@ -15,9 +15,15 @@ namespace tkcell {
 
 namespace {
 
-bool is_blank(char c) noexcept { return c == ' ' || c == '\t'; }
-bool ends_token(char c) noexcept { return is_blank(c) || c == ',' || c == '/'; }
-bool is_digit(char c) noexcept { return c >= '0' && c <= '9'; }
+bool is_blank(char c) noexcept {
+  return c == ' ' || c == '\t';
+}
+bool ends_token(char c) noexcept {
+  return is_blank(c) || c == ',' || c == '/';
+}
+bool is_digit(char c) noexcept {
+  return c >= '0' && c <= '9';
+}
 
 // An in-memory text as a source of exactly one record.
 class SingleRecord : public RecordSource {

@@ -19,7 +19,9 @@ InputFile InputFile::open(const std::string& name) {
   return InputFile(fd, name, true);
 }
 
-InputFile InputFile::borrow(int fd, std::string name) { return InputFile(fd, std::move(name), false); }
+InputFile InputFile::borrow(int fd, std::string name) {
+  return InputFile(fd, std::move(name), false);
+}
 
 InputFile::InputFile(InputFile&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)), name_(std::move(other.name_)), owned_(other.owned_) {}
@@ -34,7 +36,9 @@ InputFile& InputFile::operator=(InputFile&& other) noexcept {
   return *this;
 }
 
-InputFile::~InputFile() { release(); }
+InputFile::~InputFile() {
+  release();
+}
 
 void InputFile::release() noexcept {
   if (owned_ && fd_ >= 0) io::close_fd(fd_);

@@ -24,7 +24,8 @@ class InputFile {
   const std::string& name() const noexcept { return name_; }
 
  private:
-  InputFile(int fd, std::string name, bool owned) : fd_(fd), name_(std::move(name)), owned_(owned) {}
+  InputFile(int fd, std::string name, bool owned)
+      : fd_(fd), name_(std::move(name)), owned_(owned) {}
   void release() noexcept;
 
   int fd_ = -1;

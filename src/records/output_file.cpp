@@ -27,7 +27,9 @@ OutputFile OutputFile::create(const std::string& name) {
   return OutputFile(fd, name, true);
 }
 
-OutputFile OutputFile::borrow(int fd, std::string name) { return OutputFile(fd, std::move(name), false); }
+OutputFile OutputFile::borrow(int fd, std::string name) {
+  return OutputFile(fd, std::move(name), false);
+}
 
 OutputFile::OutputFile(OutputFile&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
@@ -46,7 +48,9 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
   return *this;
 }
 
-OutputFile::~OutputFile() { release(); }
+OutputFile::~OutputFile() {
+  release();
+}
 
 void OutputFile::write(std::string_view bytes) {
   pending_.append(bytes);

@@ -35,7 +35,8 @@ class OutputFile {
   void close();
 
  private:
-  OutputFile(int fd, std::string name, bool owned) : fd_(fd), name_(std::move(name)), owned_(owned) {}
+  OutputFile(int fd, std::string name, bool owned)
+      : fd_(fd), name_(std::move(name)), owned_(owned) {}
   void release() noexcept;  // best effort, for the destructor
 
   int fd_ = -1;

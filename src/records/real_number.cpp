@@ -16,7 +16,9 @@ constexpr int significant_digits_kept = 10;
 // from overflowing the arithmetic below.
 constexpr long exponent_limit = 100000;
 
-bool is_digit(char c) noexcept { return c >= '0' && c <= '9'; }
+bool is_digit(char c) noexcept {
+  return c >= '0' && c <= '9';
+}
 
 // Reads an optionally signed integer exponent at `p`; returns nullptr when
 // there are no digits.

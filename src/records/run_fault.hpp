@@ -11,12 +11,12 @@ namespace tkcell {
 // and scripts already know; the others are this program's own choice.
 enum ExitStatus : int {
   exit_normal = 0,
-  exit_missing_x_file = 1,     // early end: an .x file named in the buffer file is missing
-  exit_value_text_ran_out = 8, // a unit cell / mosaicity line ended before its values
-  exit_invalid_value = 10,     // a value that is not a number where one is required
-  exit_refused = 12,           // end of console input, refused file operation, no interpreter
-  exit_write_failed = 14,      // a record could not be written, flushed or closed
-  exit_internal = 70,          // out of memory or a defect of the program itself
+  exit_missing_x_file = 1,      // early end: an .x file named in the buffer file is missing
+  exit_value_text_ran_out = 8,  // a unit cell / mosaicity line ended before its values
+  exit_invalid_value = 10,      // a value that is not a number where one is required
+  exit_refused = 12,            // end of console input, refused file operation, no interpreter
+  exit_write_failed = 14,       // a record could not be written, flushed or closed
+  exit_internal = 70,           // out of memory or a defect of the program itself
 };
 
 class RunFault : public std::runtime_error {

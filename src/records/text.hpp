@@ -9,7 +9,9 @@
 namespace tkcell {
 
 // A text of fixed length: a std::string whose size is its declared length.
-inline std::string blank_text(std::size_t length) { return std::string(length, ' '); }
+inline std::string blank_text(std::size_t length) {
+  return std::string(length, ' ');
+}
 
 // The value without its trailing blanks (byte 32 only; tabs and others stay).
 std::string_view f_trim(std::string_view value) noexcept;

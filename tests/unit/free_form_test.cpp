@@ -87,7 +87,8 @@ TEST(FreeForm, ReadsEntriesByTheListRules) {
     const std::string shown = c.lines.empty() ? "(no lines)" : c.lines.front();
     EXPECT_EQ(status, c.status) << shown;
     EXPECT_EQ(name, padded(c.name)) << shown;
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(temperature), std::bit_cast<std::uint32_t>(c.temperature))
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(temperature),
+              std::bit_cast<std::uint32_t>(c.temperature))
         << shown;
   }
 }
@@ -138,7 +139,8 @@ TEST(FreeForm, InMemoryRecordRunsOut) {
     int status;
     std::array<float, 6> cell;
   } cases[] = {
-      {"   48.458   48.458   63.389   90.000   90.000   90.000", read_ok,
+      {"   48.458   48.458   63.389   90.000   90.000   90.000",
+       read_ok,
        {48.458f, 48.458f, 63.389f, 90.0f, 90.0f, 90.0f}},
       {"1,2,3,4,5,6", read_ok, {1, 2, 3, 4, 5, 6}},
       {"1 2 3 4 5 6 7 8", read_ok, {1, 2, 3, 4, 5, 6}},

@@ -34,7 +34,7 @@ TEST(LineReader, SplitsRecordsAtLineFeedsWhateverTheBlockSize) {
   } cases[] = {
       {"one\ntwo\n", {"one", "two"}},
       {"one\r\ntwo\r\n", {"one", "two"}},
-      {"one\ntwo", {"one", "two"}},  // last line without a line end
+      {"one\ntwo", {"one", "two"}},         // last line without a line end
       {"abc\rdef\nxyz\n", {"abc", "xyz"}},  // lone CR: the rest of the line is skipped
       {"\n\n", {"", ""}},
       {"\r\r\r", {""}},

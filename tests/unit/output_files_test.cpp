@@ -40,8 +40,8 @@ TEST(PgfFile, TheWorkedExampleByteForByte) {
   const std::string path = dir.file("TK_cell_a.pgf");
   {
     OutputFile file = OutputFile::create(path);
-    write_entete_pgf(file, "cell_a", f_scmov("Cooling series", 128), f_scmov("Temperature (K)", 128),
-                     f_scmov("a unit cell parameter (A)", 128), 3);
+    write_entete_pgf(file, "cell_a", f_scmov("Cooling series", 128),
+                     f_scmov("Temperature (K)", 128), f_scmov("a unit cell parameter (A)", 128), 3);
     write_pgf_data_line(file, 100.0f, 50.0f);
     write_pgf_data_line(file, 150.0f, 50.125f);
     write_pgf_end_marker(file);
@@ -114,7 +114,8 @@ TEST(PgfFile, DataLineFields) {
 TEST(ParameterTable, HeaderAndRowsByteForByte) {
   const float nan = -std::numeric_limits<float>::quiet_NaN();
   const std::string column_header =
-      "!   TK        a(A)      b(A)      c(A)  alpha(deg)   beta(deg)  gamma(deg)  volume(A3)  mosa.(deg)";
+      "!   TK        a(A)      b(A)      c(A)  alpha(deg)   beta(deg)  gamma(deg)  volume(A3)  "
+      "mosa.(deg)";
   ASSERT_EQ(column_header.size(), 98u);
   const struct {
     const char* what;
@@ -123,17 +124,30 @@ TEST(ParameterTable, HeaderAndRowsByteForByte) {
     std::string title_record;
     std::string row_record;
   } cases[] = {
-      {"worked example", f_scmov("Cooling series", 128), {100, 50, 60, 70, 90, 90, 90, 210000, 0.25f},
+      {"worked example",
+       f_scmov("Cooling series", 128),
+       {100, 50, 60, 70, 90, 90, 90, 210000, 0.25f},
        "! Cooling series",
-       "100.00    50.00000    60.00000    70.00000      90.000      90.000      90.000210000.000   0.250"},
-      {"blank title, wide values", std::string(128, ' '), {1000, 50, 60, 70, 90, 90, 90, 1.0e6f, 1.0e4f},
+       "100.00    50.00000    60.00000    70.00000      90.000      90.000      90.000210000.000   "
+       "0.250"},
+      {"blank title, wide values",
+       std::string(128, ' '),
+       {1000, 50, 60, 70, 90, 90, 90, 1.0e6f, 1.0e4f},
        "! ",
-       "******    50.00000    60.00000    70.00000      90.000      90.000      90.000******************"},
-      {"full title, NaN volume", std::string(128, 'T'), {293, 10, 10, 10, 120, 120, 120, nan, 0.311f},
+       "******    50.00000    60.00000    70.00000      90.000      90.000      "
+       "90.000******************"},
+      {"full title, NaN volume",
+       std::string(128, 'T'),
+       {293, 10, 10, 10, 120, 120, 120, nan, 0.311f},
        "! " + std::string(128, 'T'),
-       "293.00    10.00000    10.00000    10.00000     120.000     120.000     120.000-NaN         0.311"},
-      {"leading blanks", f_scmov("   cooled", 128), {0, 0, 0, 0, 0, 0, 0, 0, 0}, "!    cooled",
-       "  0.00     0.00000     0.00000     0.00000       0.000       0.000       0.000     0.000   0.000"},
+       "293.00    10.00000    10.00000    10.00000     120.000     120.000     120.000-NaN         "
+       "0.311"},
+      {"leading blanks",
+       f_scmov("   cooled", 128),
+       {0, 0, 0, 0, 0, 0, 0, 0, 0},
+       "!    cooled",
+       "  0.00     0.00000     0.00000     0.00000       0.000       0.000       0.000     0.000   "
+       "0.000"},
   };
   testing::TempDir dir;
   for (const auto& c : cases) {
@@ -180,9 +194,10 @@ TEST_F(OpenXyFiles, CreatesAllNineFilesWithTheirHeads) {
             pgf_header("My series", "Crystal mosaicity (deg.)",
                        "#   TK    mosaicity(deg)  ESD_mosaicity(deg)", "mosaicity(deg)=f(T)",
                        "       3"));
-  EXPECT_EQ(dir_.read("TK_cell_beta.pgf"),
-            pgf_header("My series", "beta angle (deg.)", "#   TK         beta(deg)       ESD_beta(deg)",
-                       "beta(deg)=f(T)", "       3"));
+  EXPECT_EQ(
+      dir_.read("TK_cell_beta.pgf"),
+      pgf_header("My series", "beta angle (deg.)", "#   TK         beta(deg)       ESD_beta(deg)",
+                 "beta(deg)=f(T)", "       3"));
 }
 
 TEST_F(OpenXyFiles, AFileThatCannotBeCreatedEndsTheRunAndKeepsTheEarlierOnes) {

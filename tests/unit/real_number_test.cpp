@@ -12,7 +12,9 @@
 namespace tkcell {
 namespace {
 
-std::uint32_t bits(float value) { return std::bit_cast<std::uint32_t>(value); }
+std::uint32_t bits(float value) {
+  return std::bit_cast<std::uint32_t>(value);
+}
 
 TEST(ParseReal, ConvertsValidTokens) {
   const struct {
@@ -25,7 +27,7 @@ TEST(ParseReal, ConvertsValidTokens) {
       {"+5", 0x1.4p+2f},
       {"-12.5", -0x1.9p+3f},
       {".5", 0x1.0p-1f},
-      {"1.2+2", 0x1.ep+6f},     // sign-only exponent
+      {"1.2+2", 0x1.ep+6f},       // sign-only exponent
       {"1.2-1", 0x1.eb851ep-4f},  // 0.12
       {"1.5D1", 0x1.ep+3f},
       {"1.5d1", 0x1.ep+3f},
@@ -83,8 +85,8 @@ TEST(ParseReal, StopsWhereTheNumberEnds) {
     const char* token;
     std::ptrdiff_t stop;  // -1: no number at all
   } cases[] = {
-      {"", -1}, {".", -1}, {"-", -1}, {"e5", -1}, {"abc", -1},
-      {"1e", 1}, {"1e+", 1}, {"1.2.3", 3}, {"12O", 2}, {"1+", 1}, {"3*", 1},
+      {"", -1},   {".", -1},    {"-", -1},  {"e5", -1}, {"abc", -1}, {"1e", 1},
+      {"1e+", 1}, {"1.2.3", 3}, {"12O", 2}, {"1+", 1},  {"3*", 1},
   };
   for (const auto& c : cases) {
     float value = 7.0f;

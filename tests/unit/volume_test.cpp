@@ -9,7 +9,9 @@
 namespace tkcell {
 namespace {
 
-std::uint32_t bits(float value) { return std::bit_cast<std::uint32_t>(value); }
+std::uint32_t bits(float value) {
+  return std::bit_cast<std::uint32_t>(value);
+}
 
 TEST(VolumeCalculation, MatchesTheSinglePrecisionEvaluation) {
   constexpr std::uint32_t negative_default_nan = 0xFFC00000u;
@@ -32,8 +34,8 @@ TEST(VolumeCalculation, MatchesTheSinglePrecisionEvaluation) {
   for (const auto& c : cases) {
     float volume = 123.0f;
     volume_calculation(c.cell, volume);
-    EXPECT_EQ(bits(volume), c.volume_bits)
-        << c.cell[0] << " " << c.cell[3] << " " << c.cell[4] << " " << c.cell[5] << " gave " << volume;
+    EXPECT_EQ(bits(volume), c.volume_bits) << c.cell[0] << " " << c.cell[3] << " " << c.cell[4]
+                                           << " " << c.cell[5] << " gave " << volume;
   }
 }
 

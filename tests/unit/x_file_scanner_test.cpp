@@ -33,22 +33,38 @@ struct ScanCase {
 TEST(XFileScanner, FindsTheFirstLabelledLines) {
   testing::TempDir dir;
   const ScanCase cases[] = {
-      {"ordinary", "mosaicity   0.311\nspace group p41\nunit cell   48.458   48.458   63.389   90.000   90.000   90.000\n",
-       {48.458f, 48.458f, 63.389f, 90.0f, 90.0f, 90.0f}, 0.311f},
-      {"first of two", "unit cell 1 2 3 4 5 6\nunit cell 7 8 9 10 11 12\n", {1, 2, 3, 4, 5, 6}, 0.0f},
-      {"capitals and leading blank", "Unit cell 1 2 3 4 5 6\n unit cell 1 2 3 4 5 6\nUNIT CELL 1 2 3 4 5 6\n",
-       {}, 0.0f},
+      {"ordinary",
+       "mosaicity   0.311\nspace group p41\nunit cell   48.458   48.458   63.389   90.000   90.000 "
+       "  90.000\n",
+       {48.458f, 48.458f, 63.389f, 90.0f, 90.0f, 90.0f},
+       0.311f},
+      {"first of two",
+       "unit cell 1 2 3 4 5 6\nunit cell 7 8 9 10 11 12\n",
+       {1, 2, 3, 4, 5, 6},
+       0.0f},
+      {"capitals and leading blank",
+       "Unit cell 1 2 3 4 5 6\n unit cell 1 2 3 4 5 6\nUNIT CELL 1 2 3 4 5 6\n",
+       {},
+       0.0f},
       {"two blanks or a tab", "unit  cell 1 2 3 4 5 6\nunit\tcell 1 2 3 4 5 6\n", {}, 0.0f},
       {"seven numbers", "unit cell 1 2 3 4 5 6 7\n", {1, 2, 3, 4, 5, 6}, 0.0f},
       {"commas", "unit cell 1,2,3,90,90,120\n", {1, 2, 3, 90, 90, 120}, 0.0f},
       {"slash after five", "unit cell 1 2 3 90 90/\n", {1, 2, 3, 90, 90, 0}, 0.0f},
       {"value text touching the label", "unit cell1 2 3 4 5 6\n", {1, 2, 3, 4, 5, 6}, 0.0f},
-      {"mosaicity with two numbers", "mosaicity   1.555 0.173\nunit cell 1 2 3 4 5 6\n",
-       {1, 2, 3, 4, 5, 6}, 1.555f},
-      {"mosaicity after the unit cell", "unit cell 1 2 3 4 5 6\nmosaicity 0.5\n", {1, 2, 3, 4, 5, 6}, 0.5f},
+      {"mosaicity with two numbers",
+       "mosaicity   1.555 0.173\nunit cell 1 2 3 4 5 6\n",
+       {1, 2, 3, 4, 5, 6},
+       1.555f},
+      {"mosaicity after the unit cell",
+       "unit cell 1 2 3 4 5 6\nmosaicity 0.5\n",
+       {1, 2, 3, 4, 5, 6},
+       0.5f},
       {"no mosaicity", "unit cell 1 2 3 4 5 6\n", {1, 2, 3, 4, 5, 6}, 0.0f},
       {"CR LF line ends", "mosaicity 0.25\r\nunit cell 1 2 3 4 5 6\r\n", {1, 2, 3, 4, 5, 6}, 0.25f},
-      {"last line without line end", "mosaicity 0.25\nunit cell 1 2 3 4 5 6", {1, 2, 3, 4, 5, 6}, 0.25f},
+      {"last line without line end",
+       "mosaicity 0.25\nunit cell 1 2 3 4 5 6",
+       {1, 2, 3, 4, 5, 6},
+       0.25f},
       {"label cut by a CR", "unit cel\rl 1 2 3 4 5 6\n", {}, 0.0f},
   };
   for (const ScanCase& c : cases) {
@@ -87,8 +103,7 @@ struct FaultCase {
 
 TEST(XFileScanner, BadValueTextsEndTheRun) {
   testing::TempDir dir;
-  const std::string past_column_256 =
-      "unit cell 1 2 3 4 5" + std::string(256 - 19, ' ') + "6\n";
+  const std::string past_column_256 = "unit cell 1 2 3 4 5" + std::string(256 - 19, ' ') + "6\n";
   const FaultCase cases[] = {
       {"five numbers", "unit cell 1 2 3 4 5\n", 8, "t.x, line 5: the read reached the end"},
       {"nothing", "unit cell\n", 8, "line 5"},
@@ -133,8 +148,21 @@ TEST(XFileScanner, MosaicityFaultNamesItsLine) {
 TEST(XFileScanner, AgreesWithThePlainReaderOnRandomLayouts) {
   testing::TempDir dir;
   const std::string fragments[] = {
-      "unit cell", "mosaicity", "unit cel", "mosaicit", "\n", "\r", "\r\n", " ", "1 2 3",
-      "u", "m", "x", std::string(300, 'y'), std::string(250, ' '), "unit cell 4 5 6 7 8 9",
+      "unit cell",
+      "mosaicity",
+      "unit cel",
+      "mosaicit",
+      "\n",
+      "\r",
+      "\r\n",
+      " ",
+      "1 2 3",
+      "u",
+      "m",
+      "x",
+      std::string(300, 'y'),
+      std::string(250, ' '),
+      "unit cell 4 5 6 7 8 9",
   };
   std::mt19937 random(12345);
   std::uniform_int_distribution<std::size_t> pick(0, std::size(fragments) - 1);
@@ -153,9 +181,11 @@ TEST(XFileScanner, AgreesWithThePlainReaderOnRandomLayouts) {
       if (mosaicity_first) x_file.first_line(XLabel::mosaicity);
       const LabelledLine cell = x_file.first_line(XLabel::unit_cell);
       const LabelledLine mosaicity = x_file.first_line(XLabel::mosaicity);
-      for (const auto& [got, want] : {std::pair{cell, want_cell}, std::pair{mosaicity, want_mosaicity}}) {
+      for (const auto& [got, want] :
+           {std::pair{cell, want_cell}, std::pair{mosaicity, want_mosaicity}}) {
         EXPECT_EQ(got.found, want.found) << "round " << round << " block " << block_size;
-        EXPECT_EQ(got.line_number, want.line_number) << "round " << round << " block " << block_size;
+        EXPECT_EQ(got.line_number, want.line_number)
+            << "round " << round << " block " << block_size;
         EXPECT_EQ(got.text, want.text) << "round " << round << " block " << block_size;
       }
     }
