@@ -1,7 +1,7 @@
 # Thin wrapper over the CMake presets.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: build run test asan clean
+.PHONY: build run test asan windows clean
 
 build:
 	cmake --preset release
@@ -20,6 +20,13 @@ asan:
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+
+# The Windows tkcell.exe, cross-built with mingw-w64 and tested under wine
+# (needs g++-mingw-w64-x86-64-posix, wine and the host test build).
+windows: test
+	cmake --preset windows
+	cmake --build --preset windows -j $(JOBS)
+	tests/windows/test.sh build/test build/windows
 
 clean:
 	rm -rf build

@@ -69,8 +69,6 @@ const char* const pgf_names[] = {"TK_cell_a.pgf",     "TK_cell_b.pgf",    "TK_ce
 class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    testing::install_curvedit_stand_in(dir_);
-    fs::create_directory(work_);
     // 50 x 60 x 70, right angles: the root of 1 - 2e-14 is 1 in single precision.
     write("e1.x", x_file("mosaicity   0.250\nspace group p1\n"
                          "unit cell   50.000   60.000   70.000   90.000   90.000   90.000\n"));
@@ -85,12 +83,11 @@ class ProgramTest : public ::testing::Test {
   }
   std::string read(const std::string& name) const { return dir_.read("work/" + name); }
   bool exists(const std::string& name) const { return fs::exists(work_ / name); }
-  testing::ProgramRun run(const std::string& console_input) {
-    return testing::run_program(dir_, work_, console_input);
-  }
+  testing::ProgramRun run(const std::string& console_input) { return harness_.run(console_input); }
 
   testing::TempDir dir_;
-  fs::path work_ = dir_.path() / "work";
+  testing::ProgramHarness harness_{dir_};
+  fs::path work_ = harness_.work();
 };
 
 const std::string series_buffer =
@@ -152,15 +149,22 @@ TEST_F(ProgramTest, NormalRunWritesEveryFileByteForByte) {
             banner + crlf({" ", prompt, "  !! missing.buf does not exist !!",
                            "   press Enter key to continue ", " ", prompt, " ",
                            "   >>> The TK_parameters.xy file has been created ", " ",
-                           question("TK_cell_a.pgf") + "<curvedit TK_cell_a.pgf>",
-                           question("TK_cell_b.pgf") + "<curvedit TK_cell_b.pgf>",
-                           question("TK_cell_c.pgf") + "<curvedit TK_cell_c.pgf>",
-                           question("TK_cell_alpha.pgf"), question("TK_cell_beta.pgf"),
-                           question("TK_cell_gamma.pgf"),
-                           question("TK_volume.pgf") + "<curvedit TK_volume.pgf>",
-                           question("TK_mosaicity.pgf") + "<curvedit TK_mosaicity.pgf>"}));
-  EXPECT_EQ(read("curvedit.log"),
-            "TK_cell_a.pgf\nTK_cell_b.pgf\nTK_cell_c.pgf\nTK_volume.pgf\nTK_mosaicity.pgf\n");
+                           question("TK_cell_a.pgf"), question("TK_cell_b.pgf"),
+                           question("TK_cell_c.pgf"), question("TK_cell_alpha.pgf"),
+                           question("TK_cell_beta.pgf"), question("TK_cell_gamma.pgf"),
+                           question("TK_volume.pgf"), question("TK_mosaicity.pgf")}));
+  // Each plot ran while its own question was the last thing shown: the next
+  // question came only after it had ended.
+  const auto calls = harness_.plot_calls();
+  const std::string plotted[] = {"TK_cell_a.pgf", "TK_cell_b.pgf", "TK_cell_c.pgf", "TK_volume.pgf",
+                                 "TK_mosaicity.pgf"};
+  ASSERT_EQ(calls.size(), std::size(plotted));
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    EXPECT_EQ(calls[i].argument, plotted[i]);
+    EXPECT_TRUE(
+        result.transcript.substr(0, calls[i].transcript_size).ends_with(question(plotted[i])))
+        << plotted[i] << " ran at transcript byte " << calls[i].transcript_size;
+  }
 }
 
 TEST_F(ProgramTest, ALoneSlashAsTheFirstAnswerPlotsNothing) {

@@ -1,7 +1,9 @@
-// Runs the built tkcell in a directory with a piped console: standard input
+// Runs a tkcell binary in a directory with a piped console: standard input
 // from given bytes, standard output captured, a stand-in curvedit first on
-// PATH. TKCELL_EMULATOR, when set, is put in front of the program (wine for a
-// Windows build).
+// the search path.
+//
+// The binary is the one built beside these tests, or TKCELL_BINARY; with
+// TKCELL_EMULATOR set (wine) it is a Windows tkcell.exe run through it.
 #pragma once
 
 #include <fcntl.h>
@@ -10,6 +12,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,54 +21,120 @@
 
 namespace tkcell::testing {
 
+inline std::string environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+inline bool windows_binary() {
+  return !environment("TKCELL_EMULATOR").empty();
+}
+
+// How a Windows program under wine names a Linux path.
+inline std::string windows_path(const std::filesystem::path& path) {
+  std::string text = "Z:" + path.string();
+  for (char& c : text) {
+    if (c == '/') c = '\\';
+  }
+  return text;
+}
+
 struct ProgramRun {
   int exit_status = -1;
   std::string transcript;
 };
 
-// A curvedit that logs its arguments to curvedit.log in the working directory
-// and shows one line on the shared console.
-inline void install_curvedit_stand_in(const TempDir& dir) {
-  std::filesystem::create_directories(dir.path() / "bin");
-  const std::string script = dir.write("bin/curvedit",
-                                       "#!/bin/sh\n"
-                                       "echo \"$*\" >> curvedit.log\n"
-                                       "printf '<curvedit %s>' \"$*\"\n");
-  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
-}
+// One call of the stand-in curvedit: its argument and how many bytes the
+// console transcript held when it started.
+struct PlotCall {
+  std::string argument;
+  std::size_t transcript_size = 0;
+};
 
-inline ProgramRun run_program(const TempDir& dir, const std::filesystem::path& work,
-                              const std::string& console_input) {
-  const std::string input_path = dir.write("console.in", console_input);
-  const std::string output_path = dir.file("console.out");
-  std::vector<std::string> words;
-  if (const char* emulator = std::getenv("TKCELL_EMULATOR"); emulator && *emulator) {
-    words.emplace_back(emulator);
+class ProgramHarness {
+ public:
+  explicit ProgramHarness(const TempDir& dir) : dir_(dir), work_(dir.path() / "work") {
+    std::filesystem::create_directories(work_);
+    std::filesystem::create_directories(dir.path() / "bin");
+    // The stand-in logs its argument and the transcript's size, and shows nothing.
+    if (windows_binary()) {
+      dir.write("bin/curvedit.bat",
+                "@echo off\r\n"
+                "for %%A in (\"%TKCELL_TRANSCRIPT%\") do echo %1 %%~zA>>curvedit.log\r\n");
+    } else {
+      const std::string script =
+          dir.write("bin/curvedit",
+                    "#!/bin/sh\n"
+                    "echo \"$* $(wc -c < \"$TKCELL_TRANSCRIPT\")\" >> curvedit.log\n");
+      std::filesystem::permissions(
+          script, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                      std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                      std::filesystem::perms::others_exec);
+    }
   }
-  words.emplace_back(TKCELL_BINARY);
-  const std::string path_variable = (dir.path() / "bin").string() + ":" +
-                                    (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const int in = ::open(input_path.c_str(), O_RDONLY);
-    const int out = ::open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (in < 0 || out < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 ||
-        ::chdir(work.c_str()) != 0) {
+
+  const std::filesystem::path& work() const { return work_; }
+  // Extra environment for the next runs; an empty value removes the variable.
+  void set_environment(const std::string& name, const std::string& value) { extra_[name] = value; }
+
+  ProgramRun run(const std::string& console_input) const {
+    const std::string input_path = dir_.write("console.in", console_input);
+    const std::string output_path = dir_.file("console.out");
+    std::vector<std::string> words;
+    if (windows_binary()) words.push_back(environment("TKCELL_EMULATOR"));
+    words.push_back(environment("TKCELL_BINARY").empty() ? TKCELL_DEFAULT_BINARY
+                                                         : environment("TKCELL_BINARY"));
+    const std::string path_variable = (dir_.path() / "bin").string() + ":" + environment("PATH");
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const int in = ::open(input_path.c_str(), O_RDONLY);
+      const int out = ::open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (in < 0 || out < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 ||
+          ::chdir(work_.c_str()) != 0) {
+        ::_exit(127);
+      }
+      ::setenv("PATH", path_variable.c_str(), 1);
+      if (windows_binary()) {
+        ::setenv("WINEPATH", windows_path(dir_.path() / "bin").c_str(), 1);
+        ::setenv("TKCELL_TRANSCRIPT", windows_path(output_path).c_str(), 1);
+        // As on Windows itself; the wine prefix must not set it from its registry.
+        ::setenv("COMSPEC", "C:\\windows\\system32\\cmd.exe", 1);
+      } else {
+        ::setenv("TKCELL_TRANSCRIPT", output_path.c_str(), 1);
+      }
+      for (const auto& [name, value] : extra_) {
+        if (value.empty()) {
+          ::unsetenv(name.c_str());
+        } else {
+          ::setenv(name.c_str(), value.c_str(), 1);
+        }
+      }
+      std::vector<char*> argv;
+      for (std::string& word : words) argv.push_back(word.data());
+      argv.push_back(nullptr);
+      ::execvp(argv[0], argv.data());
       ::_exit(127);
     }
-    ::setenv("PATH", path_variable.c_str(), 1);
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    ::execvp(argv[0], argv.data());
-    ::_exit(127);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ProgramRun result;
+    result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.transcript = TempDir::read_file(output_path);
+    return result;
   }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ProgramRun run;
-  run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  run.transcript = TempDir::read_file(output_path);
-  return run;
-}
+
+  std::vector<PlotCall> plot_calls() const {
+    std::istringstream log(TempDir::read_file((work_ / "curvedit.log").string()));
+    std::vector<PlotCall> calls;
+    PlotCall call;
+    while (log >> call.argument >> call.transcript_size) calls.push_back(call);
+    return calls;
+  }
+
+ private:
+  const TempDir& dir_;
+  std::filesystem::path work_;
+  std::map<std::string, std::string> extra_;
+};
 
 }  // namespace tkcell::testing

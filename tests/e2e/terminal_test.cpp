@@ -35,7 +35,7 @@ TEST(Terminal, FirstRecordStartsWithCarriageReturnAndThePromptWaits) {
     ::cfmakeraw(&raw);  // the bytes as the program writes them, no echo
     ::tcsetattr(0, TCSANOW, &raw);
     ::signal(SIGHUP, SIG_IGN);  // closing the terminal below must read as its end, not kill
-    ::execl(TKCELL_BINARY, TKCELL_BINARY, static_cast<char*>(nullptr));
+    ::execl(TKCELL_DEFAULT_BINARY, TKCELL_DEFAULT_BINARY, static_cast<char*>(nullptr));
     ::_exit(127);
   }
   const std::string shown = read_until_quiet(master);

@@ -2,12 +2,11 @@
 // answers that end or are not valid.
 #include "records/console.hpp"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
 
+#include "records/file_io.hpp"
 #include "records/run_fault.hpp"
 #include "support/temp_dir.hpp"
 
@@ -17,12 +16,12 @@ namespace {
 class ConsoleTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    input_fd_ = ::open(dir_.write("in.txt", input_).c_str(), O_RDONLY);
-    output_fd_ = ::open(dir_.file("out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    input_fd_ = io::open_for_reading(dir_.write("in.txt", input_));
+    output_fd_ = io::create_for_writing(dir_.file("out.txt"));
   }
   void TearDown() override {
-    ::close(input_fd_);
-    ::close(output_fd_);
+    io::close_fd(input_fd_);
+    io::close_fd(output_fd_);
   }
   std::string transcript() const { return dir_.read("out.txt"); }
 
@@ -67,8 +66,8 @@ TEST_F(ConsoleAnswerTest, EndOfInputIsTheRefusedStatus) {
 
 TEST(ConsoleAnswers, QuestionIsFlushedBeforeTheAnswerIsRead) {
   testing::TempDir dir;
-  const int in = ::open(dir.write("in.txt", "\n  'my file' rest\nnext\n").c_str(), O_RDONLY);
-  const int out = ::open(dir.file("out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const int in = io::open_for_reading(dir.write("in.txt", "\n  'my file' rest\nnext\n"));
+  const int out = io::create_for_writing(dir.file("out.txt"));
   {
     Console console(in, out, false);
     console.write_record({"  > question : "});
@@ -80,8 +79,8 @@ TEST(ConsoleAnswers, QuestionIsFlushedBeforeTheAnswerIsRead) {
     console.read(targets, "a name");
     EXPECT_EQ(answer, "next" + std::string(60, ' '));
   }
-  ::close(in);
-  ::close(out);
+  io::close_fd(in);
+  io::close_fd(out);
 }
 
 }  // namespace
