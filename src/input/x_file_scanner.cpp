@@ -5,6 +5,7 @@
 #include <cstring>
 #include <span>
 
+#include "input/label_search.hpp"
 #include "records/file_io.hpp"
 #include "records/free_form.hpp"
 #include "records/read_status.hpp"
@@ -25,7 +26,8 @@ void read_values(const XFile& x_file, const LabelledLine& line,
   const std::string_view value_text = std::string_view(line.text).substr(x_label_columns);
   const int status = read_free_form_from_text(value_text, targets);
   if (status == read_ok) return;
-  const std::string where = x_file.name() + ", line " + std::to_string(line.line_number) + ": ";
+  const std::string where =
+      x_file.name() + ", line " + std::to_string(x_file.line_number(line.offset)) + ": ";
   const std::string quoted = " [" + line.text + "]";
   if (status == read_ran_out) {
     throw RunFault(exit_value_text_ran_out,
@@ -39,95 +41,126 @@ void read_values(const XFile& x_file, const LabelledLine& line,
 
 }  // namespace
 
-XFile::XFile(const std::string& name, std::vector<char>& block)
-    : file_(InputFile::open(name)), block_(block) {
-  if (block_.empty()) block_.resize(x_scan_block_size);
+XFile::XFile(const std::string& name, std::vector<char>& block, std::size_t read_size)
+    : file_(InputFile::open(name)), block_(block), read_size_(std::max<std::size_t>(read_size, 1)) {
+  // Room for one read behind the start of a line carried over from the last.
+  if (block_.size() < read_size_ + x_line_columns) block_.resize(read_size_ + x_line_columns);
 }
 
-bool XFile::refill() {
-  const long got = io::read_some(file_.fd(), block_.data(), block_.size());
-  if (got <= 0) {
-    // A last line without a line end still counts; after a read failure the
-    // unfinished line was never delivered.
-    if (got == 0 && in_line_) examine(head_.data(), head_length_);
-    in_line_ = false;
+// Moves the bytes from `keep_from` on to the front and reads more behind
+// them. False when nothing more can be scanned.
+bool XFile::refill(std::size_t keep_from) {
+  if (end_of_data_ || read_failed_) {
     finished_ = true;
     return false;
   }
-  begin_ = 0;
-  end_ = static_cast<std::size_t>(got);
+  if (keep_from > 0) byte_before_block_ = block_[keep_from - 1];
+  const std::size_t kept = end_ - keep_from;
+  std::memmove(block_.data(), block_.data() + keep_from, kept);
+  block_offset_ += keep_from;
+  begin_ -= std::min(begin_, keep_from);
+  end_ = kept;
+  const long got = io::read_some(file_.fd(), block_.data() + end_, read_size_);
+  if (got < 0) {
+    read_failed_ = true;
+    finished_ = true;
+    return false;
+  }
+  if (got == 0) {
+    end_of_data_ = true;
+    if (kept == 0) {
+      finished_ = true;
+      return false;
+    }
+    return true;
+  }
+  end_ += static_cast<std::size_t>(got);
   return true;
 }
 
-void XFile::examine(const char* line, std::size_t length) {
-  if (length < x_label_columns) return;
-  length = std::min(length, x_line_columns);
-  if (const void* cr = std::memchr(line, '\r', length)) {
-    length = static_cast<std::size_t>(static_cast<const char*>(cr) - line);
-    if (length < x_label_columns) return;
-  }
-  LabelledLine* match = nullptr;
-  if (line[0] == 'u' && std::memcmp(line, unit_cell_label, x_label_columns) == 0) {
-    match = &unit_cell_;
-  } else if (line[0] == 'm' && std::memcmp(line, mosaicity_label, x_label_columns) == 0) {
-    match = &mosaicity_;
-  }
-  if (match == nullptr || match->found) return;
-  match->found = true;
-  match->line_number = line_number_;
-  match->text.assign(line, length);
+LabelledLine* XFile::match(const char* line, std::size_t length) {
+  if (length < x_label_columns) return nullptr;
+  if (std::memcmp(line, unit_cell_label, x_label_columns) == 0) return &unit_cell_;
+  if (std::memcmp(line, mosaicity_label, x_label_columns) == 0) return &mosaicity_;
+  return nullptr;
 }
 
-// Keeps the counting columns of a line that goes on past the block.
-void XFile::take_head(const char* from, std::size_t length) {
-  if (head_complete_) return;
-  const std::size_t room = x_line_columns - head_length_;
-  const std::size_t taken = std::min(room, length);
-  std::memcpy(head_.data() + head_length_, from, taken);
-  head_length_ += taken;
-  // Once a CR or 256 columns are held, the rest of the line no longer counts.
-  head_complete_ = head_length_ == x_line_columns ||
-                   std::memchr(head_.data() + head_length_ - taken, '\r', taken) != nullptr;
+void XFile::look_at_next_candidate() {
+  const char* const block = block_.data();
+  const char* const candidate = find_label_initial(block + begin_, block + end_);
+  const auto position = static_cast<std::size_t>(candidate - block);
+  if (position == end_) {
+    begin_ = end_;
+    return;
+  }
+  const char before = position == 0 ? byte_before_block_ : block[position - 1];
+  if (before != '\n') {
+    begin_ = position + 1;
+    return;
+  }
+  // A line that begins with u or m: take its counting columns, up to the
+  // first CR or LF, reading on when they run past the bytes held.
+  const std::size_t available = end_ - position;
+  const std::size_t columns = std::min(available, x_line_columns);
+  std::size_t length = 0;
+  while (length < columns && candidate[length] != '\r' && candidate[length] != '\n') ++length;
+  if (length == columns && available < x_line_columns && !end_of_data_) {
+    begin_ = position;
+    refill(position);
+    return;
+  }
+  begin_ = position + 1;
+  LabelledLine* const labelled = match(candidate, length);
+  if (labelled == nullptr || labelled->found) return;
+  labelled->offset = block_offset_ + position;
+  labelled->text.assign(candidate, length);
+  pending_ = labelled;
+}
+
+void XFile::complete_pending_line() {
+  const char* const block = block_.data();
+  if (const void* line_feed = std::memchr(block + begin_, '\n', end_ - begin_)) {
+    pending_->found = true;
+    pending_ = nullptr;
+    begin_ = static_cast<std::size_t>(static_cast<const char*>(line_feed) - block) + 1;
+    return;
+  }
+  begin_ = end_;
+  if (!refill(end_)) {
+    // A last line without a line end is a line; one cut by a read failure is not.
+    pending_->found = !read_failed_;
+    pending_ = nullptr;
+  }
 }
 
 const LabelledLine& XFile::first_line(XLabel label) {
   const LabelledLine& wanted = slot(label);
   while (!wanted.found && !finished_) {
-    if (begin_ == end_ && !refill()) break;
-    const char* const block = block_.data();
-    const char* p = block + begin_;
-    const char* const end = block + end_;
-    if (in_line_) {
-      const char* const line_feed =
-          static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-      take_head(p, static_cast<std::size_t>((line_feed ? line_feed : end) - p));
-      if (line_feed == nullptr) {
-        begin_ = end_;
-        continue;
-      }
-      in_line_ = false;
-      examine(head_.data(), head_length_);
-      p = line_feed + 1;
+    if (pending_ != nullptr) {
+      complete_pending_line();
+    } else if (begin_ == end_) {
+      refill(end_);
+    } else {
+      look_at_next_candidate();
     }
-    // Whole lines of this block: only their starts are looked at.
-    while (p < end && !wanted.found) {
-      ++line_number_;
-      const char* const line_feed =
-          static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-      if (line_feed == nullptr) {
-        in_line_ = true;
-        head_complete_ = false;
-        head_length_ = 0;
-        take_head(p, static_cast<std::size_t>(end - p));
-        p = end;
-        break;
-      }
-      if (*p == 'u' || *p == 'm') examine(p, static_cast<std::size_t>(line_feed - p));
-      p = line_feed + 1;
-    }
-    begin_ = static_cast<std::size_t>(p - block);
   }
   return wanted;
+}
+
+long XFile::line_number(std::uint64_t offset) const {
+  const InputFile again = InputFile::open(file_.name());
+  std::vector<char> buffer(64 * 1024);
+  long line = 1;
+  std::uint64_t position = 0;
+  while (position < offset) {
+    const long got = io::read_some(again.fd(), buffer.data(), buffer.size());
+    if (got <= 0) break;
+    const std::size_t counted =
+        static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(got), offset - position));
+    line += static_cast<long>(std::count(buffer.data(), buffer.data() + counted, '\n'));
+    position += counted;
+  }
+  return line;
 }
 
 void recherche_unit_cell(XFile& x_file, std::array<float, 6>& cell) {

@@ -4,12 +4,15 @@
 //
 // Real .x files put these lines after the reflection list, in the last few
 // percent of the file, so one forward scan in large blocks finds both: it
-// looks only at line starts, keeps where each label first stands, and reads
-// every byte at most once. The answers are those of two scans from the top.
+// stops only at the letters that can begin a label, keeps where each label
+// first stands, and reads every byte at most once. The answers are those of
+// two line-by-line scans from the top; line numbers, needed only to report a
+// bad line, are counted when asked for.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,13 +22,13 @@ namespace tkcell {
 
 inline constexpr std::size_t x_line_columns = 256;
 inline constexpr std::size_t x_label_columns = 9;
-inline constexpr std::size_t x_scan_block_size = 256 * 1024;
+inline constexpr std::size_t x_scan_read_size = 128 * 1024;
 
 // The first line of a label, as far as it counts: at most 256 columns, up to
 // the first CR.
 struct LabelledLine {
   bool found = false;
-  long line_number = 0;
+  std::uint64_t offset = 0;  // of its first byte in the file
   std::string text;
 };
 
@@ -34,8 +37,9 @@ enum class XLabel { unit_cell, mosaicity };
 class XFile {
  public:
   // Opens the .x file (a refusal is a fault). `block` is the reading buffer,
-  // shared by the whole run so that no file allocates its own.
-  XFile(const std::string& name, std::vector<char>& block);
+  // shared by the whole run so that no file allocates its own; each read asks
+  // for `read_size` bytes.
+  XFile(const std::string& name, std::vector<char>& block, std::size_t read_size = x_scan_read_size);
   XFile(const XFile&) = delete;
   XFile& operator=(const XFile&) = delete;
 
@@ -43,24 +47,29 @@ class XFile {
   // The first line of the label, scanning on as far as needed. A read failure
   // is taken as the end of the file.
   const LabelledLine& first_line(XLabel label);
+  // Number (from 1) of the line that starts at `offset`; reads the file again.
+  long line_number(std::uint64_t offset) const;
 
  private:
   LabelledLine& slot(XLabel label) { return label == XLabel::unit_cell ? unit_cell_ : mosaicity_; }
-  void examine(const char* line, std::size_t length);
-  void take_head(const char* from, std::size_t length);
-  bool refill();
+  LabelledLine* match(const char* line, std::size_t length);
+  void look_at_next_candidate();
+  void complete_pending_line();
+  bool refill(std::size_t keep_from);
 
   InputFile file_;
   std::vector<char>& block_;
-  std::size_t begin_ = 0;
-  std::size_t end_ = 0;
-  bool finished_ = false;  // end of the file, or a read failure
-  long line_number_ = 0;
-  // A line that runs past the end of the block: its counting columns so far.
-  bool in_line_ = false;
-  bool head_complete_ = false;
-  std::size_t head_length_ = 0;
-  std::array<char, x_line_columns> head_{};
+  std::size_t read_size_;
+  std::size_t begin_ = 0;  // where the scan goes on in block_
+  std::size_t end_ = 0;    // end of the bytes held in block_
+  std::uint64_t block_offset_ = 0;  // file offset of block_[0]
+  char byte_before_block_ = '\n';   // the start of the file counts as a line start
+  bool end_of_data_ = false;
+  bool finished_ = false;  // nothing more to read: end of the file or a read failure
+  bool read_failed_ = false;
+  // A labelled line whose line end has not been read yet: it counts only as a
+  // whole line, as a line-by-line reader would deliver it.
+  LabelledLine* pending_ = nullptr;
   LabelledLine unit_cell_;
   LabelledLine mosaicity_;
 };

@@ -10,11 +10,17 @@
 
 namespace tkcell::testing {
 
-inline LabelledLine reference_first_line(const std::string& path, const char* label) {
+struct ReferenceLine {
+  bool found = false;
+  long line_number = 0;
+  std::string text;
+};
+
+inline ReferenceLine reference_first_line(const std::string& path, const char* label) {
   const InputFile file = InputFile::open(path);
   LineReader reader(file, 7);
   std::string text;
-  LabelledLine result;
+  ReferenceLine result;
   while (reader.read_record(text, x_line_columns) == read_ok) {
     if (text.size() >= x_label_columns && text.compare(0, x_label_columns, label) == 0) {
       result.found = true;

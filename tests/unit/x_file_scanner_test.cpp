@@ -69,15 +69,15 @@ TEST(XFileScanner, FindsTheFirstLabelledLines) {
   };
   for (const ScanCase& c : cases) {
     const std::string path = dir.write("t.x", reflections + c.tail);
-    for (std::size_t block_size : {1u, 5u, 64u, 1u << 18}) {
-      std::vector<char> block(block_size);
-      XFile x_file(path, block);
+    for (std::size_t read_size : {1u, 5u, 64u, 1u << 18}) {
+      std::vector<char> block;
+      XFile x_file(path, block, read_size);
       Cell cell{};
       float mosaicity = 0.0f;
       recherche_unit_cell(x_file, cell);
       recherche_mosaicite(x_file, mosaicity);
-      EXPECT_EQ(cell, c.cell) << c.what << ", block " << block_size;
-      EXPECT_EQ(mosaicity, c.mosaicity) << c.what << ", block " << block_size;
+      EXPECT_EQ(cell, c.cell) << c.what << ", reads of " << read_size;
+      EXPECT_EQ(mosaicity, c.mosaicity) << c.what << ", reads of " << read_size;
     }
   }
 }
@@ -163,19 +163,23 @@ TEST(XFileScanner, AgreesWithThePlainReaderOnRandomLayouts) {
       std::string(300, 'y'),
       std::string(250, ' '),
       "unit cell 4 5 6 7 8 9",
+      "\nunit cell 1 2 3 4 5 6",
+      "\nmosaicity 0.5",
   };
   std::mt19937 random(12345);
   std::uniform_int_distribution<std::size_t> pick(0, std::size(fragments) - 1);
+  int rounds_with_both_labels = 0;  // the comparison must not be vacuous
   for (int round = 0; round < 300; ++round) {
     std::string content;
     const int pieces = static_cast<int>(random() % 40);
     for (int i = 0; i < pieces; ++i) content += fragments[pick(random)];
     const std::string path = dir.write("r.x", content);
-    const LabelledLine want_cell = testing::reference_first_line(path, "unit cell");
-    const LabelledLine want_mosaicity = testing::reference_first_line(path, "mosaicity");
-    for (std::size_t block_size : {1u, 3u, 17u, 4096u}) {
-      std::vector<char> block(block_size);
-      XFile x_file(path, block);
+    const testing::ReferenceLine want_cell = testing::reference_first_line(path, "unit cell");
+    const testing::ReferenceLine want_mosaicity = testing::reference_first_line(path, "mosaicity");
+    if (want_cell.found && want_mosaicity.found) ++rounds_with_both_labels;
+    for (std::size_t read_size : {1u, 3u, 17u, 300u, 4096u}) {
+      std::vector<char> block;
+      XFile x_file(path, block, read_size);
       // Ask in both orders: the answers must not depend on it.
       const bool mosaicity_first = round % 2 == 0;
       if (mosaicity_first) x_file.first_line(XLabel::mosaicity);
@@ -183,13 +187,15 @@ TEST(XFileScanner, AgreesWithThePlainReaderOnRandomLayouts) {
       const LabelledLine mosaicity = x_file.first_line(XLabel::mosaicity);
       for (const auto& [got, want] :
            {std::pair{cell, want_cell}, std::pair{mosaicity, want_mosaicity}}) {
-        EXPECT_EQ(got.found, want.found) << "round " << round << " block " << block_size;
-        EXPECT_EQ(got.line_number, want.line_number)
-            << "round " << round << " block " << block_size;
-        EXPECT_EQ(got.text, want.text) << "round " << round << " block " << block_size;
+        EXPECT_EQ(got.found, want.found) << "round " << round << " reads of " << read_size;
+        if (!got.found || !want.found) continue;
+        EXPECT_EQ(x_file.line_number(got.offset), want.line_number)
+            << "round " << round << " reads of " << read_size;
+        EXPECT_EQ(got.text, want.text) << "round " << round << " reads of " << read_size;
       }
     }
   }
+  EXPECT_GT(rounds_with_both_labels, 30);
 }
 
 }  // namespace
