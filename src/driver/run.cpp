@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,13 +88,16 @@ EntryOutcome process_next_entry(Console& console, RunState& run, BufferFile& buf
     }
     return EntryOutcome::entries_ended;
   }
+  // The existence test and the open are one call: a name that exists but
+  // cannot be opened is a refusal, not a missing file.
   const std::string x_name(f_trim(run.entry_name));
-  if (!io::exists(x_name)) {
+  std::optional<InputFile> opened = InputFile::open_if_exists(x_name);
+  if (!opened) {
     console.write_record({" !! ", x_name, " does not exist !!"});
     console.write_record({texts::one_blank});
     return EntryOutcome::x_file_missing;
   }
-  XFile x_file(x_name, run.scan_block);
+  XFile x_file(std::move(*opened), run.scan_block);
   recherche_unit_cell(x_file, run.cell);
   if (run.cell[0] < skip_threshold) return EntryOutcome::processed;  // skipped silently
   recherche_mosaicite(x_file, run.mosaicity);

@@ -2,6 +2,7 @@
 #include "input/x_file_scanner.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <span>
 
@@ -41,8 +42,8 @@ void read_values(const XFile& x_file, const LabelledLine& line,
 
 }  // namespace
 
-XFile::XFile(const std::string& name, std::vector<char>& block, std::size_t read_size)
-    : file_(InputFile::open(name)), block_(block), read_size_(std::max<std::size_t>(read_size, 1)) {
+XFile::XFile(InputFile file, std::vector<char>& block, std::size_t read_size)
+    : file_(std::move(file)), block_(block), read_size_(std::max<std::size_t>(read_size, 1)) {
   // Room for one read behind the start of a line carried over from the last.
   if (block_.size() < read_size_ + x_line_columns) block_.resize(read_size_ + x_line_columns);
 }
@@ -62,6 +63,10 @@ bool XFile::refill(std::size_t keep_from) {
   end_ = kept;
   const long got = io::read_some(file_.fd(), block_.data() + end_, read_size_);
   if (got < 0) {
+    if (errno == EISDIR) {
+      throw RunFault(exit_refused,
+                     "cannot read " + file_.name() + ": " + io::describe_errno(EISDIR));
+    }
     read_failed_ = true;
     finished_ = true;
     return false;
@@ -155,8 +160,8 @@ long XFile::line_number(std::uint64_t offset) const {
   while (position < offset) {
     const long got = io::read_some(again.fd(), buffer.data(), buffer.size());
     if (got <= 0) break;
-    const std::size_t counted =
-        static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(got), offset - position));
+    const std::size_t counted = static_cast<std::size_t>(
+        std::min<std::uint64_t>(static_cast<std::uint64_t>(got), offset - position));
     line += static_cast<long>(std::count(buffer.data(), buffer.data() + counted, '\n'));
     position += counted;
   }

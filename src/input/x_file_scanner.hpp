@@ -39,7 +39,9 @@ class XFile {
   // Opens the .x file (a refusal is a fault). `block` is the reading buffer,
   // shared by the whole run so that no file allocates its own; each read asks
   // for `read_size` bytes.
-  XFile(const std::string& name, std::vector<char>& block, std::size_t read_size = x_scan_read_size);
+  XFile(const std::string& name, std::vector<char>& block, std::size_t read_size = x_scan_read_size)
+      : XFile(InputFile::open(name), block, read_size) {}
+  XFile(InputFile file, std::vector<char>& block, std::size_t read_size = x_scan_read_size);
   XFile(const XFile&) = delete;
   XFile& operator=(const XFile&) = delete;
 
@@ -60,8 +62,8 @@ class XFile {
   InputFile file_;
   std::vector<char>& block_;
   std::size_t read_size_;
-  std::size_t begin_ = 0;  // where the scan goes on in block_
-  std::size_t end_ = 0;    // end of the bytes held in block_
+  std::size_t begin_ = 0;           // where the scan goes on in block_
+  std::size_t end_ = 0;             // end of the bytes held in block_
   std::uint64_t block_offset_ = 0;  // file offset of block_[0]
   char byte_before_block_ = '\n';   // the start of the file counts as a line start
   bool end_of_data_ = false;

@@ -73,16 +73,24 @@ bool usable_name(const std::string& name) noexcept {
 }
 }  // namespace
 
-int open_for_reading(const std::string& name) noexcept {
+int open_plain(const std::string& name) noexcept {
   if (!usable_name(name)) {
     errno = ENOENT;
     return -1;
   }
 #ifdef _WIN32
-  const int fd = ::_open(name.c_str(), _O_RDONLY | TK_O_BINARY);
+  return ::_open(name.c_str(), _O_RDONLY | TK_O_BINARY);
 #else
-  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  return ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
 #endif
+}
+
+bool names_nothing(int error_number) noexcept {
+  return error_number == ENOENT || error_number == ENOTDIR;
+}
+
+int open_for_reading(const std::string& name) noexcept {
+  const int fd = open_plain(name);
   if (fd < 0) return -1;
   struct stat info {};
   if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {

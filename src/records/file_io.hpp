@@ -17,6 +17,11 @@ int close_fd(int fd) noexcept;
 // Opens an existing file for reading. Returns -1 with errno set on failure;
 // a directory is refused with EISDIR, since it cannot be read as records.
 int open_for_reading(const std::string& name) noexcept;
+// The same without the directory check, for the many .x files of a run: a
+// directory then fails at its first read, with EISDIR.
+int open_plain(const std::string& name) noexcept;
+// Whether an open failed because nothing of that name exists.
+bool names_nothing(int error_number) noexcept;
 // Creates the file, or empties an existing one, for writing.
 int create_for_writing(const std::string& name) noexcept;
 

@@ -1,12 +1,15 @@
 // Field rendering. The fixed-point field writes the exact binary value rounded
 // half away from zero to at most 9 significant digits (zeros stand for any
-// later digit positions); the exact decimal expansion comes from to_chars.
+// later digit positions).
 #include "records/fixed_field.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
 #include <vector>
+
+#include "records/exact_digits.hpp"
 
 namespace tkcell {
 
@@ -28,33 +31,22 @@ void append_right_aligned(std::string& out, std::string_view text, int width) {
 }
 
 // Decimal digits of |x| (finite, non-zero) rounded half away from zero to
-// `wanted` significant digits. `point` is e: the number of digits before the
-// decimal point, 0 or negative when |x| < 1. Returns the digits (possibly
-// none when wanted <= 0 and the value rounds to nothing).
+// min(9, e + d) significant digits of its exact value. `point` is e: the
+// number of digits before the decimal point, 0 or negative when |x| < 1.
+// Returns the digits (none when the value rounds to nothing).
 std::string rounded_digits(float x, int decimals, int& point) {
-  // 1 + 119 digits hold the exact expansion of every single-precision value.
-  char buffer[160];
-  const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, std::fabs(static_cast<double>(x)),
-                    std::chars_format::scientific, 119);
-  const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
-  const std::size_t exponent_at = text.find('e');
-  int exponent10 = 0;
-  std::from_chars(text.data() + exponent_at + 1 + (text[exponent_at + 1] == '+'),
-                  text.data() + text.size(), exponent10);
-  std::string exact;
-  exact.reserve(120);
-  exact.push_back(text[0]);
-  exact.append(text.substr(2, exponent_at - 2));
-
-  point = exponent10 + 1;
+  const ExactDigits exact = exact_leading_digits(x);
+  point = exact.point;
   int wanted = std::min(max_significant_digits, point + decimals);
   if (wanted < 0) return {};
-  std::string digits = exact.substr(0, static_cast<std::size_t>(wanted));
-  if (exact[static_cast<std::size_t>(wanted)] >= '5') {
+  const auto cut = static_cast<std::size_t>(wanted);
+  static_assert(max_significant_digits < exact_digit_count);
+  std::string digits(exact.digits, cut);
+  if (exact.digits[cut] >= '5') {
     int i = wanted - 1;
-    for (; i >= 0 && digits[static_cast<std::size_t>(i)] == '9'; --i)
+    for (; i >= 0 && digits[static_cast<std::size_t>(i)] == '9'; --i) {
       digits[static_cast<std::size_t>(i)] = '0';
+    }
     if (i >= 0) {
       ++digits[static_cast<std::size_t>(i)];
     } else {

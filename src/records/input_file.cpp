@@ -9,14 +9,25 @@
 
 namespace tkcell {
 
+namespace {
+[[noreturn]] void refused(const std::string& name, int error_number) {
+  throw RunFault(exit_refused,
+                 "cannot open " + name + " for reading: " + io::describe_errno(error_number));
+}
+}  // namespace
+
 InputFile InputFile::open(const std::string& name) {
   const int fd = io::open_for_reading(name);
-  if (fd < 0) {
-    const int error_number = errno;
-    throw RunFault(exit_refused,
-                   "cannot open " + name + " for reading: " + io::describe_errno(error_number));
-  }
+  if (fd < 0) refused(name, errno);
   return InputFile(fd, name, true);
+}
+
+std::optional<InputFile> InputFile::open_if_exists(const std::string& name) {
+  const int fd = io::open_plain(name);
+  if (fd >= 0) return InputFile(fd, name, true);
+  const int error_number = errno;
+  if (io::names_nothing(error_number)) return std::nullopt;
+  refused(name, error_number);
 }
 
 InputFile InputFile::borrow(int fd, std::string name) {

@@ -2,6 +2,7 @@
 // handle is closed when the object goes, on every path out of the run.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace tkcell {
@@ -11,6 +12,9 @@ class InputFile {
   // Opens `name` for reading; a refused open (or a directory) is the fault
   // with the refused-operation exit status, naming the file.
   static InputFile open(const std::string& name);
+  // Opens `name` when something of that name exists, without the directory
+  // check; nothing when it does not exist. Any other refusal is the fault.
+  static std::optional<InputFile> open_if_exists(const std::string& name);
   // Wraps a descriptor the process already has, such as standard input.
   static InputFile borrow(int fd, std::string name);
 

@@ -10,7 +10,7 @@
 namespace tkcell {
 
 namespace {
-constexpr std::size_t flush_threshold = 64 * 1024;
+constexpr std::size_t flush_threshold = 8 * 1024;
 
 [[noreturn]] void write_failed(const std::string& name, int error_number) {
   throw RunFault(exit_write_failed,

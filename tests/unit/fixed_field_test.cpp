@@ -8,6 +8,9 @@
 #include <bit>
 #include <cstdint>
 #include <limits>
+#include <random>
+
+#include "support/reference_fixed_point.hpp"
 
 namespace tkcell {
 namespace {
@@ -85,6 +88,33 @@ TEST(FixedPointField, RendersEveryCaseByTheRule) {
     EXPECT_EQ(fixed(c.value, c.width, c.decimals), c.field)
         << "value " << c.value << " (bits " << std::hex << std::bit_cast<std::uint32_t>(c.value)
         << std::dec << ") in " << c.width << "." << c.decimals;
+  }
+}
+
+// Random bit patterns, widths and decimals against the plain exact renderer;
+// values near the table's magnitudes and exact ties get extra weight.
+TEST(FixedPointField, AgreesWithThePlainExactRenderer) {
+  std::mt19937_64 random(2024);
+  std::uniform_int_distribution<std::uint32_t> any_bits;
+  std::uniform_int_distribution<int> width(1, 30), decimals(0, 12), scale(-12, 12);
+  for (int i = 0; i < 200000; ++i) {
+    float value = 0.0f;
+    switch (i % 3) {
+      case 0:
+        value = std::bit_cast<float>(any_bits(random));
+        break;
+      case 1:  // a value with few significant bits: often an exact decimal tie
+        value = std::ldexp(static_cast<float>(any_bits(random) % 100000), scale(random));
+        break;
+      default:
+        value = static_cast<float>(std::uniform_real_distribution<double>(-1e6, 1e6)(random));
+    }
+    const int w = width(random), d = decimals(random);
+    std::string out;
+    append_fixed_point(out, value, w, d);
+    ASSERT_EQ(out, testing::reference_fixed_point(value, w, d))
+        << "bits " << std::hex << std::bit_cast<std::uint32_t>(value) << std::dec << " in " << w
+        << "." << d;
   }
 }
 
