@@ -1,7 +1,7 @@
 # Thin wrapper over the CMake presets.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: build run test asan windows clean
+.PHONY: build run test asan windows fuzz bench clean
 
 build:
 	cmake --preset release
@@ -27,6 +27,17 @@ windows: test
 	cmake --preset windows
 	cmake --build --preset windows -j $(JOBS)
 	tests/windows/test.sh build/test build/windows
+
+# libFuzzer targets under ASan and UBSan (clang), FUZZ_SECONDS each.
+FUZZ_SECONDS ?= 30
+fuzz:
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	tests/fuzz/run.sh build/fuzz $(FUZZ_SECONDS)
+
+# Speed and memory against grep and a plain read loop (see bench/RESULTS.md).
+bench:
+	bench/run.sh
 
 clean:
 	rm -rf build
