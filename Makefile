@@ -1,7 +1,7 @@
 # Thin wrapper over the CMake presets.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: build run test asan windows fuzz bench clean
+.PHONY: build run test asan windows fuzz bench instructions clean
 
 build:
 	cmake --preset release
@@ -38,6 +38,10 @@ fuzz:
 # Speed and memory against grep and a plain read loop (see bench/RESULTS.md).
 bench:
 	bench/run.sh
+
+# The deterministic figure CI checks: instructions of a run against two greps.
+instructions:
+	bench/instructions.sh
 
 clean:
 	rm -rf build
