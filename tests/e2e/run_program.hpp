@@ -7,6 +7,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,6 +43,7 @@ inline std::string windows_path(const std::filesystem::path& path) {
 struct ProgramRun {
   int exit_status = -1;
   std::string transcript;
+  long peak_memory_kib = 0;
 };
 
 // One call of the stand-in curvedit: its argument and how many bytes the
@@ -76,6 +78,13 @@ class ProgramHarness {
   const std::filesystem::path& work() const { return work_; }
   // Extra environment for the next runs; an empty value removes the variable.
   void set_environment(const std::string& name, const std::string& value) { extra_[name] = value; }
+  // Runs the program as an unprivileged user when the tests run as root, so
+  // that permission bits stop it as they stop a user.
+  // The working directory becomes writable for that user.
+  void run_unprivileged() {
+    unprivileged_ = true;
+    std::filesystem::permissions(work_, std::filesystem::perms::all);
+  }
 
   ProgramRun run(const std::string& console_input) const {
     const std::string input_path = dir_.write("console.in", console_input);
@@ -93,7 +102,13 @@ class ProgramHarness {
           ::chdir(work_.c_str()) != 0) {
         ::_exit(127);
       }
+      if (unprivileged_ && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+        ::_exit(127);
+      }
       ::setenv("PATH", path_variable.c_str(), 1);
+      // A sanitizer build keeps freed memory in quarantine; memory figures
+      // must show the program's own use.
+      ::setenv("ASAN_OPTIONS", "quarantine_size_mb=0:thread_local_quarantine_size_kb=0", 0);
       if (windows_binary()) {
         ::setenv("WINEPATH", windows_path(dir_.path() / "bin").c_str(), 1);
         ::setenv("TKCELL_TRANSCRIPT", windows_path(output_path).c_str(), 1);
@@ -116,9 +131,11 @@ class ProgramHarness {
       ::_exit(127);
     }
     int status = 0;
-    ::waitpid(child, &status, 0);
+    rusage usage{};
+    ::wait4(child, &status, 0, &usage);
     ProgramRun result;
     result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.peak_memory_kib = usage.ru_maxrss;
     result.transcript = TempDir::read_file(output_path);
     return result;
   }
@@ -135,6 +152,7 @@ class ProgramHarness {
   const TempDir& dir_;
   std::filesystem::path work_;
   std::map<std::string, std::string> extra_;
+  bool unprivileged_ = false;
 };
 
 }  // namespace tkcell::testing
