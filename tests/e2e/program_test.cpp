@@ -265,3 +265,36 @@ TEST_F(ProgramTest, AnXFileThatCannotBeReadIsStatus12) {
 
 }  // namespace
 }  // namespace tkcell
+
+namespace tkcell {
+namespace {
+
+// The bundled example series, run as the README shows it.
+TEST(ExampleSeries, RunsAsTheReadmeShows) {
+  testing::TempDir dir;
+  testing::ProgramHarness harness(dir);
+  for (const auto& entry : fs::directory_iterator(TKCELL_EXAMPLES_DIR)) {
+    const std::string name = entry.path().filename().string();
+    if (name.ends_with(".x") || name.ends_with(".buf"))
+      fs::copy_file(entry.path(), harness.work() / name);
+  }
+  const auto result = harness.run("series.buf\nn\nn\nn\nn\nn\nn\nn\nn\n");
+  EXPECT_EQ(result.exit_status, 0) << result.transcript;
+  // 293 K: 79.102^2 x 37.981 is 237651.890625 in single precision, 9 digits 237651.891.
+  EXPECT_EQ(dir.read("work/TK_parameters.xy"),
+            crlf({"! Lysozyme cooling series, crystal 7",
+                  "!   TK        a(A)      b(A)      c(A)  alpha(deg)   beta(deg)  gamma(deg)  "
+                  "volume(A3)  mosa.(deg)",
+                  "!" + std::string(200, '-'),
+                  "293.00    79.10200    79.10200    37.98100      90.000      90.000      "
+                  "90.000237651.891   0.412",
+                  "250.00    78.95500    78.95500    37.90200      90.000      90.000      "
+                  "90.000236276.984   0.398",
+                  "200.00    78.81100    78.81100    37.84600      90.000      90.000      "
+                  "90.000235068.063   0.385",
+                  "100.00    78.54000    78.54000    37.73300      90.000      90.000      "
+                  "90.000232757.219   0.371"}));
+}
+
+}  // namespace
+}  // namespace tkcell
