@@ -7,6 +7,10 @@
 #include <cerrno>
 #include <cstring>
 
+#ifndef S_ISDIR
+#define S_ISDIR(mode) (((mode) & S_IFMT) == S_IFDIR)
+#endif
+
 #ifdef _WIN32
 #include <io.h>
 #define TK_O_BINARY _O_BINARY
