@@ -1,6 +1,7 @@
 // tkcell: unit cell and mosaicity of a temperature series of DENZO .x files,
 // written as a table and eight curve files. Every fault that ends the run
 // arrives here, after the files written so far have been flushed and closed.
+#include <csignal>
 #include <exception>
 #include <new>
 
@@ -10,6 +11,11 @@
 
 int main() {
   using namespace tkcell;
+#ifdef SIGPIPE
+  // A reader that goes away (tkcell ... | head) must not kill the run before
+  // the output files are flushed: console writes fail quietly instead.
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
   Console console = Console::standard();
   int status = exit_normal;
   try {
