@@ -21,12 +21,21 @@ Console Console::standard() {
 
 void Console::write_record(std::initializer_list<std::string_view> texts) {
   if (line_end_pending_) {
-    output_.write("\r\n");
+    put("\r\n");
   } else if (output_is_terminal_) {
-    output_.write("\r");
+    put("\r");
   }
   line_end_pending_ = true;
-  for (std::string_view text : texts) output_.write(text);
+  for (std::string_view text : texts) put(text);
+}
+
+// A console that cannot be written has nobody to tell: the run goes on and
+// finishes its files.
+void Console::put(std::string_view bytes) {
+  try {
+    output_.write(bytes);
+  } catch (const RunFault&) {
+  }
 }
 
 void Console::read(std::span<const FreeFormTarget> targets, std::string_view what) {
@@ -50,12 +59,11 @@ void Console::flush() {
   try {
     output_.flush();
   } catch (const RunFault&) {
-    // A console that cannot be written has nobody to tell; the run goes on.
   }
 }
 
 void Console::close() {
-  if (line_end_pending_) output_.write("\r\n");
+  if (line_end_pending_) put("\r\n");
   line_end_pending_ = false;
   flush();
 }

@@ -41,6 +41,8 @@ class Console {
   void close();
 
  private:
+  void put(std::string_view bytes);
+
   InputFile input_;
   LineReader input_records_;
   OutputFile output_;

@@ -177,8 +177,9 @@ TEST(ConsoleReaderGone, OutputFilesAreStillComplete) {
   ::close(pipe_ends[1]);
   int status = 0;
   ::waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status)) << "killed by signal "
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal "
                                  << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);  // the run itself went well
   EXPECT_TRUE(dir.read("TK_parameters.xy").ends_with(good_row));
   EXPECT_TRUE(
       dir.read("TK_mosaicity.pgf").ends_with("100.00             0.25000\r\n# END OF FILE\r\n"));
