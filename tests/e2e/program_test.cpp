@@ -218,6 +218,20 @@ TEST_F(ProgramTest, FaultyEntryLineIsReportedAndEndsTheEntries) {
           .ends_with(crlf({"#   DATA: X Y", "100.00            50.00000", "# END OF FILE"})));
 }
 
+TEST_F(ProgramTest, SkipRuleAcceptsTheThresholdAndDropsEverythingBelow) {
+  write("at.x", x_file("unit cell 0.0001 1 1 90 90 90\n"));
+  write("below.x", x_file("unit cell 0.0000999 1 1 90 90 90\n"));
+  write("zero.x", x_file("unit cell 0 1 1 90 90 90\n"));
+  write("negative.x", x_file("unit cell -5 1 1 90 90 90\n"));
+  write("s.buf", "Cooling series\nsecond\nbelow.x 5\nat.x 10\nzero.x 20\nnegative.x 30\n");
+  const auto result = run("s.buf\nn\nn\nn\nn\nn\nn\nn\nn\n");
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(
+      read("TK_parameters.xy"),
+      table_head + crlf({" 10.00     0.00010     1.00000     1.00000      90.000      90.000      "
+                         "90.000     0.000   0.000"}));
+}
+
 TEST_F(ProgramTest, FewerThanTwoLinesEndsBeforeAnyOutputFile) {
   write("short.buf", "only a title\n");
   const auto result = run("short.buf\n");
