@@ -7,6 +7,7 @@
 #include <string>
 
 #include "e2e/run_program.hpp"
+#include "support/expected_records.hpp"
 #include "support/temp_dir.hpp"
 
 namespace tkcell {
@@ -14,12 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Records joined as a file or console holds them: each ends with CR LF.
-std::string crlf(std::initializer_list<std::string> records) {
-  std::string bytes;
-  for (const std::string& record : records) bytes += record + "\r\n";
-  return bytes;
-}
+using testing::crlf;
 
 std::string x_file(const std::string& tail) {
   return "temperature series fixture                                                      \n"
@@ -43,7 +39,6 @@ const std::string banner = crlf({
     " ----------------------------------------------------------",
 });
 const std::string prompt = "  > Enter buffer file        : ";
-const std::string hash_rule = "#" + std::string(50, '-');
 const std::string table_head = crlf({"! Cooling series",
                                      "!   TK        a(A)      b(A)      c(A)  alpha(deg)   "
                                      "beta(deg)  gamma(deg)  volume(A3)  mosa.(deg)",
@@ -53,13 +48,10 @@ std::string question(const std::string& file) {
   return "   . " + file + " file has been created: plot it (y/n) ?  ";
 }
 
+// The header block of a curve file of the "Cooling series" fixtures.
 std::string pgf_head(const std::string& y_legend, const std::string& column_line,
                      const std::string& curve_title, const std::string& points) {
-  return crlf({"# MAIN LEGEND TEXT: Cooling series", "# X LEGEND TEXT   : Temperature (K)",
-               "# Y LEGEND TEXT   : " + y_legend, column_line, "# NUMBER OF PATTERNS: 1", hash_rule,
-               "# >>>>>>>> PATTERN #: 1", "#             TITLE : " + curve_title,
-               "#  NUMBER OF POINTS : " + points, "#            MARKER : 1",
-               "#              SIZE : 2", "#   DATA: X Y"});
+  return testing::pgf_header("Cooling series", y_legend, column_line, curve_title, points);
 }
 
 const char* const pgf_names[] = {"TK_cell_a.pgf",     "TK_cell_b.pgf",    "TK_cell_c.pgf",

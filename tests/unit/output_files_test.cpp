@@ -10,30 +10,18 @@
 #include "output/pgf_file.hpp"
 #include "records/run_fault.hpp"
 #include "records/text.hpp"
+#include "support/expected_records.hpp"
 #include "support/temp_dir.hpp"
 #include "support/working_directory.hpp"
 
 namespace tkcell {
 namespace {
 
-std::string crlf_lines(std::initializer_list<std::string> records) {
-  std::string bytes;
-  for (const std::string& record : records) bytes += record + "\r\n";
-  return bytes;
-}
+using testing::crlf;
+using testing::pgf_header;
 
 const std::string hash_rule = "#" + std::string(50, '-');
 const std::string bang_rule = "!" + std::string(200, '-');
-
-std::string pgf_header(const std::string& title, const std::string& y_legend,
-                       const std::string& column_line, const std::string& curve_title,
-                       const std::string& points) {
-  return crlf_lines({"# MAIN LEGEND TEXT: " + title, "# X LEGEND TEXT   : Temperature (K)",
-                     "# Y LEGEND TEXT   : " + y_legend, column_line, "# NUMBER OF PATTERNS: 1",
-                     hash_rule, "# >>>>>>>> PATTERN #: 1", "#             TITLE : " + curve_title,
-                     "#  NUMBER OF POINTS : " + points, "#            MARKER : 1",
-                     "#              SIZE : 2", "#   DATA: X Y"});
-}
 
 TEST(PgfFile, TheWorkedExampleByteForByte) {
   testing::TempDir dir;
@@ -48,13 +36,13 @@ TEST(PgfFile, TheWorkedExampleByteForByte) {
     file.close();
   }
   EXPECT_EQ(testing::TempDir::read_file(path),
-            crlf_lines({"# MAIN LEGEND TEXT: Cooling series", "# X LEGEND TEXT   : Temperature (K)",
-                        "# Y LEGEND TEXT   : a unit cell parameter (A)",
-                        "#   TK              a(A)            ESD_a(A)", "# NUMBER OF PATTERNS: 1",
-                        hash_rule, "# >>>>>>>> PATTERN #: 1", "#             TITLE : a(A)=f(T)",
-                        "#  NUMBER OF POINTS :        3", "#            MARKER : 1",
-                        "#              SIZE : 2", "#   DATA: X Y", "100.00            50.00000",
-                        "150.00            50.12500", "# END OF FILE"}));
+            crlf({"# MAIN LEGEND TEXT: Cooling series", "# X LEGEND TEXT   : Temperature (K)",
+                  "# Y LEGEND TEXT   : a unit cell parameter (A)",
+                  "#   TK              a(A)            ESD_a(A)", "# NUMBER OF PATTERNS: 1",
+                  hash_rule, "# >>>>>>>> PATTERN #: 1", "#             TITLE : a(A)=f(T)",
+                  "#  NUMBER OF POINTS :        3", "#            MARKER : 1",
+                  "#              SIZE : 2", "#   DATA: X Y", "100.00            50.00000",
+                  "150.00            50.12500", "# END OF FILE"}));
 }
 
 TEST(PgfFile, HeaderEdgeCases) {
@@ -160,7 +148,7 @@ TEST(ParameterTable, HeaderAndRowsByteForByte) {
     }
     ASSERT_EQ(c.row_record.size(), 96u) << c.what;
     EXPECT_EQ(testing::TempDir::read_file(path),
-              crlf_lines({c.title_record, column_header, bang_rule, c.row_record}))
+              crlf({c.title_record, column_header, bang_rule, c.row_record}))
         << c.what;
   }
 }
