@@ -103,12 +103,13 @@ EntryOutcome process_next_entry(Console& console, RunState& run, BufferFile& buf
   recherche_mosaicite(x_file, run.mosaicity);
   volume_calculation(run.cell, run.volume);
 
-  write_table_row(files.table, {run.temperature, run.cell[0], run.cell[1], run.cell[2], run.cell[3],
-                                run.cell[4], run.cell[5], run.volume, run.mosaicity});
-  const std::array<float, 8> values{run.cell[0], run.cell[1], run.cell[2], run.cell[3],
-                                    run.cell[4], run.cell[5], run.volume,  run.mosaicity};
+  // The row is temperature then the eight quantities, in the order of the
+  // curve files: each curve file takes the temperature and its quantity.
+  const TableRow row{run.temperature, run.cell[0], run.cell[1], run.cell[2],  run.cell[3],
+                     run.cell[4],     run.cell[5], run.volume,  run.mosaicity};
+  write_table_row(files.table, row);
   for (std::size_t i = 0; i < files.pgf.size(); ++i) {
-    write_pgf_data_line(files.pgf[i], run.temperature, values[i]);
+    write_pgf_data_line(files.pgf[i], row[0], row[i + 1]);
   }
   return EntryOutcome::processed;
 }

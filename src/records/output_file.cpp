@@ -58,9 +58,8 @@ void OutputFile::write(std::string_view bytes) {
 }
 
 void OutputFile::write_record(std::string_view bytes) {
-  pending_.append(bytes);
-  pending_.append("\r\n");
-  if (pending_.size() >= flush_threshold) flush();
+  write(bytes);
+  write("\r\n");
 }
 
 void OutputFile::flush() {

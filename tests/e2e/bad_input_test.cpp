@@ -148,41 +148,16 @@ TEST_F(BadInput, AHundredThousandEntriesCompleteWithFlatMemory) {
   EXPECT_LT(result.peak_memory_kib, flat_memory_kib);
 }
 
-}  // namespace
-}  // namespace tkcell
-
-namespace tkcell {
-namespace {
-
 // A console reader that goes away must not cost the output files.
-TEST(ConsoleReaderGone, OutputFilesAreStillComplete) {
-  if (testing::windows_binary()) GTEST_SKIP() << "pipes and SIGPIPE are POSIX";
-  testing::TempDir dir;
-  dir.write("good.x", good_x);
-  dir.write("s.buf", "title\nsecond\ngood.x 100\n");
-  int pipe_ends[2];
-  ASSERT_EQ(::pipe(pipe_ends), 0);
-  ::close(pipe_ends[0]);  // nobody reads the console
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const int in = ::open(dir.write("in.txt", "s.buf\n" + no_plots).c_str(), O_RDONLY);
-    if (in < 0 || ::dup2(in, 0) < 0 || ::dup2(pipe_ends[1], 1) < 0 ||
-        ::chdir(dir.path().c_str()) != 0) {
-      ::_exit(127);
-    }
-    const char* binary = TKCELL_DEFAULT_BINARY;
-    ::execl(binary, binary, static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ::close(pipe_ends[1]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal "
-                                 << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-  EXPECT_EQ(WEXITSTATUS(status), 0);  // the run itself went well
-  EXPECT_TRUE(dir.read("TK_parameters.xy").ends_with(good_row));
+TEST_F(BadInput, AConsoleNobodyReadsCostsNoOutput) {
+  write("s.buf", "title\nsecond\ngood.x 100\n");
+  harness_.console_reader_gone();
+  const auto result = harness_.run("s.buf\n" + no_plots);
+  EXPECT_EQ(result.killed_by_signal, 0);
+  EXPECT_EQ(result.exit_status, 0);  // the run itself went well
+  EXPECT_TRUE(read("TK_parameters.xy").ends_with(good_row));
   EXPECT_TRUE(
-      dir.read("TK_mosaicity.pgf").ends_with("100.00             0.25000\r\n# END OF FILE\r\n"));
+      read("TK_mosaicity.pgf").ends_with("100.00             0.25000\r\n# END OF FILE\r\n"));
 }
 
 }  // namespace

@@ -44,6 +44,7 @@ struct ProgramRun {
   int exit_status = -1;
   std::string transcript;
   long peak_memory_kib = 0;
+  int killed_by_signal = 0;
 };
 
 // One call of the stand-in curvedit: its argument and how many bytes the
@@ -80,6 +81,8 @@ class ProgramHarness {
   void set_environment(const std::string& name, const std::string& value) { extra_[name] = value; }
   // Runs the program as an unprivileged user when the tests run as root, so
   // that permission bits stop it as they stop a user.
+  // The console output goes to a pipe whose reader has already gone.
+  void console_reader_gone() { console_reader_gone_ = true; }
   // The working directory becomes writable for that user.
   void run_unprivileged() {
     unprivileged_ = true;
@@ -94,10 +97,14 @@ class ProgramHarness {
     words.push_back(environment("TKCELL_BINARY").empty() ? TKCELL_DEFAULT_BINARY
                                                          : environment("TKCELL_BINARY"));
     const std::string path_variable = (dir_.path() / "bin").string() + ":" + environment("PATH");
+    int gone_reader[2] = {-1, -1};
+    if (console_reader_gone_ && ::pipe(gone_reader) == 0) ::close(gone_reader[0]);
     const pid_t child = ::fork();
     if (child == 0) {
       const int in = ::open(input_path.c_str(), O_RDONLY);
-      const int out = ::open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int out = console_reader_gone_
+                          ? gone_reader[1]
+                          : ::open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (in < 0 || out < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 ||
           ::chdir(work_.c_str()) != 0) {
         ::_exit(127);
@@ -130,13 +137,15 @@ class ProgramHarness {
       ::execvp(argv[0], argv.data());
       ::_exit(127);
     }
+    if (gone_reader[1] >= 0) ::close(gone_reader[1]);
     int status = 0;
     rusage usage{};
     ::wait4(child, &status, 0, &usage);
     ProgramRun result;
     result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.killed_by_signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     result.peak_memory_kib = usage.ru_maxrss;
-    result.transcript = TempDir::read_file(output_path);
+    result.transcript = console_reader_gone_ ? "" : TempDir::read_file(output_path);
     return result;
   }
 
@@ -153,6 +162,7 @@ class ProgramHarness {
   std::filesystem::path work_;
   std::map<std::string, std::string> extra_;
   bool unprivileged_ = false;
+  bool console_reader_gone_ = false;
 };
 
 }  // namespace tkcell::testing
