@@ -53,7 +53,7 @@ class BadInput : public ::testing::Test {
 
 TEST_F(BadInput, AWorkingDirectoryThatCannotBeWrittenIsRefused) {
   write("s.buf", "title\nsecond\ngood.x 100\n");
-  harness_.run_unprivileged();
+  if (const std::string why = harness_.run_unprivileged(); !why.empty()) GTEST_SKIP() << why;
   fs::permissions(harness_.work(), fs::perms::owner_read | fs::perms::owner_exec |
                                        fs::perms::group_read | fs::perms::group_exec |
                                        fs::perms::others_read | fs::perms::others_exec);
@@ -80,7 +80,7 @@ TEST_F(BadInput, AnXFileThatCannotBeOpenedIsRefusedAndEarlierOutputStays) {
   write("locked.x", good_x);
   fs::permissions(at("locked.x"), fs::perms::none);
   write("s.buf", "title\nsecond\ngood.x 100\nlocked.x 120\ngood.x 150\n");
-  harness_.run_unprivileged();
+  if (const std::string why = harness_.run_unprivileged(); !why.empty()) GTEST_SKIP() << why;
   const auto result = harness_.run("s.buf\n" + no_plots);
   EXPECT_EQ(result.exit_status, 12);
   EXPECT_NE(last_line(result.transcript).find("locked.x"), std::string::npos) << result.transcript;

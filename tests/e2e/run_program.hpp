@@ -79,14 +79,36 @@ class ProgramHarness {
   const std::filesystem::path& work() const { return work_; }
   // Extra environment for the next runs; an empty value removes the variable.
   void set_environment(const std::string& name, const std::string& value) { extra_[name] = value; }
-  // Runs the program as an unprivileged user when the tests run as root, so
-  // that permission bits stop it as they stop a user.
   // The console output goes to a pipe whose reader has already gone.
   void console_reader_gone() { console_reader_gone_ = true; }
-  // The working directory becomes writable for that user.
-  void run_unprivileged() {
+  // Runs the program as an unprivileged user when the tests run as root, so
+  // that permission bits stop it as they stop a user. That user may not be
+  // able to enter the checkout (a clone under /root), so the run uses a copy
+  // of the binary in the test's own folder. Gives why that cannot work here,
+  // or an empty text when it can; the working directory becomes writable.
+  std::string run_unprivileged() {
+    namespace fs = std::filesystem;
+    const fs::path original = program();
+    const fs::path copy = dir_.path() / "program" / original.filename();
+    fs::create_directories(copy.parent_path());
+    fs::copy_file(original, copy, fs::copy_options::overwrite_existing);
+    const auto open_to_all = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(copy, open_to_all);
+    fs::permissions(copy.parent_path(), open_to_all);
+    fs::permissions(dir_.path(), open_to_all);
+    fs::permissions(work_, fs::perms::all);
+    for (fs::path folder = dir_.path().parent_path(); !folder.empty();
+         folder = folder.parent_path()) {
+      if ((fs::status(folder).permissions() & fs::perms::others_exec) == fs::perms::none) {
+        return "the temporary folder " + folder.string() +
+               " cannot be entered by other users; set TMPDIR to one that can";
+      }
+      if (folder == folder.root_path()) break;
+    }
+    program_override_ = copy.string();
     unprivileged_ = true;
-    std::filesystem::permissions(work_, std::filesystem::perms::all);
+    return {};
   }
 
   ProgramRun run(const std::string& console_input) const {
@@ -94,8 +116,7 @@ class ProgramHarness {
     const std::string output_path = dir_.file("console.out");
     std::vector<std::string> words;
     if (windows_binary()) words.push_back(environment("TKCELL_EMULATOR"));
-    words.push_back(environment("TKCELL_BINARY").empty() ? TKCELL_DEFAULT_BINARY
-                                                         : environment("TKCELL_BINARY"));
+    words.push_back(program());
     const std::string path_variable = (dir_.path() / "bin").string() + ":" + environment("PATH");
     int gone_reader[2] = {-1, -1};
     if (console_reader_gone_ && ::pipe(gone_reader) == 0) ::close(gone_reader[0]);
@@ -149,6 +170,12 @@ class ProgramHarness {
     return result;
   }
 
+  std::string program() const {
+    if (!program_override_.empty()) return program_override_;
+    return environment("TKCELL_BINARY").empty() ? TKCELL_DEFAULT_BINARY
+                                                : environment("TKCELL_BINARY");
+  }
+
   std::vector<PlotCall> plot_calls() const {
     std::istringstream log(TempDir::read_file((work_ / "curvedit.log").string()));
     std::vector<PlotCall> calls;
@@ -161,6 +188,7 @@ class ProgramHarness {
   const TempDir& dir_;
   std::filesystem::path work_;
   std::map<std::string, std::string> extra_;
+  std::string program_override_;
   bool unprivileged_ = false;
   bool console_reader_gone_ = false;
 };
