@@ -3,44 +3,29 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
-#include <vector>
 
-#include "cell/volume.hpp"
 #include "driver/console_texts.hpp"
 #include "input/buffer_file.hpp"
-#include "input/x_file_scanner.hpp"
 #include "output/open_xy_files.hpp"
-#include "output/parameter_table.hpp"
 #include "output/pgf_file.hpp"
 #include "output/quantity_table.hpp"
 #include "plot/plot_it.hpp"
 #include "records/file_io.hpp"
-#include "records/read_status.hpp"
 #include "records/run_fault.hpp"
 #include "records/text.hpp"
+#include "series/entry_loop.hpp"
 
 namespace tkcell {
 
 namespace {
-
-// An entry is dropped when a, the first cell parameter, is below this
-// (the single-precision value nearest 0.0001); NaN is not below it.
-constexpr float skip_threshold = 0.0001f;
 
 struct RunState {
   std::string buffer_file_name = blank_text(64);
   std::string title_line = blank_text(title_length);
   std::string second_title_line = blank_text(title_length);
   std::int32_t entry_count = 0;
-  std::string entry_name = blank_text(entry_name_length);
-  float temperature = 0.0f;
-  std::array<float, 6> cell{};
-  float volume = 0.0f;
-  float mosaicity = 0.0f;
   std::string plot_answer = initial_plot_answer();
-  std::vector<char> scan_block;
 };
 
 void show_banner(Console& console) {
@@ -70,49 +55,31 @@ void close_all(OutputFiles& files) {
   files.table.close();
 }
 
-// One pass of the entry loop: read an entry, then skip it or write its row
-// and data lines.
-enum class EntryOutcome { processed, entries_ended, x_file_missing };
+// The dialogue keeps skips silent; it shows an unreadable entry line and a
+// missing .x file as console records.
+class DialogueEvents : public SeriesEvents {
+ public:
+  DialogueEvents(Console& console, std::string_view buffer_file_name)
+      : console_(console), buffer_file_name_(buffer_file_name) {}
 
-EntryOutcome process_next_entry(Console& console, RunState& run, BufferFile& buffer,
-                                OutputFiles& files) {
-  run.cell.fill(0.0f);
-  run.volume = 0.0f;
-  run.mosaicity = 0.0f;
-  const int status = read_buffer_entry(buffer, run.entry_name, run.temperature);
-  if (status != read_ok) {
-    if (status > 0) {
-      console.write_record({" !! line ", std::to_string(buffer.lines().line_number()), " of ",
-                            f_trim(run.buffer_file_name),
-                            " is not a valid entry: it and the lines after it are ignored !!"});
-    }
-    return EntryOutcome::entries_ended;
+  void accepted(const Observation&, const EntryPlace&, const FileNotes&) override {}
+  void skipped(const EntryPlace&, const NoCell&, const FileNotes&) override {}
+  void invalid_entry_line(long line) override {
+    console_.write_record({" !! line ", std::to_string(line), " of ", buffer_file_name_,
+                           " is not a valid entry: it and the lines after it are ignored !!"});
   }
-  // The existence test and the open are one call: a name that exists but
-  // cannot be opened is a refusal, not a missing file.
-  const std::string x_name(f_trim(run.entry_name));
-  std::optional<InputFile> opened = InputFile::open_if_exists(x_name);
-  if (!opened) {
-    console.write_record({" !! ", x_name, " does not exist !!"});
-    console.write_record({texts::one_blank});
-    return EntryOutcome::x_file_missing;
+  void file_missing(const EntryPlace& place) override {
+    console_.write_record({" !! ", place.name, " does not exist !!"});
+    console_.write_record({texts::one_blank});
   }
-  XFile x_file(std::move(*opened), run.scan_block);
-  recherche_unit_cell(x_file, run.cell);
-  if (run.cell[0] < skip_threshold) return EntryOutcome::processed;  // skipped silently
-  recherche_mosaicite(x_file, run.mosaicity);
-  volume_calculation(run.cell, run.volume);
+  std::string explain_fault(const EntryPlace&, const std::string& report) override {
+    return report;
+  }
 
-  // The row is temperature then the eight quantities, in the order of the
-  // curve files: each curve file takes the temperature and its quantity.
-  const TableRow row{run.temperature, run.cell[0], run.cell[1], run.cell[2],  run.cell[3],
-                     run.cell[4],     run.cell[5], run.volume,  run.mosaicity};
-  write_table_row(files.table, row);
-  for (std::size_t i = 0; i < files.pgf.size(); ++i) {
-    write_pgf_data_line(files.pgf[i], row[0], row[i + 1]);
-  }
-  return EntryOutcome::processed;
-}
+ private:
+  Console& console_;
+  std::string_view buffer_file_name_;
+};
 
 }  // namespace
 
@@ -126,14 +93,12 @@ int run_tkcell(Console& console) {
   OutputFiles files;
   open_xy_files(buffer, run.title_line, run.second_title_line, run.entry_count, files);
 
-  for (;;) {
-    const EntryOutcome outcome = process_next_entry(console, run, buffer, files);
-    if (outcome == EntryOutcome::entries_ended) break;
-    if (outcome == EntryOutcome::x_file_missing) {
-      // The run did not finish: what was written stays, without end markers.
-      close_all(files);
-      return exit_missing_x_file;
-    }
+  DenzoReader denzo;
+  DialogueEvents events(console, f_trim(run.buffer_file_name));
+  if (run_entry_loop(buffer, files, denzo, events) == SeriesEnd::file_missing) {
+    // The run did not finish: what was written stays, without end markers.
+    close_all(files);
+    return exit_missing_x_file;
   }
 
   for (OutputFile& file : files.pgf) write_pgf_end_marker(file);

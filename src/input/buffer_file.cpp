@@ -53,4 +53,10 @@ int read_buffer_entry(BufferFile& buffer, std::string& entry_name, float& temper
   return read_free_form(buffer.lines(), targets);
 }
 
+int read_buffer_entry(BufferFile& buffer, std::string& entry_name, RealWithText& temperature,
+                      StatementEnd* end) {
+  const std::array<FreeFormTarget, 2> targets{&entry_name, &temperature};
+  return read_free_form(buffer.lines(), targets, end);
+}
+
 }  // namespace tkcell

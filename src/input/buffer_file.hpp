@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "records/free_form.hpp"
 #include "records/input_file.hpp"
 #include "records/line_reader.hpp"
 
@@ -42,5 +43,9 @@ std::int32_t counting_pass(BufferFile& buffer, std::string& title_line,
 // free-form rules; values the entry leaves out keep what they held. Gives the
 // read status; on a failure, `buffer.lines().line_number()` is the line.
 int read_buffer_entry(BufferFile& buffer, std::string& entry_name, float& temperature);
+// The same, keeping the temperature's text; `end` tells whether a slash cut
+// the name short.
+int read_buffer_entry(BufferFile& buffer, std::string& entry_name, RealWithText& temperature,
+                      StatementEnd* end);
 
 }  // namespace tkcell

@@ -183,4 +183,19 @@ void recherche_mosaicite(XFile& x_file, float& mosaicity) {
   read_values(x_file, line, targets, "mosaicity");
 }
 
+void recherche_unit_cell(XFile& x_file, std::array<RealWithText, 6>& cell) {
+  const LabelledLine& line = x_file.first_line(XLabel::unit_cell);
+  if (!line.found) return;
+  const std::array<FreeFormTarget, 6> targets{&cell[0], &cell[1], &cell[2],
+                                              &cell[3], &cell[4], &cell[5]};
+  read_values(x_file, line, targets, "unit cell");
+}
+
+void recherche_mosaicite(XFile& x_file, RealWithText& mosaicity) {
+  const LabelledLine& line = x_file.first_line(XLabel::mosaicity);
+  if (!line.found) return;
+  const std::array<FreeFormTarget, 1> targets{&mosaicity};
+  read_values(x_file, line, targets, "mosaicity");
+}
+
 }  // namespace tkcell

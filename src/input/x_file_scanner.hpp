@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "records/free_form.hpp"
 #include "records/input_file.hpp"
 
 namespace tkcell {
@@ -82,5 +83,9 @@ class XFile {
 // status 8; a value that is not a number ends it with the invalid-value status.
 void recherche_unit_cell(XFile& x_file, std::array<float, 6>& cell);
 void recherche_mosaicite(XFile& x_file, float& mosaicity);
+// The same reads keeping each value's text, which stays empty when the file
+// has no such line.
+void recherche_unit_cell(XFile& x_file, std::array<RealWithText, 6>& cell);
+void recherche_mosaicite(XFile& x_file, RealWithText& mosaicity);
 
 }  // namespace tkcell

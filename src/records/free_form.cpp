@@ -43,8 +43,8 @@ class SingleRecord : public RecordSource {
 
 class Statement {
  public:
-  Statement(RecordSource& source, std::span<const FreeFormTarget> targets)
-      : source_(source), targets_(targets) {}
+  Statement(RecordSource& source, std::span<const FreeFormTarget> targets, StatementEnd* end)
+      : source_(source), targets_(targets), end_(end) {}
 
   int run() {
     if (const int status = source_.next_record(record_); status != read_ok) return status;
@@ -57,7 +57,10 @@ class Statement {
         continue;
       }
       const char c = record_[pos_];
-      if (c == '/') return read_ok;
+      if (c == '/') {
+        note_slash();
+        return read_ok;
+      }
       if (c == ',') {
         ++pos_;
         if (comma_ends_null) ++next_target_;
@@ -73,6 +76,7 @@ class Statement {
  private:
   int next_record() {
     pos_ = 0;
+    unquoted_end_ = std::string::npos;
     return source_.next_record(record_);
   }
 
@@ -102,6 +106,8 @@ class Statement {
       const std::size_t start = pos_;
       while (pos_ < record_.size() && !ends_token(record_[pos_])) ++pos_;
       value_.assign(record_, start, pos_ - start);
+      unquoted_begin_ = start;
+      unquoted_end_ = pos_;
     }
     for (std::uint64_t i = 0; i < repeat && next_target_ < targets_.size(); ++i) {
       if (const int status = assign(targets_[next_target_], quoted); status != read_ok) {
@@ -148,8 +154,20 @@ class Statement {
     const char* const last = first + value_.size();
     const ParseRealResult result = parse_real(first, last, number);
     if (result.ec != std::errc{} || result.ptr != last) return read_invalid_value;
-    *std::get<float*>(target) = number;
+    if (RealWithText* const* with_text = std::get_if<RealWithText*>(&target)) {
+      (*with_text)->value = number;
+      (*with_text)->text = value_;
+    } else {
+      *std::get<float*>(target) = number;
+    }
     return read_ok;
+  }
+
+  void note_slash() {
+    if (end_ == nullptr || pos_ != unquoted_end_ || pos_ == 0) return;
+    end_->slash_cut_value = true;
+    end_->record = record_;
+    end_->value_begin = unquoted_begin_;
   }
 
   void skip_targets(std::uint64_t count) {
@@ -159,6 +177,10 @@ class Statement {
 
   RecordSource& source_;
   std::span<const FreeFormTarget> targets_;
+  StatementEnd* end_;
+  // The last unquoted token of the current record, for the slash note.
+  std::size_t unquoted_begin_ = 0;
+  std::size_t unquoted_end_ = std::string::npos;
   std::size_t next_target_ = 0;
   std::string record_;
   std::size_t pos_ = 0;
@@ -167,8 +189,9 @@ class Statement {
 
 }  // namespace
 
-int read_free_form(RecordSource& source, std::span<const FreeFormTarget> targets) {
-  return Statement(source, targets).run();
+int read_free_form(RecordSource& source, std::span<const FreeFormTarget> targets,
+                   StatementEnd* end) {
+  return Statement(source, targets, end).run();
 }
 
 int read_free_form_from_text(std::string_view record, std::span<const FreeFormTarget> targets) {

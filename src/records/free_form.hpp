@@ -11,13 +11,32 @@
 
 namespace tkcell {
 
-// A target is a fixed-length text (its size is its declared length) or a
-// single-precision real. Targets that get no value keep their contents.
-using FreeFormTarget = std::variant<std::string*, float*>;
+// A single-precision real together with the token it was read from, for
+// callers that also want the value the text states in full precision. A
+// null value leaves both as they were.
+struct RealWithText {
+  float value = 0.0f;
+  std::string text;
+};
+
+// A target is a fixed-length text (its size is its declared length), a
+// single-precision real, or a real with its text. Targets that get no value
+// keep their contents.
+using FreeFormTarget = std::variant<std::string*, float*, RealWithText*>;
+
+// How a statement ended, for callers that explain a surprising read: a slash
+// written right behind an unquoted value (a path like 100K/CORRECT.LP) ended
+// the statement and cut that value short.
+struct StatementEnd {
+  bool slash_cut_value = false;
+  std::string record;           // the record that held the slash
+  std::size_t value_begin = 0;  // where the cut value starts in it
+};
 
 // One statement from the source's next records onward. Gives a read status:
 // read_ok, read_end_of_file, read_invalid_value, or the source's own failure.
-int read_free_form(RecordSource& source, std::span<const FreeFormTarget> targets);
+int read_free_form(RecordSource& source, std::span<const FreeFormTarget> targets,
+                   StatementEnd* end = nullptr);
 
 // One statement from an in-memory text, which is one record only: needing a
 // value after its end gives read_ran_out.

@@ -21,4 +21,8 @@ struct ParseRealResult {
 // digits after it is not part of the number: `ptr` stops before it.
 ParseRealResult parse_real(const char* first, const char* last, float& value) noexcept;
 
+// The same token read as the nearest double, every significant digit counting
+// (up to 800, far more than any double needs): the value the file states.
+ParseRealResult parse_real(const char* first, const char* last, double& value) noexcept;
+
 }  // namespace tkcell

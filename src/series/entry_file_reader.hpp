@@ -1,0 +1,49 @@
+// Reads one entry's processing file into what the run keeps of it.
+#pragma once
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "records/input_file.hpp"
+#include "series/observation.hpp"
+
+namespace tkcell {
+
+// An entry is dropped when a, the first cell parameter, is below this (the
+// single-precision value nearest 0.0001); NaN is not below it.
+inline constexpr float skip_threshold = 0.0001f;
+inline bool below_skip_threshold(float a) {
+  return a < skip_threshold;
+}
+
+// Why a file gives no cell: said in words a user understands, to follow the
+// file's name ("has no unit cell line").
+struct NoCell {
+  std::string reason;
+};
+
+// Things worth a warning about a file that still gives a cell.
+using FileNotes = std::vector<std::string>;
+
+class EntryFileReader {
+ public:
+  virtual ~EntryFileReader() = default;
+  // Reads the entry's file, opened as `file`. A fault that ends the run is
+  // thrown; anything else that keeps the file from giving a cell is a NoCell.
+  virtual std::variant<FileContents, NoCell> read(InputFile file, FileNotes& notes) = 0;
+};
+
+// DENZO .x files: the unit cell line, the skip rule, then the mosaicity line.
+class DenzoReader : public EntryFileReader {
+ public:
+  std::variant<FileContents, NoCell> read(InputFile file, FileNotes& notes) override;
+
+ private:
+  std::vector<char> scan_block_;  // shared by every file of the run
+};
+
+// The words of the skip rule, shared by every reader.
+std::string below_threshold_reason(const FileNumber& a);
+
+}  // namespace tkcell

@@ -1,0 +1,104 @@
+// The entry loop.
+#include "series/entry_loop.hpp"
+
+#include "cell/volume.hpp"
+#include "output/parameter_table.hpp"
+#include "output/pgf_file.hpp"
+#include "records/read_status.hpp"
+#include "records/run_fault.hpp"
+#include "records/text.hpp"
+
+namespace tkcell {
+
+namespace {
+
+// The unquoted token the slash cut, quoted as the buffer file wants it, and
+// the rest of its record as it was.
+std::string quoted_entry(const StatementEnd& end) {
+  const std::string& record = end.record;
+  std::size_t token_end = end.value_begin;
+  while (token_end < record.size() && record[token_end] != ' ' && record[token_end] != '\t' &&
+         record[token_end] != ',') {
+    ++token_end;
+  }
+  std::string quoted = "'";
+  for (std::size_t i = end.value_begin; i < token_end; ++i) {
+    if (record[i] == '\'') quoted += '\'';
+    quoted += record[i];
+  }
+  quoted += "'";
+  std::string_view rest = f_trim(std::string_view(record).substr(token_end));
+  return quoted + std::string(rest);
+}
+
+void write_observation(OutputFiles& files, const Observation& observation) {
+  const FileContents& contents = observation.contents;
+  const float mosaicity = contents.mosaicity ? contents.mosaicity->single : 0.0f;
+  // The row is temperature then the eight quantities, in the order of the
+  // curve files: each curve file takes the temperature and its quantity.
+  const TableRow row{
+      observation.temperature.single, contents.cell[0].single, contents.cell[1].single,
+      contents.cell[2].single,        contents.cell[3].single, contents.cell[4].single,
+      contents.cell[5].single,        observation.volume,      mosaicity};
+  write_table_row(files.table, row);
+  for (std::size_t i = 0; i < files.pgf.size(); ++i) {
+    write_pgf_data_line(files.pgf[i], row[0], row[i + 1]);
+  }
+}
+
+}  // namespace
+
+SeriesEnd run_entry_loop(BufferFile& buffer, OutputFiles& files, EntryFileReader& reader,
+                         SeriesEvents& events) {
+  // The name and the temperature carry over: an entry may leave either out.
+  std::string entry_name = blank_text(entry_name_length);
+  RealWithText temperature;
+  for (;;) {
+    StatementEnd end;
+    const int status = read_buffer_entry(buffer, entry_name, temperature, &end);
+    const long line = buffer.lines().line_number();
+    if (status != read_ok) {
+      if (status > 0) events.invalid_entry_line(line);
+      return SeriesEnd::entries_ended;
+    }
+    EntryPlace place{line, std::string(f_trim(entry_name)), std::nullopt};
+    if (end.slash_cut_value) place.slash_cut_quoted = quoted_entry(end);
+
+    // The existence test and the open are one call: a name that exists but
+    // cannot be opened is a refusal, not a missing file.
+    std::optional<InputFile> opened = InputFile::open_if_exists(place.name);
+    if (!opened) {
+      events.file_missing(place);
+      return SeriesEnd::file_missing;
+    }
+    FileNotes notes;
+    std::variant<FileContents, NoCell> read;
+    try {
+      read = reader.read(std::move(*opened), notes);
+    } catch (const RunFault& fault) {
+      throw RunFault(fault.status(), events.explain_fault(place, fault.what()));
+    }
+    if (const NoCell* none = std::get_if<NoCell>(&read)) {
+      events.skipped(place, *none, notes);
+      continue;
+    }
+    Observation observation;
+    observation.file = place.name;
+    observation.buffer_line = line;
+    observation.temperature = file_number(temperature.text);
+    observation.temperature.single = temperature.value;
+    observation.contents = std::get<FileContents>(std::move(read));
+    const FileNumber& a = observation.contents.cell[0];
+    if (below_skip_threshold(a.single)) {
+      events.skipped(place, NoCell{below_threshold_reason(a)}, notes);
+      continue;
+    }
+    std::array<float, 6> cell{};
+    for (std::size_t i = 0; i < cell.size(); ++i) cell[i] = observation.contents.cell[i].single;
+    volume_calculation(cell, observation.volume);
+    write_observation(files, observation);
+    events.accepted(observation, place, notes);
+  }
+}
+
+}  // namespace tkcell
