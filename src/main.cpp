@@ -1,21 +1,20 @@
-// tkcell: unit cell and mosaicity of a temperature series of DENZO .x files,
-// written as a table and eight curve files. Every fault that ends the run
-// arrives here, after the files written so far have been flushed and closed.
+// tkcell: unit cell and mosaicity of a temperature series, written as a
+// table and eight curve files. Without arguments the run is the dialogue;
+// with arguments it is a batch run. Every fault that ends the run arrives at
+// its front end, after the files written so far have been flushed and closed.
 #include <csignal>
 #include <exception>
 #include <new>
 
+#include "cli/batch_run.hpp"
 #include "driver/run.hpp"
 #include "records/console.hpp"
 #include "records/run_fault.hpp"
 
-int main() {
+namespace {
+
+int dialogue_main() {
   using namespace tkcell;
-#ifdef SIGPIPE
-  // A reader that goes away (tkcell ... | head) must not kill the run before
-  // the output files are flushed: console writes fail quietly instead.
-  std::signal(SIGPIPE, SIG_IGN);
-#endif
   Console console = Console::standard();
   int status = exit_normal;
   try {
@@ -32,4 +31,16 @@ int main() {
   }
   console.close();
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+#ifdef SIGPIPE
+  // A reader that goes away (tkcell ... | head) must not kill the run before
+  // the output files are flushed: console writes fail quietly instead.
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
+  if (argc > 1) return tkcell::batch_main(argc, argv);
+  return dialogue_main();
 }

@@ -1,0 +1,50 @@
+#include "cli/batch_events.hpp"
+
+namespace tkcell {
+
+std::string slash_advice(const EntryPlace& place) {
+  if (!place.slash_cut_quoted) return {};
+  return " (the name ended at a slash, which ends an entry; for a path write it quoted: " +
+         *place.slash_cut_quoted + ")";
+}
+
+std::string BatchEvents::where(const EntryPlace& place) const {
+  return buffer_file_name_ + ", line " + std::to_string(place.line) + ": ";
+}
+
+void BatchEvents::warn_notes(const EntryPlace& place, const FileNotes& notes) {
+  for (const std::string& note : notes) messages_.warning(where(place) + place.name + ": " + note);
+}
+
+void BatchEvents::accepted(const Observation& observation, const EntryPlace& place,
+                           const FileNotes& notes) {
+  ++written_;
+  warn_notes(place, notes);
+  if (place.slash_cut_quoted) {
+    messages_.warning(where(place) + "read as " + place.name + slash_advice(place));
+  }
+  if (csv_ != nullptr) csv_->write_row(observation);
+}
+
+void BatchEvents::skipped(const EntryPlace& place, const NoCell& why, const FileNotes& notes) {
+  ++skipped_;
+  warn_notes(place, notes);
+  messages_.warning(where(place) + place.name + " " + why.reason + "; entry skipped" +
+                    slash_advice(place));
+}
+
+void BatchEvents::invalid_entry_line(long line) {
+  messages_.warning(buffer_file_name_ + ", line " + std::to_string(line) +
+                    ": not a valid entry; it and the lines after it are ignored");
+}
+
+void BatchEvents::file_missing(const EntryPlace& place) {
+  missing_report_ = where(place) + place.name + " does not exist" + slash_advice(place) +
+                    "; the run stopped there";
+}
+
+std::string BatchEvents::explain_fault(const EntryPlace& place, const std::string& report) {
+  return report + slash_advice(place);
+}
+
+}  // namespace tkcell

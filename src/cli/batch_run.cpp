@@ -1,0 +1,107 @@
+#include "cli/batch_run.hpp"
+
+#include <filesystem>
+#include <new>
+#include <optional>
+#include <string>
+
+#include "cli/batch_events.hpp"
+#include "cli/batch_options.hpp"
+#include "cli/messages.hpp"
+#include "input/buffer_file.hpp"
+#include "output/open_xy_files.hpp"
+#include "output/pgf_file.hpp"
+#include "output/quantity_table.hpp"
+#include "plot/command_interpreter.hpp"
+#include "plot/plot_it.hpp"
+#include "records/run_fault.hpp"
+#include "report/parameter_csv.hpp"
+#include "series/entry_loop.hpp"
+
+namespace tkcell {
+
+namespace {
+
+void change_directory(const std::string& directory) {
+  std::error_code error;
+  std::filesystem::current_path(directory, error);
+  if (error) {
+    throw RunFault(exit_refused,
+                   "cannot change to the directory " + directory + ": " + error.message());
+  }
+}
+
+std::string summary(const BatchOptions& options, const BatchEvents& events) {
+  std::string text = std::to_string(events.written()) +
+                     (events.written() == 1 ? " entry" : " entries") + " written, " +
+                     std::to_string(events.skipped_count()) + " skipped; wrote " +
+                     std::string(table_file_name) + ", 8 curve files (" +
+                     std::string(quantity_table.front().file_name) + " ... " +
+                     std::string(quantity_table.back().file_name) + ")";
+  if (options.csv) text += ", " + std::string(parameter_csv_name);
+  if (!options.directory.empty()) text += " in " + options.directory;
+  return text;
+}
+
+// Plots every curve file as a "y" to every offer would, each waited for.
+void plot_every_curve(Messages& messages) {
+  for (const Quantity& quantity : quantity_table) {
+    const std::string command = plot_command_line(quantity.file_name);
+    if (run_through_interpreter(command) == CommandStart::not_started) {
+      messages.line("the plotting command could not be started: " + command);
+    }
+  }
+}
+
+int run_batch(const BatchOptions& options, Messages& messages) {
+  if (!options.directory.empty()) change_directory(options.directory);
+  BufferFile buffer{options.buffer_file};
+  std::string title_line, second_title_line;
+  read_title_lines(buffer, title_line, second_title_line);
+  OutputFiles files;
+  std::int32_t entry_count = 0;
+  open_xy_files(buffer, title_line, second_title_line, entry_count, files);
+  std::optional<ParameterCsv> csv;
+  if (options.csv) csv.emplace();
+
+  DenzoReader reader;
+  BatchEvents events(messages, options.buffer_file, csv ? &*csv : nullptr);
+  if (run_entry_loop(buffer, files, reader, events) == SeriesEnd::file_missing) {
+    // What was written stays, the curve files without end markers.
+    for (OutputFile& file : files.pgf) file.close();
+    files.table.close();
+    if (csv) csv->close();
+    messages.line(events.missing_report());
+    return exit_missing_x_file;
+  }
+  for (OutputFile& file : files.pgf) write_pgf_end_marker(file);
+  for (OutputFile& file : files.pgf) file.close();
+  files.table.close();
+  if (csv) csv->close();
+
+  if (options.plot) plot_every_curve(messages);
+  if (!options.quiet) messages.line(summary(options, events));
+  return exit_normal;
+}
+
+}  // namespace
+
+int batch_main(int argc, char** argv) {
+  const std::variant<BatchOptions, int> parsed = parse_batch_options(argc, argv);
+  if (const int* status = std::get_if<int>(&parsed)) return *status;
+  Messages messages;
+  try {
+    return run_batch(std::get<BatchOptions>(parsed), messages);
+  } catch (const RunFault& fault) {
+    messages.line(fault.what());
+    return fault.status();
+  } catch (const std::bad_alloc&) {
+    messages.line("out of memory");
+    return exit_internal;
+  } catch (const std::exception& error) {
+    messages.line(std::string("internal error: ") + error.what());
+    return exit_internal;
+  }
+}
+
+}  // namespace tkcell

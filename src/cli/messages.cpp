@@ -1,0 +1,20 @@
+#include "cli/messages.hpp"
+
+#include <cstdio>
+#include <string>
+
+namespace tkcell {
+
+void Messages::line(std::string_view text) {
+  std::string whole = "tkcell: ";
+  whole += text;
+  whole += '\n';
+  // Standard error is unbuffered: one write per line keeps lines whole.
+  std::fwrite(whole.data(), 1, whole.size(), stderr);
+}
+
+void Messages::warning(std::string_view text) {
+  line("warning: " + std::string(text));
+}
+
+}  // namespace tkcell

@@ -1,0 +1,16 @@
+// Messages of a batch run: lines on standard error, each starting "tkcell: ".
+// Standard output is left for data. A message that cannot be written is
+// dropped: it must never end the run or cost an output file.
+#pragma once
+
+#include <string_view>
+
+namespace tkcell {
+
+class Messages {
+ public:
+  void line(std::string_view text);
+  void warning(std::string_view text);
+};
+
+}  // namespace tkcell

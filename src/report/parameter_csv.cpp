@@ -1,0 +1,45 @@
+#include "report/parameter_csv.hpp"
+
+#include <array>
+
+#include "analysis/cell_volume.hpp"
+#include "report/csv_fields.hpp"
+
+namespace tkcell {
+
+namespace {
+
+constexpr std::string_view header =
+    "file,format,temperature,a,b,c,alpha,beta,gamma,volume,mosaicity,"
+    "sd_a,sd_b,sd_c,sd_alpha,sd_beta,sd_gamma,sd_volume,file_temperature";
+
+}  // namespace
+
+ParameterCsv::ParameterCsv() : file_(OutputFile::create(std::string(parameter_csv_name))) {
+  file_.write_record(header);
+}
+
+void ParameterCsv::write_row(const Observation& observation) {
+  const FileContents& contents = observation.contents;
+  std::array<double, 6> cell{};
+  for (std::size_t i = 0; i < cell.size(); ++i) cell[i] = contents.cell[i].exact;
+  std::array<std::string, 7> sd;
+  if (contents.cell_sd) {
+    for (std::size_t i = 0; i < 6; ++i) sd[i] = csv_number((*contents.cell_sd)[i]);
+    sd[6] = csv_number(cell_volume_sd(cell, *contents.cell_sd));
+  }
+  const std::string mosaicity =
+      contents.mosaicity ? csv_number(contents.mosaicity->exact) : std::string();
+  const std::string file = csv_text(observation.file);
+  const std::string temperature = csv_number(observation.temperature.exact);
+  std::array<std::string, 6> values;
+  for (std::size_t i = 0; i < values.size(); ++i) values[i] = csv_number(cell[i]);
+  const std::string volume = csv_number(cell_volume(cell));
+  const std::string file_temperature = csv_number(contents.file_temperature);
+  file_.write_record(
+      csv_record({file, csv_text(contents.format), temperature, values[0], values[1], values[2],
+                  values[3], values[4], values[5], volume, mosaicity, sd[0], sd[1], sd[2], sd[3],
+                  sd[4], sd[5], sd[6], file_temperature}));
+}
+
+}  // namespace tkcell
