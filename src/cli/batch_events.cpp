@@ -44,7 +44,7 @@ void BatchEvents::file_missing(const EntryPlace& place) {
 }
 
 std::string BatchEvents::explain_fault(const EntryPlace& place, const std::string& report) {
-  return report + slash_advice(place);
+  return where(place) + report + slash_advice(place);
 }
 
 }  // namespace tkcell

@@ -11,7 +11,7 @@ std::string below_threshold_reason(const FileNumber& a) {
   char text[32];
   const auto [end, ec] = std::to_chars(text, text + sizeof text, a.exact);
   (void)ec;
-  return "its cell edge a = " + std::string(text, end) + " is below 0.0001";
+  return "has cell edge a = " + std::string(text, end) + ", below 0.0001";
 }
 
 std::variant<FileContents, NoCell> DenzoReader::read(InputFile file, FileNotes& /*notes*/) {

@@ -42,7 +42,8 @@ inline std::string windows_path(const std::filesystem::path& path) {
 
 struct ProgramRun {
   int exit_status = -1;
-  std::string transcript;
+  std::string transcript;  // standard output
+  std::string errors;      // standard error
   long peak_memory_kib = 0;
   int killed_by_signal = 0;
 };
@@ -111,12 +112,19 @@ class ProgramHarness {
     return {};
   }
 
-  ProgramRun run(const std::string& console_input) const {
+  // The dialogue: no arguments, the console input as given.
+  ProgramRun run(const std::string& console_input) const { return run_with({}, console_input); }
+
+  // A run with command-line arguments, from the working directory.
+  ProgramRun run_with(const std::vector<std::string>& arguments,
+                      const std::string& console_input = "") const {
     const std::string input_path = dir_.write("console.in", console_input);
     const std::string output_path = dir_.file("console.out");
+    const std::string errors_path = dir_.file("console.err");
     std::vector<std::string> words;
     if (windows_binary()) words.push_back(environment("TKCELL_EMULATOR"));
     words.push_back(program());
+    words.insert(words.end(), arguments.begin(), arguments.end());
     const std::string path_variable = (dir_.path() / "bin").string() + ":" + environment("PATH");
     int gone_reader[2] = {-1, -1};
     if (console_reader_gone_ && ::pipe(gone_reader) == 0) ::close(gone_reader[0]);
@@ -126,8 +134,9 @@ class ProgramHarness {
       const int out = console_reader_gone_
                           ? gone_reader[1]
                           : ::open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (in < 0 || out < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 ||
-          ::chdir(work_.c_str()) != 0) {
+      const int err = ::open(errors_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 ||
+          ::dup2(err, 2) < 0 || ::chdir(work_.c_str()) != 0) {
         ::_exit(127);
       }
       if (unprivileged_ && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
@@ -167,6 +176,7 @@ class ProgramHarness {
     result.killed_by_signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     result.peak_memory_kib = usage.ru_maxrss;
     result.transcript = console_reader_gone_ ? "" : TempDir::read_file(output_path);
+    result.errors = TempDir::read_file(errors_path);
     return result;
   }
 

@@ -160,5 +160,51 @@ TEST(FreeForm, InMemoryRecordRunsOut) {
   }
 }
 
+TEST(FreeForm, ARealWithTextKeepsItsTokenAndANullKeepsBoth) {
+  std::string name = padded("");
+  RealWithText temperature{42.0f, "42"};
+  const std::array<FreeFormTarget, 2> targets{&name, &temperature};
+  Lines lines({"a.x 1.5D2", "b.x,,", "c.x 77.125000000001"});
+  ASSERT_EQ(read_free_form(lines, targets), read_ok);
+  EXPECT_EQ(temperature.value, 150.0f);
+  EXPECT_EQ(temperature.text, "1.5D2");
+  ASSERT_EQ(read_free_form(lines, targets), read_ok);
+  EXPECT_EQ(temperature.text, "1.5D2");
+  ASSERT_EQ(read_free_form(lines, targets), read_ok);
+  EXPECT_EQ(temperature.text, "77.125000000001");
+}
+
+// Only a slash written right behind an unquoted value cut it short.
+TEST(FreeForm, StatementEndTellsWhenASlashCutAValue) {
+  struct Case {
+    std::string line;
+    bool cut;
+    std::size_t value_begin;
+  };
+  const Case cases[] = {
+      {"100K/CORRECT.LP 100", true, 0},
+      {"  data/x.x 100", true, 2},
+      {"e.x 100/", false, 0},  // both values read: the slash is never reached
+      {"e.x /", false, 0},
+      {"/", false, 0},
+      {"'100K/CORRECT.LP' 100", false, 0},
+      {"'a.x'/", false, 0},
+      {"e.x,/", false, 0},
+  };
+  for (const Case& c : cases) {
+    std::string name = padded("");
+    float temperature = 0.0f;
+    const std::array<FreeFormTarget, 2> targets{&name, &temperature};
+    Lines lines({c.line});
+    StatementEnd end;
+    ASSERT_EQ(read_free_form(lines, targets, &end), read_ok) << c.line;
+    EXPECT_EQ(end.slash_cut_value, c.cut) << c.line;
+    if (c.cut) {
+      EXPECT_EQ(end.record, c.line);
+      EXPECT_EQ(end.value_begin, c.value_begin) << c.line;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tkcell

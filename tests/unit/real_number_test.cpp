@@ -102,5 +102,41 @@ TEST(ParseReal, StopsWhereTheNumberEnds) {
   }
 }
 
+// In double precision every digit counts; the values below are the doubles
+// nearest the decimal texts, written as C++ literals of the same digits.
+TEST(ParseRealExact, KeepsEveryDigitTheTextStates) {
+  struct Case {
+    const char* token;
+    double expected;
+  };
+  const Case cases[] = {
+      {"12.345678901234", 12.345678901234},
+      {"300.000000000001", 300.000000000001},
+      {"0.1234567890123", 0.1234567890123},
+      {"1.2D1", 12.0},
+      {"0.07+3", 70.0},
+      {"5E-1", 0.5},
+      {"-.25q2", -25.0},
+      {"90.", 90.0},
+      {"000123.4500", 123.45},
+      {"1e400", std::numeric_limits<double>::infinity()},
+      {"-1e-400", -0.0},
+      {"0.30000000000000001665", 0.30000000000000001665},  // the double above 0.3
+  };
+  for (const Case& c : cases) {
+    double value = 7.0;
+    const char* const last = c.token + std::strlen(c.token);
+    const ParseRealResult result = parse_real(c.token, last, value);
+    EXPECT_EQ(result.ec, std::errc{}) << c.token;
+    EXPECT_EQ(result.ptr, last) << c.token;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(value), std::bit_cast<std::uint64_t>(c.expected))
+        << c.token;
+  }
+  // Single precision keeps 10 significant digits of the same text.
+  float single = 0.0f;
+  parse_real("12.345678901234", "12.345678901234" + 15, single);
+  EXPECT_EQ(single, 12.3456789f);
+}
+
 }  // namespace
 }  // namespace tkcell

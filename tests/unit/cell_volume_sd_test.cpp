@@ -1,0 +1,55 @@
+// Double-precision cell volume and its propagated uncertainty, against
+// figures published with the structures and worked by hand.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "analysis/cell_volume.hpp"
+
+namespace tkcell {
+namespace {
+
+TEST(CellVolume, RightAnglesGiveThePlainProduct) {
+  EXPECT_EQ(cell_volume({50, 60, 70, 90, 90, 90}), 210000.0);
+  EXPECT_EQ(cell_volume({12.345678901234, 60, 70, 90, 90, 90}), 12.345678901234 * 60.0 * 70.0);
+}
+
+TEST(CellVolume, AnglesThatCannotCloseGiveNaNWithoutThrowing) {
+  EXPECT_TRUE(std::isnan(cell_volume({10, 10, 10, 10, 10, 170})));
+  EXPECT_TRUE(std::isnan(cell_volume_sd({10, 10, 10, 10, 10, 170}, {1, 1, 1, 1, 1, 1})));
+}
+
+struct SdCase {
+  const char* what;
+  std::array<double, 6> cell, sd;
+  double volume, sd_volume, tolerance;
+};
+
+TEST(CellVolume, UncertaintyByFirstOrderPropagation) {
+  const SdCase cases[] = {
+      // Cubic 5.5592(9): V = a^3, sd = 3 a^2 sd_a / sqrt(3) = sqrt(3) a^2 sd_a.
+      {"cubic",
+       {5.5592, 5.5592, 5.5592, 90, 90, 90},
+       {0.0009, 0.0009, 0.0009, 0, 0, 0},
+       5.5592 * 5.5592 * 5.5592,
+       std::sqrt(3.0) * 5.5592 * 5.5592 * 0.0009,
+       1e-12},
+      // Monoclinic: V = abc sin(beta), dV/dbeta = abc cos(beta); the published
+      // 200 K volume of this crystal is 542.61(7).
+      {"monoclinic",
+       {10.272757, 4.673770, 11.309690, 90, 92.1849, 90},
+       {0.000643, 0.000360, 0.000816, 0, 0.0068, 0},
+       542.61176,
+       0.06663,
+       1e-4},
+      // Only an angle uncertain in an orthogonal cell: the derivative is zero.
+      {"right angle", {10, 20, 30, 90, 90, 90}, {0, 0, 0, 0.5, 0.5, 0.5}, 6000.0, 0.0, 0.0},
+  };
+  for (const SdCase& c : cases) {
+    EXPECT_NEAR(cell_volume(c.cell), c.volume, c.volume * 1e-8) << c.what;
+    EXPECT_NEAR(cell_volume_sd(c.cell, c.sd), c.sd_volume, c.tolerance) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace tkcell
