@@ -64,16 +64,16 @@ SeriesEnd run_entry_loop(BufferFile& buffer, OutputFiles& files, EntryFileReader
     EntryPlace place{line, std::string(f_trim(entry_name)), std::nullopt};
     if (end.slash_cut_value) place.slash_cut_quoted = quoted_entry(end);
 
-    // The existence test and the open are one call: a name that exists but
-    // cannot be opened is a refusal, not a missing file.
-    std::optional<InputFile> opened = InputFile::open_if_exists(place.name);
-    if (!opened) {
-      events.file_missing(place);
-      return SeriesEnd::file_missing;
-    }
     FileNotes notes;
     std::variant<FileContents, NoCell> read;
     try {
+      // The existence test and the open are one call: a name that exists but
+      // cannot be opened is a refusal, not a missing file.
+      std::optional<InputFile> opened = InputFile::open_if_exists(place.name);
+      if (!opened) {
+        events.file_missing(place);
+        return SeriesEnd::file_missing;
+      }
       read = reader.read(std::move(*opened), notes);
     } catch (const RunFault& fault) {
       throw RunFault(fault.status(), events.explain_fault(place, fault.what()));

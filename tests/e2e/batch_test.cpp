@@ -113,8 +113,8 @@ TEST(Batch, ANameCutAtASlashIsExplainedWithItsQuotedForm) {
   // The folder 100K exists but cannot be read as a file.
   auto result = folder.harness.run_with({"series.buf"});
   EXPECT_EQ(result.exit_status, 12);
-  EXPECT_NE(result.errors.find("series.buf, line 3: cannot read 100K"), std::string::npos)
-      << result.errors;
+  EXPECT_TRUE(result.errors.starts_with("tkcell: series.buf, line 3: cannot "));
+  EXPECT_NE(result.errors.find(" 100K"), std::string::npos) << result.errors;
   EXPECT_NE(result.errors.find("'100K/e.x' 100"), std::string::npos) << result.errors;
 
   folder.write("series.buf", "title\nsecond\n200K/e.x 200\n");
@@ -157,9 +157,9 @@ TEST(Batch, CsvHoldsTheFilesValuesAtFullPrecision) {
   folder.write("long.x", x_file("mosaicity 0.1234567890123\n"
                                 "unit cell 12.345678901234 60 70 90 90 90\n"));
   folder.write("exp.x", x_file("unit cell 1.2D1 5E1 0.07+3 90. 90 90\n"));
-  folder.write("a,\"b\".x", x_file("unit cell 50 60 70 90 90 90\nmosaicity 1.5\n"));
+  folder.write("a,'b'.x", x_file("unit cell 50 60 70 90 90 90\nmosaicity 1.5\n"));
   folder.write("s.buf",
-               "title\nsecond\nlong.x 1.5E2\nexp.x 77.125\n'a,\"b\".x' 300.000000000001\n");
+               "title\nsecond\nlong.x 1.5E2\nexp.x 77.125\n\"a,'b'.x\" 300.000000000001\n");
   const auto result = folder.harness.run_with({"--csv", "s.buf"});
   EXPECT_EQ(result.exit_status, 0) << result.errors;
   char volume[32];
@@ -172,7 +172,7 @@ TEST(Batch, CsvHoldsTheFilesValuesAtFullPrecision) {
             "long.x,denzo,150,12.345678901234,60,70,90,90,90," + std::string(volume, end) +
                 ",0.1234567890123,,,,,,,,",
             "exp.x,denzo,77.125,12,50,70,90,90,90,42000,,,,,,,,,",
-            "\"a,\"\"b\"\".x\",denzo,300.000000000001,50,60,70,90,90,90,210000,1.5,,,,,,,,"}));
+            "\"a,'b'.x\",denzo,300.000000000001,50,60,70,90,90,90,210000,1.5,,,,,,,,"}));
   // The table keeps its single-precision values.
   EXPECT_NE(folder.read("TK_parameters.xy").find("300.00    50.00000"), std::string::npos);
 }

@@ -177,6 +177,8 @@ class ProgramHarness {
     result.peak_memory_kib = usage.ru_maxrss;
     result.transcript = console_reader_gone_ ? "" : TempDir::read_file(output_path);
     result.errors = TempDir::read_file(errors_path);
+    // Standard error is a text stream on Windows: compare lines as on Linux.
+    if (windows_binary()) std::erase(result.errors, '\r');
     return result;
   }
 
