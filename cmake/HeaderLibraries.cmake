@@ -17,6 +17,10 @@ function(tkcell_header_library name path package)
 endfunction()
 
 tkcell_header_library(CLI CLI libcli11-dev)
+tkcell_header_library(gemmi gemmi gemmi-dev)
+tkcell_header_library(tao tao tao-pegtl-dev)
+tkcell_header_library(nlohmann nlohmann nlohmann-json3-dev)
+tkcell_header_library(Eigen eigen3/Eigen libeigen3-dev)
 
 add_library(tkcell_header_libraries INTERFACE)
 target_include_directories(tkcell_header_libraries SYSTEM INTERFACE ${tkcell_header_links})

@@ -1,6 +1,15 @@
 #include "cli/batch_events.hpp"
 
+#include <cmath>
+
+#include "report/csv_fields.hpp"
+
 namespace tkcell {
+
+namespace {
+// A file's own temperature further than this from the buffer file's is told.
+constexpr double temperature_tolerance = 0.5;
+}  // namespace
 
 std::string slash_advice(const EntryPlace& place) {
   if (!place.slash_cut_quoted) return {};
@@ -20,6 +29,12 @@ void BatchEvents::accepted(const Observation& observation, const EntryPlace& pla
                            const FileNotes& notes) {
   ++written_;
   warn_notes(place, notes);
+  if (const std::optional<double> recorded = observation.contents.file_temperature;
+      recorded && std::fabs(*recorded - observation.temperature.exact) > temperature_tolerance) {
+    messages_.warning(where(place) + place.name + " records " + csv_number(*recorded) +
+                      " K, the buffer file gives " + csv_number(observation.temperature.exact) +
+                      " K; the buffer file's is used");
+  }
   if (place.slash_cut_quoted) {
     messages_.warning(where(place) + "read as " + place.name + slash_advice(place));
   }

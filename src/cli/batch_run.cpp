@@ -8,6 +8,7 @@
 #include "cli/batch_events.hpp"
 #include "cli/batch_options.hpp"
 #include "cli/messages.hpp"
+#include "formats/any_format_reader.hpp"
 #include "input/buffer_file.hpp"
 #include "output/open_xy_files.hpp"
 #include "output/pgf_file.hpp"
@@ -64,7 +65,7 @@ int run_batch(const BatchOptions& options, Messages& messages) {
   std::optional<ParameterCsv> csv;
   if (options.csv) csv.emplace();
 
-  DenzoReader reader;
+  formats::AnyFormatReader reader;
   BatchEvents events(messages, options.buffer_file, csv ? &*csv : nullptr);
   if (run_entry_loop(buffer, files, reader, events) == SeriesEnd::file_missing) {
     // What was written stays, the curve files without end markers.

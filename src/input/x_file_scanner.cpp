@@ -79,8 +79,19 @@ bool XFile::refill(std::size_t keep_from) {
     }
     return true;
   }
+  if (copy_ != nullptr && !copy_dropped_)
+    keep_copy(block_.data() + end_, static_cast<std::size_t>(got));
   end_ += static_cast<std::size_t>(got);
   return true;
+}
+
+void XFile::keep_copy(const char* bytes, std::size_t size) {
+  if (copy_->size() + size > copy_limit_) {
+    copy_dropped_ = true;
+    std::string().swap(*copy_);
+    return;
+  }
+  copy_->append(bytes, size);
 }
 
 LabelledLine* XFile::match(const char* line, std::size_t length) {

@@ -5,10 +5,11 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #ifndef S_ISDIR
-#define S_ISDIR(mode) (((mode) & S_IFMT) == S_IFDIR)
+#define S_ISDIR(mode) (((mode)&S_IFMT) == S_IFDIR)
 #endif
 
 #ifdef _WIN32
@@ -56,10 +57,16 @@ bool write_all(int fd, const char* data, std::size_t size) noexcept {
 }
 
 bool seek_to_start(int fd) noexcept {
+  return seek_to(fd, 0);
+}
+
+bool seek_to(int fd, std::uint64_t offset) noexcept {
+  if (offset > static_cast<std::uint64_t>(INT64_MAX)) return false;
+  const auto wanted = static_cast<std::int64_t>(offset);
 #ifdef _WIN32
-  return ::_lseeki64(fd, 0, SEEK_SET) == 0;
+  return ::_lseeki64(fd, wanted, SEEK_SET) == wanted;
 #else
-  return ::lseek(fd, 0, SEEK_SET) == 0;
+  return ::lseek(fd, static_cast<off_t>(wanted), SEEK_SET) == static_cast<off_t>(wanted);
 #endif
 }
 

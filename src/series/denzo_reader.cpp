@@ -16,6 +16,10 @@ std::string below_threshold_reason(const FileNumber& a) {
 
 std::variant<FileContents, NoCell> DenzoReader::read(InputFile file, FileNotes& /*notes*/) {
   XFile x_file(std::move(file), scan_block_);
+  return read_denzo(x_file);
+}
+
+std::variant<FileContents, NoCell> read_denzo(XFile& x_file) {
   std::array<RealWithText, 6> cell;
   recherche_unit_cell(x_file, cell);
   if (!x_file.first_line(XLabel::unit_cell).found) return NoCell{"has no unit cell line"};

@@ -43,6 +43,10 @@ class DenzoReader : public EntryFileReader {
   std::vector<char> scan_block_;  // shared by every file of the run
 };
 
+class XFile;
+// The DENZO reading of a file whose scan has begun.
+std::variant<FileContents, NoCell> read_denzo(XFile& x_file);
+
 // The words of the skip rule, shared by every reader.
 std::string below_threshold_reason(const FileNumber& a);
 

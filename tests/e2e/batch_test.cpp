@@ -95,7 +95,9 @@ TEST(Batch, WarnsAboutEverySkipAndTheInvalidLineAndSumsUp) {
   const auto result = folder.harness.run_with({"series.buf"});
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(result.errors,
-            "tkcell: warning: series.buf, line 3: e2.x has no unit cell line; entry skipped\n"
+            "tkcell: warning: series.buf, line 3: e2.x has no unit cell line, nor a cell any "
+            "other reader finds (tried XDS CORRECT.LP, XDS_ASCII.HKL, GXPARM.XDS, DIALS .expt, "
+            "CIF, mmCIF, SHELX, scalepack, MTZ and AIMLESS); entry skipped\n"
             "tkcell: warning: series.buf, line 4: tiny.x has cell edge a = 1e-05, below "
             "0.0001; entry skipped\n"
             "tkcell: warning: series.buf, line 6: not a valid entry; it and the lines after it "

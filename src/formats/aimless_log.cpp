@@ -1,0 +1,38 @@
+// AIMLESS logs: "Average unit cell:" and "Average mosaicity:" from the last
+// summary block, which the log prints after the per-run tables.
+#include "formats/readers.hpp"
+
+namespace tkcell::formats {
+
+namespace {
+
+constexpr std::string_view cell_label = "Average unit cell:";
+constexpr std::string_view mosaicity_label = "Average mosaicity:";
+
+std::string_view after(std::string_view text, std::string_view label) {
+  return text.substr(text.find(label) + label.size());
+}
+
+}  // namespace
+
+FormatResult read_aimless_log(const TextFile& /*file*/, const std::vector<Line>& lines,
+                              FileNotes& notes) {
+  const std::optional<Line> cell_line = last_line_holding(lines, cell_label);
+  if (!cell_line) return std::nullopt;
+  const NumbersOrProblem cell = read_numbers(after(cell_line->text, cell_label), 6);
+  if (const std::string* problem = std::get_if<std::string>(&cell)) {
+    return unreadable_line(*cell_line, *problem);
+  }
+  FileContents contents;
+  contents.format = "aimless";
+  set_cell(contents, std::get<std::vector<FileNumber>>(cell));
+  if (const std::optional<Line> line = last_line_holding(lines, mosaicity_label)) {
+    if (const auto numbers =
+            optional_numbers(*line, after(line->text, mosaicity_label), 1, "mosaicity", notes)) {
+      contents.mosaicity = numbers->front();
+    }
+  }
+  return contents;
+}
+
+}  // namespace tkcell::formats

@@ -1,0 +1,74 @@
+#include "formats/any_format_reader.hpp"
+
+#include "formats/readers.hpp"
+#include "input/x_file_scanner.hpp"
+#include "records/file_io.hpp"
+#include "records/run_fault.hpp"
+
+namespace tkcell::formats {
+
+namespace {
+
+constexpr std::size_t first_bytes_size = 4096;
+// Text formats are read whole; larger files are not processing results.
+constexpr std::size_t largest_text = 64 * 1024 * 1024;
+// An XDS reflection file's header is a few kilobytes.
+constexpr std::size_t largest_xds_header = 1024 * 1024;
+constexpr std::string_view xds_header_end = "!END_OF_HEADER";
+
+// Reads on into `bytes` until `enough` says so, the file ends, or `limit`.
+template <typename Enough>
+void read_until(const InputFile& file, std::string& bytes, std::size_t limit, Enough enough) {
+  char block[16384];
+  while (bytes.size() < limit && !enough(bytes)) {
+    const long got = io::read_some(file.fd(), block, sizeof block);
+    if (got <= 0) return;
+    bytes.append(block, static_cast<std::size_t>(got));
+  }
+}
+
+std::variant<FileContents, NoCell> read_text_formats(const TextFile& file, FileNotes& notes) {
+  if (FormatResult result = read_dials_expt(file, notes)) return std::move(*result);
+  const std::vector<Line> lines = lines_of(file.bytes);
+  if (FormatResult result = read_xds_gxparm(file, lines)) return std::move(*result);
+  if (FormatResult result = read_xds_correct(file, lines, notes)) return std::move(*result);
+  if (FormatResult result = read_cif(file, lines, notes)) return std::move(*result);
+  if (FormatResult result = read_aimless_log(file, lines, notes)) return std::move(*result);
+  if (FormatResult result = read_shelx(file, lines, notes)) return std::move(*result);
+  if (FormatResult result = read_scalepack(file, lines)) return std::move(*result);
+  return NoCell{
+      "has no unit cell line, nor a cell any other reader finds (tried XDS CORRECT.LP, "
+      "XDS_ASCII.HKL, GXPARM.XDS, DIALS .expt, CIF, mmCIF, SHELX, scalepack, MTZ and AIMLESS)"};
+}
+
+}  // namespace
+
+std::variant<FileContents, NoCell> AnyFormatReader::read(InputFile file, FileNotes& notes) {
+  text_.clear();
+  read_until(file, text_, first_bytes_size,
+             [](const std::string& bytes) { return bytes.size() >= first_bytes_size; });
+  if (looks_like_mtz(text_)) return read_mtz(file);
+  if (looks_like_xds_ascii(text_)) {
+    read_until(file, text_, largest_xds_header, [](const std::string& bytes) {
+      return bytes.find(xds_header_end) != std::string::npos;
+    });
+    const std::size_t end = text_.find(xds_header_end);
+    return read_xds_ascii(std::string_view(text_).substr(0, end), notes);
+  }
+  if (!io::seek_to_start(file.fd())) {
+    throw RunFault(exit_refused, "cannot read " + file.name() + " from its start");
+  }
+  const std::string name = file.name();
+  text_.clear();
+  XFile x_file(std::move(file), scan_block_);
+  x_file.copy_reads_into(text_, largest_text);
+  if (x_file.first_line(XLabel::unit_cell).found) return read_denzo(x_file);
+  if (!x_file.copy_is_whole()) {
+    return NoCell{
+        "has no DENZO unit cell line, and is too large (over 64 MiB) or could not "
+        "be read to its end for the other readers"};
+  }
+  return read_text_formats(TextFile{name, text_}, notes);
+}
+
+}  // namespace tkcell::formats

@@ -1,0 +1,22 @@
+// Reads an entry's file whatever program wrote it, recognised by content: a
+// DENZO unit cell line first (after the MTZ and XDS reflection files, known
+// by their first bytes and too large to scan), then the text formats.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "series/entry_file_reader.hpp"
+
+namespace tkcell::formats {
+
+class AnyFormatReader : public EntryFileReader {
+ public:
+  std::variant<FileContents, NoCell> read(InputFile file, FileNotes& notes) override;
+
+ private:
+  std::vector<char> scan_block_;
+  std::string text_;  // the file's bytes when it is not DENZO output
+};
+
+}  // namespace tkcell::formats

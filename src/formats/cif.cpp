@@ -1,0 +1,174 @@
+// Small-molecule CIF and mmCIF, parsed by gemmi: the first data block that
+// holds a cell. In a CIF a value may carry its uncertainty in parentheses:
+// 92.185(7) is 92.185 with 0.007, 150(2) is 150 with 2.
+#include <charconv>
+#include <gemmi/cif.hpp>
+
+#include "formats/readers.hpp"
+#include "records/real_number.hpp"
+
+namespace tkcell::formats {
+
+namespace {
+
+namespace cif = gemmi::cif;
+
+struct Tags {
+  std::string_view format;
+  std::array<const char*, 6> cell;
+  std::array<const char*, 6> sd;  // separate uncertainty items (mmCIF), or null
+  std::array<const char*, 2> temperature;
+  const char* mosaicity;
+};
+
+constexpr Tags small_molecule{"cif",
+                              {"_cell_length_a", "_cell_length_b", "_cell_length_c",
+                               "_cell_angle_alpha", "_cell_angle_beta", "_cell_angle_gamma"},
+                              {},
+                              {"_cell_measurement_temperature", "_diffrn_ambient_temperature"},
+                              nullptr};
+constexpr Tags macromolecular{
+    "mmcif",
+    {"_cell.length_a", "_cell.length_b", "_cell.length_c", "_cell.angle_alpha", "_cell.angle_beta",
+     "_cell.angle_gamma"},
+    {"_cell.length_a_esd", "_cell.length_b_esd", "_cell.length_c_esd", "_cell.angle_alpha_esd",
+     "_cell.angle_beta_esd", "_cell.angle_gamma_esd"},
+    {"_diffrn.ambient_temp", nullptr},
+    "_exptl_crystal.pdbx_mosaicity"};
+
+// A value with its uncertainty when the text gives one.
+struct CifNumber {
+  FileNumber value;
+  std::optional<double> sd;
+};
+
+// The item's first value, unquoted; nothing when it is absent or null.
+std::optional<std::string> value_of(cif::Block& block, const char* tag) {
+  if (tag == nullptr) return std::nullopt;
+  cif::Column column = block.find_values(tag);
+  if (column.item() == nullptr || column.length() == 0 || cif::is_null(column[0])) {
+    return std::nullopt;
+  }
+  return cif::as_string(column[0]);
+}
+
+// "5.5592(9)": the number before the parenthesis, the digits inside scaled
+// to its last decimal place (and its exponent).
+std::optional<CifNumber> cif_number(std::string_view text) {
+  const std::size_t open = text.find('(');
+  std::string_view number_text = text.substr(0, open);
+  const std::optional<FileNumber> value = number_token(number_text);
+  if (!value) return std::nullopt;
+  CifNumber number{*value, std::nullopt};
+  if (open == std::string_view::npos) return number;
+  const std::size_t close = text.find(')', open);
+  if (close == std::string_view::npos || close == open + 1 || close + 1 != text.size()) {
+    return std::nullopt;
+  }
+  const std::string_view digits = text.substr(open + 1, close - open - 1);
+  if (digits.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+  const std::size_t exponent_at = number_text.find_first_of("eE");
+  long exponent = 0;
+  if (exponent_at != std::string_view::npos) {
+    std::string_view exponent_text = number_text.substr(exponent_at + 1);
+    if (exponent_text.starts_with('+')) exponent_text.remove_prefix(1);
+    const auto [end, error] = std::from_chars(
+        exponent_text.data(), exponent_text.data() + exponent_text.size(), exponent);
+    if (error != std::errc{} || end != exponent_text.data() + exponent_text.size()) {
+      return std::nullopt;
+    }
+    number_text = number_text.substr(0, exponent_at);
+  }
+  const std::size_t point = number_text.find('.');
+  const long decimals =
+      point == std::string_view::npos ? 0 : static_cast<long>(number_text.size() - point - 1);
+  const std::string sd_text = std::string(digits) + "e" + std::to_string(exponent - decimals);
+  double sd = 0.0;
+  parse_real(sd_text.data(), sd_text.data() + sd_text.size(), sd);
+  number.sd = sd;
+  return number;
+}
+
+// The line that names the tag, for a report.
+Line line_naming(const std::vector<Line>& lines, const char* tag) {
+  for (const Line& line : lines) {
+    const std::size_t start = line.text.find_first_not_of(" \t");
+    if (start != std::string_view::npos && line.text.substr(start).starts_with(tag)) return line;
+  }
+  return Line{tag, 0};
+}
+
+std::variant<FileContents, NoCell> read_block(cif::Block& block, const Tags& tags,
+                                              const std::vector<Line>& lines, FileNotes& notes) {
+  FileContents contents;
+  contents.format = tags.format;
+  std::array<double, 6> sd{};
+  bool any_sd = false;
+  for (std::size_t i = 0; i < 6; ++i) {
+    const std::optional<std::string> text = value_of(block, tags.cell[i]);
+    if (!text) return NoCell{"has a cell without " + std::string(tags.cell[i])};
+    const std::optional<CifNumber> number = cif_number(*text);
+    if (!number) {
+      return unreadable_line(line_naming(lines, tags.cell[i]), "\"" + *text + "\" is not a number");
+    }
+    contents.cell[i] = number->value;
+    if (number->sd) {
+      sd[i] = *number->sd;
+      any_sd = true;
+    }
+    if (const std::optional<std::string> sd_text = value_of(block, tags.sd[i])) {
+      if (const std::optional<FileNumber> value = number_token(*sd_text)) {
+        sd[i] = value->exact;
+        any_sd = true;
+      }
+    }
+  }
+  // A value without an uncertainty beside others that have one is exact (an
+  // angle fixed by symmetry).
+  if (any_sd) contents.cell_sd = sd;
+  for (const char* tag : tags.temperature) {
+    const std::optional<std::string> text = value_of(block, tag);
+    if (!text) continue;
+    if (const std::optional<CifNumber> number = cif_number(*text)) {
+      contents.file_temperature = number->value.exact;
+    } else {
+      notes.push_back(std::string(tag) + " \"" + *text + "\" is not a number");
+    }
+    break;
+  }
+  if (const std::optional<std::string> text = value_of(block, tags.mosaicity)) {
+    if (const std::optional<CifNumber> number = cif_number(*text)) {
+      contents.mosaicity = number->value;
+    } else {
+      notes.push_back(std::string(tags.mosaicity) + " \"" + *text + "\" is not a number");
+    }
+  }
+  return contents;
+}
+
+}  // namespace
+
+FormatResult read_cif(const TextFile& file, const std::vector<Line>& lines, FileNotes& notes) {
+  if (file.bytes.find("_cell_length_a") == std::string_view::npos &&
+      file.bytes.find("_cell.length_a") == std::string_view::npos) {
+    return std::nullopt;
+  }
+  cif::Document document;
+  try {
+    document =
+        cif::read_memory(file.bytes.data(), file.bytes.size(), std::string(file.name).c_str());
+  } catch (const std::exception& error) {
+    return NoCell{"is not a CIF file that can be read: " + std::string(error.what())};
+  }
+  for (cif::Block& block : document.blocks) {
+    if (block.find_values(small_molecule.cell[0]).item() != nullptr) {
+      return read_block(block, small_molecule, lines, notes);
+    }
+    if (block.find_values(macromolecular.cell[0]).item() != nullptr) {
+      return read_block(block, macromolecular, lines, notes);
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace tkcell::formats

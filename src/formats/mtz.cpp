@@ -1,0 +1,68 @@
+// MTZ files: the header only, read by gemmi. The file's first bytes give the
+// header's position (after the reflections) and the byte order; the cell is
+// that of the first dataset other than HKL_base (DCELL), else the file's
+// CELL record.
+#define USE_STD_SNPRINTF  // gemmi's bundled stb_sprintf is not packaged; nothing here formats
+#include <gemmi/mtz.hpp>
+
+#include "formats/readers.hpp"
+#include "records/file_io.hpp"
+
+namespace tkcell::formats {
+
+namespace {
+
+// gemmi's reading interface over the file tkcell already has open.
+struct DescriptorStream {
+  int fd;
+  bool read(void* into, std::size_t size) {
+    auto* bytes = static_cast<char*>(into);
+    while (size > 0) {
+      const long got = io::read_some(fd, bytes, size);
+      if (got <= 0) return false;
+      bytes += got;
+      size -= static_cast<std::size_t>(got);
+    }
+    return true;
+  }
+  bool seek(std::ptrdiff_t offset) {
+    return offset >= 0 && io::seek_to(fd, static_cast<std::uint64_t>(offset));
+  }
+};
+
+bool is_base(const gemmi::Mtz::Dataset& dataset) {
+  return dataset.dataset_name == "HKL_base" || dataset.project_name == "HKL_base";
+}
+
+}  // namespace
+
+bool looks_like_mtz(std::string_view first_bytes) {
+  return first_bytes.starts_with("MTZ ");
+}
+
+std::variant<FileContents, NoCell> read_mtz(const InputFile& file) {
+  gemmi::Mtz mtz;
+  DescriptorStream stream{file.fd()};
+  try {
+    if (!io::seek_to_start(file.fd())) return NoCell{"is an MTZ file that cannot be read"};
+    mtz.read_first_bytes(stream);
+    mtz.read_main_headers(stream);
+  } catch (const std::exception& error) {
+    return NoCell{"is an MTZ file whose header cannot be read: " + std::string(error.what())};
+  }
+  const gemmi::UnitCell* cell = mtz.cell.is_crystal() ? &mtz.cell : nullptr;
+  for (const gemmi::Mtz::Dataset& dataset : mtz.datasets) {
+    if (!is_base(dataset) && dataset.cell.is_crystal()) {
+      cell = &dataset.cell;
+      break;
+    }
+  }
+  if (cell == nullptr) return NoCell{"is an MTZ file without a cell"};
+  FileContents contents;
+  contents.format = "mtz";
+  const double values[6] = {cell->a, cell->b, cell->c, cell->alpha, cell->beta, cell->gamma};
+  for (std::size_t i = 0; i < 6; ++i) contents.cell[i] = computed_number(values[i]);
+  return contents;
+}
+
+}  // namespace tkcell::formats

@@ -1,0 +1,30 @@
+// One reader per processing program. Each looks at a whole text (or, for
+// the binary and very large formats, at the open file) and says whether the
+// file is of its format, and if so what cell it gives or why none.
+#pragma once
+
+#include "formats/text_file.hpp"
+#include "records/input_file.hpp"
+
+namespace tkcell::formats {
+
+// Text formats, tried in this order on a file that is not DENZO output.
+FormatResult read_dials_expt(const TextFile& file, FileNotes& notes);
+FormatResult read_xds_gxparm(const TextFile& file, const std::vector<Line>& lines);
+FormatResult read_xds_correct(const TextFile& file, const std::vector<Line>& lines,
+                              FileNotes& notes);
+FormatResult read_cif(const TextFile& file, const std::vector<Line>& lines, FileNotes& notes);
+FormatResult read_aimless_log(const TextFile& file, const std::vector<Line>& lines,
+                              FileNotes& notes);
+FormatResult read_shelx(const TextFile& file, const std::vector<Line>& lines, FileNotes& notes);
+FormatResult read_scalepack(const TextFile& file, const std::vector<Line>& lines);
+
+// XDS reflection files: only the header, up to !END_OF_HEADER, is read.
+bool looks_like_xds_ascii(std::string_view first_bytes);
+std::variant<FileContents, NoCell> read_xds_ascii(std::string_view header_bytes, FileNotes& notes);
+
+// MTZ: only the header, found through the file's first bytes, is read.
+bool looks_like_mtz(std::string_view first_bytes);
+std::variant<FileContents, NoCell> read_mtz(const InputFile& file);
+
+}  // namespace tkcell::formats

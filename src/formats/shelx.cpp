@@ -1,0 +1,72 @@
+// SHELX .ins and .res: CELL lambda a b c alpha beta gamma, the uncertainties
+// from ZERR Z sa sb sc salpha sbeta sgamma, the temperature from TEMP in
+// degrees Celsius. Keywords in any case; a line ending in " =" goes on.
+#include <cctype>
+
+#include "formats/readers.hpp"
+
+namespace tkcell::formats {
+
+namespace {
+
+constexpr double celsius_zero = 273.15;
+
+// The instruction on a line: its first word in capitals.
+std::string keyword_of(std::string_view text) {
+  const std::vector<std::string_view> words = words_of(text);
+  if (words.empty()) return {};
+  std::string keyword(words[0]);
+  for (char& c : keyword) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return keyword;
+}
+
+struct Instruction {
+  Line line;         // where it starts
+  std::string text;  // its arguments, continuation lines joined
+};
+
+std::optional<Instruction> first_instruction(const std::vector<Line>& lines,
+                                             std::string_view keyword) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (keyword_of(lines[i].text) != keyword) continue;
+    const std::size_t start = lines[i].text.find_first_not_of(" \t");
+    Instruction instruction{lines[i], std::string(lines[i].text.substr(start + keyword.size()))};
+    while (instruction.text.ends_with(" =") && i + 1 < lines.size()) {
+      instruction.text.resize(instruction.text.size() - 1);
+      instruction.text += lines[++i].text;
+    }
+    return instruction;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+FormatResult read_shelx(const TextFile& /*file*/, const std::vector<Line>& lines,
+                        FileNotes& notes) {
+  const std::optional<Instruction> cell = first_instruction(lines, "CELL");
+  if (!cell) return std::nullopt;
+  const NumbersOrProblem numbers = read_numbers(cell->text, 7);
+  if (const std::string* problem = std::get_if<std::string>(&numbers)) {
+    return unreadable_line(cell->line, *problem);
+  }
+  FileContents contents;
+  contents.format = "shelx";
+  set_cell(contents, std::get<std::vector<FileNumber>>(numbers), 1);
+  if (const std::optional<Instruction> zerr = first_instruction(lines, "ZERR")) {
+    if (const auto values = optional_numbers(zerr->line, zerr->text, 7, "uncertainties", notes)) {
+      contents.cell_sd = exact_values(*values, 1);
+    }
+  }
+  if (const std::optional<Instruction> temp = first_instruction(lines, "TEMP")) {
+    // TEMP -153(2): the uncertainty is not needed here.
+    std::string text = temp->text;
+    if (const std::size_t open = text.find('('); open != std::string::npos) text.resize(open);
+    if (const auto values = optional_numbers(temp->line, text, 1, "temperature", notes)) {
+      contents.file_temperature = values->front().exact + celsius_zero;
+    }
+  }
+  return contents;
+}
+
+}  // namespace tkcell::formats

@@ -1,0 +1,66 @@
+// What the text readers share: a file's bytes with its name, its lines with
+// their numbers, and number fields read with every conversion checked. A
+// line that cannot be read becomes one reason that quotes it with its number.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "series/entry_file_reader.hpp"
+#include "series/observation.hpp"
+
+namespace tkcell::formats {
+
+struct TextFile {
+  std::string_view name;
+  std::string_view bytes;
+};
+
+// One line: its text without the line end (a CR before the LF dropped) and
+// its number from 1.
+struct Line {
+  std::string_view text;
+  long number = 0;
+};
+
+// The lines in order; a last line without line end counts.
+std::vector<Line> lines_of(std::string_view bytes);
+
+// The first (or last) line that starts with `label`, if any.
+std::optional<Line> first_line_starting(const std::vector<Line>& lines, std::string_view label);
+std::optional<Line> last_line_holding(const std::vector<Line>& lines, std::string_view label);
+
+// Blank- or tab-separated words.
+std::vector<std::string_view> words_of(std::string_view text);
+
+// A whole token read as a number (the free-form grammar: 1.5, 5.1E-03,
+// 1.2D1); nothing when it is not one.
+std::optional<FileNumber> number_token(std::string_view token);
+
+// The first `count` words of `text` as numbers, or what is wrong with them.
+using NumbersOrProblem = std::variant<std::vector<FileNumber>, std::string>;
+NumbersOrProblem read_numbers(std::string_view text, std::size_t count);
+
+// The first `count` numbers of `text`, part of line `line`, for a value that
+// may be missing: a problem becomes a note naming `what` and the line.
+std::optional<std::vector<FileNumber>> optional_numbers(const Line& line, std::string_view text,
+                                                        std::size_t count, std::string_view what,
+                                                        FileNotes& notes);
+
+// The reason a recognised file gives no cell: its line `line` could not be
+// read, `problem` says why.
+NoCell unreadable_line(const Line& line, std::string_view problem);
+
+// The cell from six numbers, and the uncertainties from six more.
+void set_cell(FileContents& contents, const std::vector<FileNumber>& numbers,
+              std::size_t first = 0);
+std::array<double, 6> exact_values(const std::vector<FileNumber>& numbers, std::size_t first = 0);
+
+// What a reader makes of a file: nothing when the file is not of its format
+// (the next reader is tried), else the contents or why there is no cell.
+using FormatResult = std::optional<std::variant<FileContents, NoCell>>;
+
+}  // namespace tkcell::formats

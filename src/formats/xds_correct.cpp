@@ -1,0 +1,43 @@
+// XDS CORRECT.LP: the refined cell, its uncertainties and the mosaicity from
+// labelled lines. The UNIT_CELL_CONSTANTS= lines hold the input or the
+// INTEGRATE cell and are never read. Each label is matched on its own, as
+// older files print them in another order.
+#include "formats/readers.hpp"
+
+namespace tkcell::formats {
+
+namespace {
+
+constexpr std::string_view cell_label = " UNIT CELL PARAMETERS";
+constexpr std::string_view esd_label = " E.S.D. OF CELL PARAMETERS";
+constexpr std::string_view mosaicity_label = " CRYSTAL MOSAICITY (DEGREES)";
+
+}  // namespace
+
+FormatResult read_xds_correct(const TextFile& /*file*/, const std::vector<Line>& lines,
+                              FileNotes& notes) {
+  const std::optional<Line> cell_line = first_line_starting(lines, cell_label);
+  if (!cell_line) return std::nullopt;
+  const NumbersOrProblem cell = read_numbers(cell_line->text.substr(cell_label.size()), 6);
+  if (const std::string* problem = std::get_if<std::string>(&cell)) {
+    return unreadable_line(*cell_line, *problem);
+  }
+  FileContents contents;
+  contents.format = "xds-correct";
+  set_cell(contents, std::get<std::vector<FileNumber>>(cell));
+  if (const std::optional<Line> esd_line = first_line_starting(lines, esd_label)) {
+    if (const auto numbers = optional_numbers(*esd_line, esd_line->text.substr(esd_label.size()), 6,
+                                              "uncertainties", notes)) {
+      contents.cell_sd = exact_values(*numbers);
+    }
+  }
+  if (const std::optional<Line> line = first_line_starting(lines, mosaicity_label)) {
+    if (const auto numbers = optional_numbers(*line, line->text.substr(mosaicity_label.size()), 1,
+                                              "mosaicity", notes)) {
+      contents.mosaicity = numbers->front();
+    }
+  }
+  return contents;
+}
+
+}  // namespace tkcell::formats
