@@ -50,6 +50,10 @@ std::variant<FileContents, NoCell> read_mtz(const InputFile& file) {
   } catch (const std::exception& error) {
     return NoCell{"is an MTZ file whose header cannot be read: " + std::string(error.what())};
   }
+  if (mtz.version_stamp.empty() && mtz.datasets.empty()) {
+    return NoCell{"is an MTZ file whose header cannot be read: no header records where its "
+                  "first bytes place them"};
+  }
   const gemmi::UnitCell* cell = mtz.cell.is_crystal() ? &mtz.cell : nullptr;
   for (const gemmi::Mtz::Dataset& dataset : mtz.datasets) {
     if (!is_base(dataset) && dataset.cell.is_crystal()) {

@@ -1,0 +1,91 @@
+// MTZ headers written by hand in the published layout: "MTZ ", the header's
+// position in 4-byte words, the machine stamp, and 80-character records
+// after the reflections.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "unit/formats/format_fixture.hpp"
+
+namespace tkcell {
+namespace {
+
+using testing::read_any;
+
+std::string record(const std::string& text) {
+  return text + std::string(80 - text.size(), ' ');
+}
+
+// An MTZ file of `data_words` reflection words, its header in the byte
+// order given; the header offset is counted in words from 1.
+std::string mtz_file(const std::vector<std::string>& records, bool big_endian,
+                     std::size_t data_words = 0) {
+  const std::size_t header_word = 21 + data_words;
+  std::string bytes = "MTZ ";
+  for (int shift : big_endian ? std::vector<int>{24, 16, 8, 0} : std::vector<int>{0, 8, 16, 24}) {
+    bytes += static_cast<char>((header_word >> shift) & 0xff);
+  }
+  bytes += big_endian ? std::string("\x11\x11\x00\x00", 4) : std::string("\x44\x41\x00\x00", 4);
+  bytes.resize(80 + 4 * data_words, '\0');
+  for (const std::string& text : records) bytes += record(text);
+  return bytes;
+}
+
+const std::vector<std::string> two_datasets = {
+    "VERS MTZ:V1.1",
+    "TITLE fixture",
+    "NCOL        0          0        0",
+    "CELL     9.6430    9.6090   19.0290   90.0000  101.2240   90.0000",
+    "NDIF        2",
+    "PROJECT       0 HKL_base",
+    "CRYSTAL       0 HKL_base",
+    "DATASET       0 HKL_base",
+    "DCELL         0     1.0000    2.0000    3.0000   90.0000   90.0000   90.0000",
+    "PROJECT       1 lyso",
+    "CRYSTAL       1 xtal",
+    "DATASET       1 100K",
+    "DCELL         1    78.5380   78.5380   37.2850   90.0000   90.0000   90.0000",
+    "DWAVEL        1    0.97890",
+    "END"};
+
+TEST(MtzHeader, FirstDatasetOtherThanTheBaseInEitherByteOrder) {
+  for (const bool big_endian : {false, true}) {
+    const auto read = read_any(mtz_file(two_datasets, big_endian, 1000));
+    ASSERT_TRUE(read.has_cell()) << read.reason();
+    EXPECT_EQ(read.contents().format, "mtz");
+    const double expected[6] = {78.538, 78.538, 37.285, 90, 90, 90};
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(read.contents().cell[i].exact, expected[i]);
+    EXPECT_EQ(read.contents().cell[0].single, 78.538f);
+  }
+}
+
+TEST(MtzHeader, WithoutADatasetCellTheFileCellCounts) {
+  const auto read = read_any(mtz_file(
+      {"VERS MTZ:V1.1", "NCOL        0          0        0",
+       "CELL     9.6430    9.6090   19.0290   90.0000  101.2240   90.0000", "NDIF        1",
+       "PROJECT       0 HKL_base", "CRYSTAL       0 HKL_base", "DATASET       0 HKL_base", "END"},
+      false));
+  ASSERT_TRUE(read.has_cell()) << read.reason();
+  EXPECT_EQ(read.contents().cell[4].exact, 101.224);
+}
+
+TEST(MtzHeader, DamagedHeadersAreSkippedWithAReason) {
+  std::string beyond_the_end = mtz_file(two_datasets, false);
+  beyond_the_end[7] = '\x7f';  // the header would start far past the file's end
+  const std::pair<std::string, const char*> cases[] = {
+      {beyond_the_end, "MTZ file whose header cannot be read"},
+      {"MTZ ", "MTZ file whose header cannot be read"},
+      {mtz_file({"VERS MTZ:V1.1", "NCOL        0          0        0", "END"}, false),
+       "MTZ file without a cell"},
+  };
+  for (const auto& [bytes, reason] : cases) {
+    const auto read = read_any(bytes);
+    ASSERT_FALSE(read.has_cell());
+    EXPECT_NE(read.reason().find(reason), std::string::npos) << read.reason();
+  }
+}
+
+}  // namespace
+}  // namespace tkcell

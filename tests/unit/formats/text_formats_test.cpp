@@ -1,0 +1,268 @@
+// Each processing program's layout, from fixtures written in it with the
+// traps its real files hold; the expected values are the fixture's own
+// numbers, read by eye.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+
+#include "unit/formats/format_fixture.hpp"
+
+namespace tkcell {
+namespace {
+
+using testing::read_any;
+
+struct Expected {
+  const char* format;
+  std::array<double, 6> cell;
+  std::optional<std::array<double, 6>> sd;
+  std::optional<double> mosaicity;
+  std::optional<double> temperature;
+};
+
+struct FormatCase {
+  const char* what;
+  std::string bytes;
+  Expected expected;
+};
+
+const std::string xds_correct_head =
+    " **** CORRECT ****\n"
+    " UNIT_CELL_CONSTANTS=    37.240    78.482    78.349  90.059  89.990  89.987 as used by "
+    "INTEGRATE\n"
+    " UNIT_CELL_CONSTANTS=     0.00     0.00     0.00   0.000   0.000   0.000\n"
+    "  REFINED VALUES OF DIFFRACTION PARAMETERS DERIVED FROM   9437 INDEXED SPOTS\n";
+
+std::string dials_expt(const std::string& crystals, const std::string& profiles) {
+  return "{\n  \"__id__\": \"ExperimentList\",\n  \"experiment\": [\n    {\"__id__\": "
+         "\"Experiment\", \"beam\": 0, \"crystal\": 0, \"profile\": 0}\n  ],\n  \"crystal\": [" +
+         crystals + "],\n  \"profile\": [" + profiles + "]\n}\n";
+}
+
+const FormatCase format_cases[] = {
+    {"CORRECT.LP, current order, after the input and integration cells",
+     xds_correct_head +
+         " UNIT CELL PARAMETERS     78.538    78.538    37.285  90.000  90.000  90.000\n"
+         " E.S.D. OF CELL PARAMETERS  5.1E-03 5.1E-03 5.4E-03 0.0E+00 0.0E+00 0.0E+00\n"
+         " SPACE GROUP NUMBER     96\n"
+         " CRYSTAL MOSAICITY (DEGREES)     0.059\n"
+         " UNIT_CELL_CONSTANTS=    78.54    78.54    37.28  90.000  90.000  90.000\n",
+     {"xds-correct",
+      {78.538, 78.538, 37.285, 90, 90, 90},
+      {{0.0051, 0.0051, 0.0054, 0, 0, 0}},
+      0.059,
+      std::nullopt}},
+    {"CORRECT.LP, old order: mosaicity first",
+     " CRYSTAL MOSAICITY (DEGREES)     0.188\n" + xds_correct_head +
+         " UNIT CELL PARAMETERS     51.593    51.591   157.596  90.071  90.006  90.093\n"
+         " E.S.D. OF CELL PARAMETERS  3.4E-02 2.4E-02 5.6E-02 1.6E-02 3.1E-02 2.3E-02\n",
+     {"xds-correct",
+      {51.593, 51.591, 157.596, 90.071, 90.006, 90.093},
+      {{0.034, 0.024, 0.056, 0.016, 0.031, 0.023}},
+      0.188,
+      std::nullopt}},
+    {"XDS_ASCII.HKL: column-1 label only, header only",
+     "!FORMAT=XDS_ASCII    MERGE=TRUE    FRIEDEL'S_LAW=TRUE\n"
+     "! ISET= 1 UNIT_CELL_CONSTANTS=    11.00    12.00    13.00  90.000  90.000  90.000\n"
+     "!SPACE_GROUP_NUMBER=   89\n"
+     "!UNIT_CELL_CONSTANTS=    78.538    78.538    37.285  90.000  90.000  90.000\n"
+     "!REFLECTING_RANGE_E.S.D.=     0.059\n"
+     "!END_OF_HEADER\n"
+     "    -2    -3   -28  1.234E+02  5.6E+00\n"
+     "!UNIT_CELL_CONSTANTS=    99.000    99.000    99.000  90.000  90.000  90.000\n",
+     {"xds-ascii", {78.538, 78.538, 37.285, 90, 90, 90}, std::nullopt, 0.059, std::nullopt}},
+    {"INTEGRATE.HKL written by XSCALE-era layout without a mosaicity",
+     "!OUTPUT_FILE=INTEGRATE.HKL    DATE=30-Dec-2022\n"
+     "!UNIT_CELL_CONSTANTS=    78.54    78.54    37.28  90.000  90.000  90.000\n"
+     "!END_OF_HEADER\n",
+     {"xds-ascii", {78.54, 78.54, 37.28, 90, 90, 90}, std::nullopt, std::nullopt, std::nullopt}},
+    {"GXPARM.XDS, current layout: line 4",
+     " XPARM.XDS    VERSION Jan 10, 2022  BUILT=20220820\n"
+     "    10        0.0000    0.1000  0.999985  0.000941  0.005428\n"
+     "       0.978943      -0.003183      -0.002760       1.021501\n"
+     "    89     78.5385     78.5385     37.2846  90.000  90.000  90.000\n"
+     "       3.606938      76.770508      16.173235\n",
+     {"xds-gxparm",
+      {78.5385, 78.5385, 37.2846, 90, 90, 90},
+      std::nullopt,
+      std::nullopt,
+      std::nullopt}},
+    {"XPARM.XDS, old layout without a title: line 8",
+     "     1       0.0000    1.0000  0.999997 -0.001889 -0.001286\n"
+     "       1.541790       0.002524       0.001465       0.648596\n"
+     "      3072      3072    0.102600    0.102600\n"
+     "     249.750000    1562.541626    1555.051147\n"
+     "       1.000000       0.000000       0.000000\n"
+     "       0.000000       1.000000       0.000000\n"
+     "       0.000000       0.000000       1.000000\n"
+     "      75     57.7921     57.7921    150.1950  90.000  90.000  90.000\n",
+     {"xds-gxparm",
+      {57.7921, 57.7921, 150.195, 90, 90, 90},
+      std::nullopt,
+      std::nullopt,
+      std::nullopt}},
+    {"DIALS: first experiment's crystal, mean of the profile's sigma_m list",
+     dials_expt("{\"real_space_a\": [10.0, 0.0, 0.0], \"real_space_b\": [0.0, 20.0, 0.0], "
+                "\"real_space_c\": [0.0, 0.0, 30.0], \"recalculated_cell_parameter_sd\": "
+                "[0.01, 0.02, 0.03, 0.0, 0.0, 0.0], \"mosaicity\": 0.9}",
+                "{\"__id__\": \"gaussian_rs\", \"sigma_m\": [0.1, 0.3]}"),
+     {"dials", {10, 20, 30, 90, 90, 90}, {{0.01, 0.02, 0.03, 0, 0, 0}}, 0.2, std::nullopt}},
+    {"DIALS stills: sigma_m 0, no crystal mosaicity, ML half mosaicity",
+     dials_expt("{\"real_space_a\": [0.0, 10.0, 0.0], \"real_space_b\": [-10.0, 0.0, 0.0], "
+                "\"real_space_c\": [0.0, 0.0, 40.0], \"ML_half_mosaicity_deg\": 0.05}",
+                "{\"sigma_m\": 0.0}"),
+     {"dials", {10, 10, 40, 90, 90, 90}, std::nullopt, 0.05, std::nullopt}},
+    {"small-molecule CIF: uncertainties in parentheses, first block with a cell",
+     "data_global\n_publ_section_title\n;\n_cell_length_a 1.0 inside a text field\n;\n"
+     "data_x\n_cell_length_a 92.185(7)\n_cell_length_b '10.5(12)'\n_cell_length_c 7.25\n"
+     "_cell_angle_alpha 90\n_cell_angle_beta 101.5(2)\n_cell_angle_gamma 90\n"
+     "_cell_measurement_temperature 150(2)\n_diffrn_ambient_temperature 293\n"
+     "loop_\n_atom_site_label\n_atom_site_fract_x\nC1 0.5\n",
+     {"cif",
+      {92.185, 10.5, 7.25, 90, 101.5, 90},
+      {{0.007, 1.2, 0, 0, 0.2, 0}},
+      std::nullopt,
+      150.0}},
+    {"small-molecule CIF: ambient temperature when no measurement temperature",
+     "data_y\n_cell_length_a 5.5592(9)\n_cell_length_b 5.5592(9)\n_cell_length_c 5.5592(9)\n"
+     "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+     "_cell_measurement_temperature ?\n_diffrn_ambient_temperature 298.03\n",
+     {"cif",
+      {5.5592, 5.5592, 5.5592, 90, 90, 90},
+      {{0.0009, 0.0009, 0.0009, 0, 0, 0}},
+      std::nullopt,
+      298.03}},
+    {"mmCIF: esd items when numbers, temperature and mosaicity",
+     "data_1ABC\n_cell.entry_id 1ABC\n_cell.length_a 41.400\n_cell.length_b 4.785\n"
+     "_cell.length_c 18.594\n_cell.angle_alpha 90.00\n_cell.angle_beta 115.88\n"
+     "_cell.angle_gamma 90.00\n_cell.length_a_esd 0.02\n_cell.length_b_esd ?\n"
+     "loop_\n_diffrn.id\n_diffrn.ambient_temp\n1 100\n2 293\n"
+     "_exptl_crystal.id 1\n_exptl_crystal.pdbx_mosaicity 0.25\n",
+     {"mmcif", {41.4, 4.785, 18.594, 90, 115.88, 90}, {{0.02, 0, 0, 0, 0, 0}}, 0.25, 100.0}},
+    {"SHELX: keywords in any case, CR LF, a continued CELL line, TEMP in Celsius",
+     "TITL vt 200 in P2(1)/n\r\ncell 0.71073  10.272757   4.673770 =\r\n  11.309690  90.0000  "
+     "92.1849  90.0000\r\nZerr    2.00   0.000643   0.000360   0.000816   0.0000   0.0068   "
+     "0.0000\r\nTEMP -153(2)\r\nLATT 1\r\nEND\r\n",
+     {"shelx",
+      {10.272757, 4.67377, 11.30969, 90, 92.1849, 90},
+      {{0.000643, 0.00036, 0.000816, 0, 0.0068, 0}},
+      std::nullopt,
+      -153.0 + 273.15}},
+    {"merged scalepack: six 10-column fields on line 3",
+     "    1\n -987\n    83.500    96.740    57.970    90.000    90.000    90.000 c 2 2 21\n"
+     "   0   0   4   207.3    10.1\n",
+     {"scalepack", {83.5, 96.74, 57.97, 90, 90, 90}, std::nullopt, std::nullopt, std::nullopt}},
+    {"AIMLESS log: the last summary block",
+     "   Average unit cell:    78.00   78.00   37.00   90.00   90.00   90.00\n"
+     "   Average mosaicity:   0.10\n"
+     "<!--SUMMARY_BEGIN-->\nAverage unit cell:    78.54   78.54   37.28   90.00   90.00   "
+     "90.00\nAverage mosaicity:   0.06\n<!--SUMMARY_END-->\n",
+     {"aimless", {78.54, 78.54, 37.28, 90, 90, 90}, std::nullopt, 0.06, std::nullopt}},
+    {"a DENZO unit cell line wins over every other format's lines",
+     "Average unit cell:    78.54   78.54   37.28   90.00   90.00   90.00\n"
+     "CELL 0.71073 1 2 3 90 90 90\n"
+     "unit cell   50.000   60.000   70.000   90.000   90.000   90.000\n",
+     {"denzo", {50, 60, 70, 90, 90, 90}, std::nullopt, std::nullopt, std::nullopt}},
+};
+
+void expect_number(double value, double expected, const std::string& what) {
+  // The fixtures' decimal texts give exactly the doubles their literals do,
+  // except for values computed from vectors or offsets (a few ulps).
+  EXPECT_NEAR(value, expected, std::fabs(expected) * 1e-14) << what;
+}
+
+TEST(TextFormats, EachProgramsLayoutGivesItsCell) {
+  for (const FormatCase& c : format_cases) {
+    const auto read = read_any(c.bytes);
+    ASSERT_TRUE(read.has_cell()) << c.what << ": " << read.reason();
+    const FileContents& contents = read.contents();
+    EXPECT_EQ(contents.format, c.expected.format) << c.what;
+    for (std::size_t i = 0; i < 6; ++i) {
+      expect_number(contents.cell[i].exact, c.expected.cell[i], c.what);
+      EXPECT_EQ(contents.cell[i].single, static_cast<float>(c.expected.cell[i])) << c.what;
+    }
+    ASSERT_EQ(contents.cell_sd.has_value(), c.expected.sd.has_value()) << c.what;
+    if (c.expected.sd) {
+      for (std::size_t i = 0; i < 6; ++i)
+        expect_number((*contents.cell_sd)[i], (*c.expected.sd)[i], c.what);
+    }
+    ASSERT_EQ(contents.mosaicity.has_value(), c.expected.mosaicity.has_value()) << c.what;
+    if (c.expected.mosaicity)
+      expect_number(contents.mosaicity->exact, *c.expected.mosaicity, c.what);
+    ASSERT_EQ(contents.file_temperature.has_value(), c.expected.temperature.has_value()) << c.what;
+    if (c.expected.temperature)
+      expect_number(*contents.file_temperature, *c.expected.temperature, c.what);
+  }
+}
+
+TEST(TextFormats, DialsCellAnglesComeFromTheVectors) {
+  // beta = 100 degrees between c and a.
+  const double rad = M_PI / 180.0;
+  const std::string c_vector = "[" + std::to_string(30 * std::cos(100 * rad)) + ", 0.0, " +
+                               std::to_string(30 * std::sin(100 * rad)) + "]";
+  const auto read =
+      read_any(dials_expt("{\"real_space_a\": [10.0, 0.0, 0.0], \"real_space_b\": [0.0, 20.0, "
+                          "0.0], \"real_space_c\": " +
+                              c_vector + "}, {\"real_space_a\": [1.0, 0.0, 0.0]}",
+                          "{\"sigma_m\": 0.0}"));
+  ASSERT_TRUE(read.has_cell()) << read.reason();
+  EXPECT_NEAR(read.contents().cell[2].exact, 30.0, 1e-5);
+  EXPECT_NEAR(read.contents().cell[3].exact, 90.0, 1e-9);
+  EXPECT_NEAR(read.contents().cell[4].exact, 100.0, 1e-5);
+  EXPECT_NEAR(read.contents().cell[5].exact, 90.0, 1e-9);
+  EXPECT_FALSE(read.contents().mosaicity.has_value());
+  ASSERT_EQ(read.notes.size(), 1u);
+  EXPECT_NE(read.notes[0].find("2 crystals"), std::string::npos);
+}
+
+struct SkipCase {
+  const char* what;
+  std::string bytes;
+  const char* reason_holds;
+};
+
+TEST(TextFormats, FilesWithoutAReadableCellSayWhy) {
+  const SkipCase cases[] = {
+      {"a CORRECT.LP cell line with five numbers",
+       xds_correct_head + " UNIT CELL PARAMETERS     78.538    78.538    37.285  90.000  90.000\n",
+       "line 5 (it holds 5 of the 6 numbers expected): [ UNIT CELL PARAMETERS"},
+      {"a word on the SHELX CELL line", "TITL x\nCELL 0.71 10 10 ten 90 90 90\n",
+       "line 2 (\"ten\" is not a number)"},
+      {"a CIF cell value that is not a number",
+       "data_x\n_cell_length_a 9.1(\n_cell_length_b 1\n_cell_length_c 1\n_cell_angle_alpha 90\n"
+       "_cell_angle_beta 90\n_cell_angle_gamma 90\n",
+       "line 2 (\"9.1(\" is not a number)"},
+      {"a CIF without all six", "data_x\n_cell_length_a 9.1\n", "without _cell_length_b"},
+      {"a scalepack field that is not a number",
+       "    1\n -987\n    83.500    96.7x0    57.970    90.000    90.000    90.000 p1\n",
+       "field 2 (columns 11-20)"},
+      {"an unmerged scalepack file",
+       "    4 p212121\n   1   0   0   0   1   0   0   0   1\n   0   0   0\n", "unmerged scalepack"},
+      {"DIALS JSON that is cut short", "{\"__id__\": \"ExperimentList\", \"crystal\": [",
+       "not valid JSON"},
+      {"an XDS reflection file without a cell", "!FORMAT=XDS_ASCII\n!END_OF_HEADER\n",
+       "without !UNIT_CELL_CONSTANTS="},
+      {"a file no reader knows", "hello\nworld\n", "tried XDS CORRECT.LP"},
+      {"an empty file", "", "tried XDS CORRECT.LP"},
+  };
+  for (const SkipCase& c : cases) {
+    const auto read = read_any(c.bytes);
+    ASSERT_FALSE(read.has_cell()) << c.what;
+    EXPECT_NE(read.reason().find(c.reason_holds), std::string::npos)
+        << c.what << ": " << read.reason();
+  }
+}
+
+TEST(TextFormats, AnUnreadableOptionalValueIsANoteAndTheCellStays) {
+  const auto read = read_any(xds_correct_head +
+                             " UNIT CELL PARAMETERS     78.538    78.538    37.285  90.000  "
+                             "90.000  90.000\n CRYSTAL MOSAICITY (DEGREES)     ****\n");
+  ASSERT_TRUE(read.has_cell());
+  EXPECT_FALSE(read.contents().mosaicity.has_value());
+  ASSERT_EQ(read.notes.size(), 1u);
+  EXPECT_EQ(read.notes[0], "mosaicity not read from line 6 (\"****\" is not a number)");
+}
+
+}  // namespace
+}  // namespace tkcell
