@@ -27,6 +27,8 @@ void read_until(const InputFile& file, std::string& bytes, std::size_t limit, En
   }
 }
 
+}  // namespace
+
 std::variant<FileContents, NoCell> read_text_formats(const TextFile& file, FileNotes& notes) {
   if (FormatResult result = read_dials_expt(file, notes)) return std::move(*result);
   const std::vector<Line> lines = lines_of(file.bytes);
@@ -40,8 +42,6 @@ std::variant<FileContents, NoCell> read_text_formats(const TextFile& file, FileN
       "has no unit cell line, nor a cell any other reader finds (tried XDS CORRECT.LP, "
       "XDS_ASCII.HKL, GXPARM.XDS, DIALS .expt, CIF, mmCIF, SHELX, scalepack, MTZ and AIMLESS)"};
 }
-
-}  // namespace
 
 std::variant<FileContents, NoCell> AnyFormatReader::read(InputFile file, FileNotes& notes) {
   text_.clear();

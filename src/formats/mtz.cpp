@@ -34,17 +34,10 @@ bool is_base(const gemmi::Mtz::Dataset& dataset) {
   return dataset.dataset_name == "HKL_base" || dataset.project_name == "HKL_base";
 }
 
-}  // namespace
-
-bool looks_like_mtz(std::string_view first_bytes) {
-  return first_bytes.starts_with("MTZ ");
-}
-
-std::variant<FileContents, NoCell> read_mtz(const InputFile& file) {
+template <typename Stream>
+std::variant<FileContents, NoCell> read_mtz_header(Stream& stream) {
   gemmi::Mtz mtz;
-  DescriptorStream stream{file.fd()};
   try {
-    if (!io::seek_to_start(file.fd())) return NoCell{"is an MTZ file that cannot be read"};
     mtz.read_first_bytes(stream);
     mtz.read_main_headers(stream);
   } catch (const std::exception& error) {
@@ -67,6 +60,23 @@ std::variant<FileContents, NoCell> read_mtz(const InputFile& file) {
   const double values[6] = {cell->a, cell->b, cell->c, cell->alpha, cell->beta, cell->gamma};
   for (std::size_t i = 0; i < 6; ++i) contents.cell[i] = computed_number(values[i]);
   return contents;
+}
+
+}  // namespace
+
+bool looks_like_mtz(std::string_view first_bytes) {
+  return first_bytes.starts_with("MTZ ");
+}
+
+std::variant<FileContents, NoCell> read_mtz(const InputFile& file) {
+  if (!io::seek_to_start(file.fd())) return NoCell{"is an MTZ file that cannot be read"};
+  DescriptorStream stream{file.fd()};
+  return read_mtz_header(stream);
+}
+
+std::variant<FileContents, NoCell> read_mtz(std::string_view bytes) {
+  gemmi::MemoryStream stream(bytes.data(), bytes.size());
+  return read_mtz_header(stream);
 }
 
 }  // namespace tkcell::formats

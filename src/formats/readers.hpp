@@ -26,5 +26,9 @@ std::variant<FileContents, NoCell> read_xds_ascii(std::string_view header_bytes,
 // MTZ: only the header, found through the file's first bytes, is read.
 bool looks_like_mtz(std::string_view first_bytes);
 std::variant<FileContents, NoCell> read_mtz(const InputFile& file);
+std::variant<FileContents, NoCell> read_mtz(std::string_view bytes);
+
+// Every text reader in turn, for a file that is not DENZO output.
+std::variant<FileContents, NoCell> read_text_formats(const TextFile& file, FileNotes& notes);
 
 }  // namespace tkcell::formats
