@@ -1,7 +1,9 @@
 // Small-molecule CIF and mmCIF, parsed by gemmi: the first data block that
-// holds a cell. In a CIF a value may carry its uncertainty in parentheses:
+// holds a cell. This file is C++17 for clang, whose C++20 mode rejects the
+// vectors of incomplete types in gemmi's CIF document. In a CIF a value may carry its uncertainty in parentheses:
 // 92.185(7) is 92.185 with 0.007, 150(2) is 150 with 2.
 #include <charconv>
+#include <cstring>
 #include <gemmi/cif.hpp>
 
 #include "formats/readers.hpp"
@@ -71,7 +73,7 @@ std::optional<CifNumber> cif_number(std::string_view text) {
   long exponent = 0;
   if (exponent_at != std::string_view::npos) {
     std::string_view exponent_text = number_text.substr(exponent_at + 1);
-    if (exponent_text.starts_with('+')) exponent_text.remove_prefix(1);
+    if (!exponent_text.empty() && exponent_text.front() == '+') exponent_text.remove_prefix(1);
     const auto [end, error] = std::from_chars(
         exponent_text.data(), exponent_text.data() + exponent_text.size(), exponent);
     if (error != std::errc{} || end != exponent_text.data() + exponent_text.size()) {
@@ -93,7 +95,9 @@ std::optional<CifNumber> cif_number(std::string_view text) {
 Line line_naming(const std::vector<Line>& lines, const char* tag) {
   for (const Line& line : lines) {
     const std::size_t start = line.text.find_first_not_of(" \t");
-    if (start != std::string_view::npos && line.text.substr(start).starts_with(tag)) return line;
+    if (start != std::string_view::npos && line.text.compare(start, std::strlen(tag), tag) == 0) {
+      return line;
+    }
   }
   return Line{tag, 0};
 }

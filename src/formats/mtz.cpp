@@ -3,6 +3,7 @@
 // that of the first dataset other than HKL_base (DCELL), else the file's
 // CELL record.
 #define USE_STD_SNPRINTF  // gemmi's bundled stb_sprintf is not packaged; nothing here formats
+#include <cstring>
 #include <gemmi/mtz.hpp>
 
 #include "formats/readers.hpp"
@@ -30,6 +31,24 @@ struct DescriptorStream {
   }
 };
 
+// The same over bytes in memory. gemmi's own memory stream lets a negative
+// header position (a damaged file) seek before the bytes.
+struct BytesStream {
+  std::string_view bytes;
+  std::size_t position = 0;
+  bool read(void* into, std::size_t size) {
+    if (position > bytes.size() || size > bytes.size() - position) return false;
+    std::memcpy(into, bytes.data() + position, size);
+    position += size;
+    return true;
+  }
+  bool seek(std::ptrdiff_t offset) {
+    if (offset < 0 || static_cast<std::size_t>(offset) > bytes.size()) return false;
+    position = static_cast<std::size_t>(offset);
+    return true;
+  }
+};
+
 bool is_base(const gemmi::Mtz::Dataset& dataset) {
   return dataset.dataset_name == "HKL_base" || dataset.project_name == "HKL_base";
 }
@@ -44,8 +63,9 @@ std::variant<FileContents, NoCell> read_mtz_header(Stream& stream) {
     return NoCell{"is an MTZ file whose header cannot be read: " + std::string(error.what())};
   }
   if (mtz.version_stamp.empty() && mtz.datasets.empty()) {
-    return NoCell{"is an MTZ file whose header cannot be read: no header records where its "
-                  "first bytes place them"};
+    return NoCell{
+        "is an MTZ file whose header cannot be read: no header records where its "
+        "first bytes place them"};
   }
   const gemmi::UnitCell* cell = mtz.cell.is_crystal() ? &mtz.cell : nullptr;
   for (const gemmi::Mtz::Dataset& dataset : mtz.datasets) {
@@ -75,7 +95,7 @@ std::variant<FileContents, NoCell> read_mtz(const InputFile& file) {
 }
 
 std::variant<FileContents, NoCell> read_mtz(std::string_view bytes) {
-  gemmi::MemoryStream stream(bytes.data(), bytes.size());
+  BytesStream stream{bytes};
   return read_mtz_header(stream);
 }
 
