@@ -13,6 +13,9 @@ namespace tkcell::formats {
 
 namespace {
 
+// Far beyond any real file (2^60 bytes), far from overflowing a byte offset.
+constexpr std::int64_t largest_header_word = std::int64_t{1} << 58;
+
 // gemmi's reading interface over the file tkcell already has open.
 struct DescriptorStream {
   int fd;
@@ -58,6 +61,13 @@ std::variant<FileContents, NoCell> read_mtz_header(Stream& stream) {
   gemmi::Mtz mtz;
   try {
     mtz.read_first_bytes(stream);
+    // A damaged position would overflow gemmi's byte arithmetic.
+    if (mtz.header_offset < 1 || mtz.header_offset > largest_header_word) {
+      return NoCell{
+          "is an MTZ file whose header cannot be read: its first bytes place the "
+          "header at word " +
+          std::to_string(mtz.header_offset)};
+    }
     mtz.read_main_headers(stream);
   } catch (const std::exception& error) {
     return NoCell{"is an MTZ file whose header cannot be read: " + std::string(error.what())};
