@@ -39,11 +39,19 @@ void BatchEvents::accepted(const Observation& observation, const EntryPlace& pla
     messages_.warning(where(place) + "read as " + place.name + slash_advice(place));
   }
   if (csv_ != nullptr) csv_->write_row(observation);
+  if (record_ != nullptr) {
+    record_->accepted.push_back(observation);
+    record_->entries.push_back(
+        {place.line, place.name, std::string(observation.contents.format), place.temperature, ""});
+  }
 }
 
 void BatchEvents::skipped(const EntryPlace& place, const NoCell& why, const FileNotes& notes) {
   ++skipped_;
   warn_notes(place, notes);
+  if (record_ != nullptr) {
+    record_->entries.push_back({place.line, place.name, "", place.temperature, why.reason});
+  }
   messages_.warning(where(place) + place.name + " " + why.reason + "; entry skipped" +
                     slash_advice(place));
 }

@@ -8,13 +8,19 @@
 #include "cli/messages.hpp"
 #include "report/parameter_csv.hpp"
 #include "series/entry_loop.hpp"
+#include "series/series_record.hpp"
 
 namespace tkcell {
 
 class BatchEvents : public SeriesEvents {
  public:
-  BatchEvents(Messages& messages, std::string buffer_file_name, ParameterCsv* csv)
-      : messages_(messages), buffer_file_name_(std::move(buffer_file_name)), csv_(csv) {}
+  // `record`, when given, keeps the whole series for the end of the run.
+  BatchEvents(Messages& messages, std::string buffer_file_name, ParameterCsv* csv,
+              SeriesRecord* record)
+      : messages_(messages),
+        buffer_file_name_(std::move(buffer_file_name)),
+        csv_(csv),
+        record_(record) {}
 
   void accepted(const Observation& observation, const EntryPlace& place,
                 const FileNotes& notes) override;
@@ -35,6 +41,7 @@ class BatchEvents : public SeriesEvents {
   Messages& messages_;
   std::string buffer_file_name_;
   ParameterCsv* csv_;
+  SeriesRecord* record_;
   long written_ = 0;
   long skipped_ = 0;
   std::string missing_report_;

@@ -40,6 +40,13 @@ std::variant<BatchOptions, int> parse_batch_options(int argc, char** argv) {
   app.add_flag("--csv", options.csv, "also write TK_parameters.csv at full precision");
   app.add_flag("--plot", options.plot, "run curvedit on each curve file at the end");
   app.add_flag("-q,--quiet", options.quiet, "no summary line");
+  // A flag with an optional value: --expansion or --expansion=eulerian, so
+  // that it never takes the buffer file as its value.
+  std::string strain;
+  app.add_flag("--expansion{lagrangian}", strain,
+               "thermal expansion: principal axes and coefficients; =STRAIN is lagrangian "
+               "(default), eulerian or infinitesimal")
+      ->check(CLI::IsMember({"lagrangian", "eulerian", "infinitesimal"}));
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -54,6 +61,9 @@ std::variant<BatchOptions, int> parse_batch_options(int argc, char** argv) {
     messages.line(usage_hint);
     return 2;
   }
+  if (strain == "lagrangian") options.expansion = StrainKind::lagrangian;
+  if (strain == "eulerian") options.expansion = StrainKind::eulerian;
+  if (strain == "infinitesimal") options.expansion = StrainKind::infinitesimal;
   return options;
 }
 

@@ -2,8 +2,11 @@
 // one table in batch_options.cpp.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <variant>
+
+#include "analysis/strain_kind.hpp"
 
 namespace tkcell {
 
@@ -13,6 +16,7 @@ struct BatchOptions {
   bool csv = false;
   bool plot = false;
   bool quiet = false;
+  std::optional<StrainKind> expansion;
 };
 
 // The options, or the exit status when the run ends with the parse: 0 after

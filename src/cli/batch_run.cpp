@@ -7,6 +7,7 @@
 
 #include "cli/batch_events.hpp"
 #include "cli/batch_options.hpp"
+#include "cli/expansion_step.hpp"
 #include "cli/messages.hpp"
 #include "formats/any_format_reader.hpp"
 #include "input/buffer_file.hpp"
@@ -16,6 +17,7 @@
 #include "plot/command_interpreter.hpp"
 #include "plot/plot_it.hpp"
 #include "records/run_fault.hpp"
+#include "records/text.hpp"
 #include "report/parameter_csv.hpp"
 #include "series/entry_loop.hpp"
 
@@ -32,7 +34,8 @@ void change_directory(const std::string& directory) {
   }
 }
 
-std::string summary(const BatchOptions& options, const BatchEvents& events) {
+std::string summary(const BatchOptions& options, const BatchEvents& events,
+                    const std::vector<std::string>& more_files) {
   std::string text = std::to_string(events.written()) +
                      (events.written() == 1 ? " entry" : " entries") + " written, " +
                      std::to_string(events.skipped_count()) + " skipped; wrote " +
@@ -40,6 +43,7 @@ std::string summary(const BatchOptions& options, const BatchEvents& events) {
                      std::string(quantity_table.front().file_name) + " ... " +
                      std::string(quantity_table.back().file_name) + ")";
   if (options.csv) text += ", " + std::string(parameter_csv_name);
+  for (const std::string& name : more_files) text += ", " + name;
   if (!options.directory.empty()) text += " in " + options.directory;
   return text;
 }
@@ -65,8 +69,12 @@ int run_batch(const BatchOptions& options, Messages& messages) {
   std::optional<ParameterCsv> csv;
   if (options.csv) csv.emplace();
 
+  // The whole series is kept only for what needs it at the end.
+  SeriesRecord record;
+  const bool keep_series = options.expansion.has_value();
   formats::AnyFormatReader reader;
-  BatchEvents events(messages, options.buffer_file, csv ? &*csv : nullptr);
+  BatchEvents events(messages, options.buffer_file, csv ? &*csv : nullptr,
+                     keep_series ? &record : nullptr);
   if (run_entry_loop(buffer, files, reader, events) == SeriesEnd::file_missing) {
     // What was written stays, the curve files without end markers.
     for (OutputFile& file : files.pgf) file.close();
@@ -80,8 +88,16 @@ int run_batch(const BatchOptions& options, Messages& messages) {
   files.table.close();
   if (csv) csv->close();
 
+  std::vector<std::string> more_files;
+  if (options.expansion) {
+    const std::string title(f_trim(title_line));
+    for (std::string& name :
+         run_expansion_step(record, *options.expansion, title, options.buffer_file, messages)) {
+      more_files.push_back(std::move(name));
+    }
+  }
   if (options.plot) plot_every_curve(messages);
-  if (!options.quiet) messages.line(summary(options, events));
+  if (!options.quiet) messages.line(summary(options, events, more_files));
   return exit_normal;
 }
 

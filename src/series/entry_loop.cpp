@@ -61,7 +61,8 @@ SeriesEnd run_entry_loop(BufferFile& buffer, OutputFiles& files, EntryFileReader
       if (status > 0) events.invalid_entry_line(line);
       return SeriesEnd::entries_ended;
     }
-    EntryPlace place{line, std::string(f_trim(entry_name)), std::nullopt};
+    EntryPlace place{line, std::string(f_trim(entry_name)), file_number(temperature.text).exact,
+                     std::nullopt};
     if (end.slash_cut_value) place.slash_cut_quoted = quoted_entry(end);
 
     FileNotes notes;

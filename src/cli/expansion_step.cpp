@@ -1,0 +1,33 @@
+#include "cli/expansion_step.hpp"
+
+#include "analysis/expansion.hpp"
+#include "report/expansion_files.hpp"
+
+namespace tkcell {
+
+std::vector<std::string> run_expansion_step(const SeriesRecord& record, StrainKind kind,
+                                            const std::string& title,
+                                            const std::string& buffer_file, Messages& messages) {
+  std::vector<SeriesPoint> series;
+  ExpansionContext context{title, buffer_file, {}, {}};
+  for (const Observation& observation : record.accepted) {
+    SeriesPoint point{observation.temperature.exact, {}};
+    for (std::size_t i = 0; i < 6; ++i) point.cell[i] = observation.contents.cell[i].exact;
+    series.push_back(point);
+    context.files.push_back(observation.file);
+  }
+  const auto analysed = analyse_expansion(series, kind);
+  if (const std::string* why = std::get_if<std::string>(&analysed)) {
+    messages.warning("no expansion analysis: " + *why);
+    return {};
+  }
+  for (const EntryOutcome& entry : record.entries) {
+    if (entry.skipped_because.empty()) continue;
+    context.warnings.push_back(buffer_file + ", line " + std::to_string(entry.line) + ": " +
+                               entry.file + " " + entry.skipped_because + "; not in the analysis");
+  }
+  write_expansion_files(std::get<ExpansionResult>(analysed), context);
+  return {expansion_text_name, expansion_csv_name, strain_csv_name};
+}
+
+}  // namespace tkcell

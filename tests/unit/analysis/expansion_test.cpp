@@ -1,0 +1,282 @@
+// The expansion analysis against values derived without its code: closed
+// forms for orthorhombic series, a Jacobi sweep written here for a
+// monoclinic one, crossing strains, and a cubic series.
+#include "analysis/expansion.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace tkcell {
+namespace {
+
+// Ordinary least squares slope and its HC0 error, by the textbook sums.
+struct Slope {
+  double value, hc0;
+};
+Slope reference_slope(const std::vector<double>& x, const std::vector<double>& y) {
+  double mx = 0, my = 0;
+  for (std::size_t i = 0; i < x.size(); ++i) mx += x[i], my += y[i];
+  mx /= static_cast<double>(x.size());
+  my /= static_cast<double>(x.size());
+  double sxx = 0, sxy = 0;
+  for (std::size_t i = 0; i < x.size(); ++i)
+    sxx += (x[i] - mx) * (x[i] - mx), sxy += (x[i] - mx) * (y[i] - my);
+  const double slope = sxy / sxx, intercept = my - slope * mx;
+  double w = 0;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    const double r = y[i] - intercept - slope * x[i];
+    w += (x[i] - mx) * (x[i] - mx) * r * r;
+  }
+  return {slope, std::sqrt(w) / sxx};
+}
+
+// The strain along an edge of an orthogonal cell stretched by `ratio`.
+double edge_strain(double ratio, StrainKind kind) {
+  switch (kind) {
+    case StrainKind::lagrangian:
+      return (ratio * ratio - 1.0) / 2.0;
+    case StrainKind::eulerian:
+      return (1.0 - 1.0 / (ratio * ratio)) / 2.0;
+    case StrainKind::infinitesimal:
+      break;
+  }
+  return ratio - 1.0;
+}
+
+std::vector<SeriesPoint> orthorhombic_series() {
+  std::vector<SeriesPoint> series;
+  // Given out of temperature order: the analysis sorts them.
+  for (const double t : {250.0, 100.0, 200.0, 150.0}) {
+    const double d = t - 100.0;
+    series.push_back(
+        {t, {10.0 * (1 + 2e-5 * d), 20.0 * (1 + 5e-5 * d), 30.0 * (1 - 1e-5 * d), 90, 90, 90}});
+  }
+  return series;
+}
+
+void expect_direction(const std::optional<Eigen::Vector3d>& got, Eigen::Vector3d want,
+                      const char* what) {
+  ASSERT_TRUE(got.has_value()) << what;
+  EXPECT_NEAR((*got - want).norm(), 0.0, 1e-9) << what << ": " << got->transpose();
+}
+
+TEST(Expansion, OrthorhombicLinearSeriesInClosedFormForEachStrain) {
+  const auto series = orthorhombic_series();
+  const std::vector<double> temperatures{100, 150, 200, 250};
+  for (const StrainKind kind :
+       {StrainKind::lagrangian, StrainKind::eulerian, StrainKind::infinitesimal}) {
+    const auto analysed = analyse_expansion(series, kind);
+    ASSERT_TRUE(std::holds_alternative<ExpansionResult>(analysed));
+    const ExpansionResult& result = std::get<ExpansionResult>(analysed);
+    EXPECT_EQ(result.temperatures, temperatures);
+    EXPECT_EQ(result.order, (std::vector<std::size_t>{1, 3, 2, 0}));
+    EXPECT_EQ(result.median, 1u);  // ceil(4/2) - 1
+    // X1 along c (contracting), X2 along a, X3 along b.
+    const double rates[3] = {-1e-5, 2e-5, 5e-5};
+    const Eigen::Vector3d directions[3] = {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}};
+    for (std::size_t k = 0; k < 3; ++k) {
+      std::vector<double> strains;
+      for (const double t : temperatures)
+        strains.push_back(edge_strain(1 + rates[k] * (t - 100), kind));
+      const Slope slope = reference_slope(temperatures, strains);
+      EXPECT_NEAR(result.axes[k].coefficient.alpha, slope.value * 1e6, 1e-9) << k;
+      EXPECT_NEAR(result.axes[k].coefficient.sd, slope.hc0 * 1e6, 1e-9) << k;
+      for (std::size_t n = 0; n < 4; ++n) EXPECT_NEAR(result.axes[k].strain[n], strains[n], 1e-15);
+      expect_direction(result.axes[k].direction(), directions[k], "orthorhombic axis");
+    }
+    std::vector<double> volumes;
+    for (const double t : temperatures) {
+      const double d = t - 100;
+      volumes.push_back(10.0 * (1 + 2e-5 * d) * 20.0 * (1 + 5e-5 * d) * 30.0 * (1 - 1e-5 * d));
+    }
+    const Slope volume = reference_slope(temperatures, volumes);
+    EXPECT_NEAR(result.volume.alpha, volume.value / volumes[0] * 1e6, 1e-9);
+    EXPECT_NEAR(result.volume.sd, volume.hc0 / volumes[0] * 1e6, 1e-9);
+    // Linear edges: alpha of a is the rate over the reference length, no scatter.
+    EXPECT_NEAR(result.a.alpha, 20.0, 1e-9);
+    EXPECT_NEAR(result.b.alpha, 50.0, 1e-9);
+    EXPECT_NEAR(result.c.alpha, -10.0, 1e-9);
+    EXPECT_NEAR(result.a.sd, 0.0, 1e-9);
+    EXPECT_FALSE(result.degenerate[0] || result.degenerate[1] || result.degenerate[2]);
+  }
+}
+
+TEST(Expansion, TemperatureDependenceFromAParabola) {
+  std::vector<SeriesPoint> series;
+  auto a_of = [](double t) { return 10.0 + 1e-3 * t + 1e-6 * t * t; };
+  for (const double t : {100.0, 140.0, 180.0, 220.0, 260.0})
+    series.push_back({t, {a_of(t), 20, 30, 90, 90, 90}});
+  const auto result = std::get<ExpansionResult>(analyse_expansion(series, StrainKind::lagrangian));
+  ASSERT_TRUE(result.alpha_of_t.has_value());
+  for (std::size_t n = 0; n < 5; ++n) {
+    const double t = result.temperatures[n];
+    EXPECT_NEAR((*result.alpha_of_t)[0][n], (1e-3 + 2e-6 * t) / a_of(t) * 1e6, 1e-7);
+    EXPECT_NEAR((*result.alpha_of_t)[1][n], 0.0, 1e-7);  // b does not change
+  }
+  // Three distinct temperatures are too few for a parabola to say anything.
+  series.resize(3);
+  EXPECT_FALSE(
+      std::get<ExpansionResult>(analyse_expansion(series, StrainKind::lagrangian)).alpha_of_t);
+}
+
+// --- A monoclinic series against a reference written here ----------------
+
+using M3 = std::array<std::array<double, 3>, 3>;
+
+M3 multiply(const M3& l, const M3& r) {
+  M3 p{};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      for (int k = 0; k < 3; ++k) p[i][j] += l[i][k] * r[k][j];
+  return p;
+}
+
+M3 transpose(const M3& m) {
+  M3 t{};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) t[i][j] = m[j][i];
+  return t;
+}
+
+M3 inverse(const M3& m) {  // by cofactors
+  M3 c{};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      const int i1 = (i + 1) % 3, i2 = (i + 2) % 3, j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+      c[j][i] = m[i1][j1] * m[i2][j2] - m[i1][j2] * m[i2][j1];
+    }
+  const double det = m[0][0] * c[0][0] + m[0][1] * c[1][0] + m[0][2] * c[2][0];
+  for (auto& row : c)
+    for (double& v : row) v /= det;
+  return c;
+}
+
+// Monoclinic (alpha = gamma = 90): a* along x means a lies in the xz plane.
+M3 monoclinic_matrix(double a, double b, double c, double beta_degrees) {
+  const double beta = beta_degrees * M_PI / 180.0;
+  return {{{a * std::sin(beta), 0, 0}, {0, b, 0}, {a * std::cos(beta), 0, c}}};
+}
+
+// Cyclic Jacobi sweeps on a symmetric matrix: eigenvalues and the columns
+// of the eigenvector matrix.
+void jacobi(M3 a, std::array<double, 3>& values, M3& vectors) {
+  vectors = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+  for (int sweep = 0; sweep < 50; ++sweep) {
+    for (int p = 0; p < 2; ++p)
+      for (int q = p + 1; q < 3; ++q) {
+        if (std::fabs(a[p][q]) < 1e-300) continue;
+        const double theta = (a[q][q] - a[p][p]) / (2 * a[p][q]);
+        const double t = (theta >= 0 ? 1 : -1) / (std::fabs(theta) + std::sqrt(theta * theta + 1));
+        const double c = 1 / std::sqrt(t * t + 1), s = t * c;
+        M3 r{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+        r[p][p] = c, r[q][q] = c, r[p][q] = s, r[q][p] = -s;
+        a = multiply(transpose(r), multiply(a, r));
+        vectors = multiply(vectors, r);
+      }
+  }
+  for (int i = 0; i < 3; ++i) values[i] = a[i][i];
+}
+
+TEST(Expansion, MonoclinicSeriesMatchesAJacobiReference) {
+  struct Cell {
+    double t, a, b, c, beta;
+  };
+  const Cell cells[] = {{200, 10.272757, 4.673770, 11.309690, 92.1849},
+                        {210, 10.275107, 4.677130, 11.313694, 92.1637},
+                        {220, 10.274638, 4.679899, 11.321143, 92.1143},
+                        {230, 10.281207, 4.683848, 11.320757, 92.1176},
+                        {240, 10.277258, 4.686109, 11.333463, 92.0179}};
+  std::vector<SeriesPoint> series;
+  for (const Cell& c : cells) series.push_back({c.t, {c.a, c.b, c.c, 90, c.beta, 90}});
+  const auto result = std::get<ExpansionResult>(analyse_expansion(series, StrainKind::lagrangian));
+  const M3 a0 = monoclinic_matrix(cells[0].a, cells[0].b, cells[0].c, cells[0].beta);
+  for (std::size_t n = 1; n < 5; ++n) {
+    const M3 an = monoclinic_matrix(cells[n].a, cells[n].b, cells[n].c, cells[n].beta);
+    const M3 f = multiply(an, inverse(a0));
+    M3 e = multiply(transpose(f), f);
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) e[i][j] = (e[i][j] - (i == j ? 1.0 : 0.0)) / 2.0;
+    }
+    std::array<double, 3> values{};
+    M3 vectors{};
+    jacobi(e, values, vectors);
+    std::array<double, 3> want = values, got{};
+    for (std::size_t k = 0; k < 3; ++k) got[k] = result.axes[k].strain[n];
+    std::sort(want.begin(), want.end());
+    std::sort(got.begin(), got.end());
+    for (std::size_t k = 0; k < 3; ++k) EXPECT_NEAR(got[k], want[k], 1e-13) << "entry " << n;
+    if (n != result.median) continue;
+    // Each axis direction is one of the reference's, as [u v w] up to sign.
+    const M3 an_inverse = inverse(an);
+    for (std::size_t k = 0; k < 3; ++k) {
+      const Eigen::Vector3d direction = *result.axes[k].direction();
+      double best = 0;
+      for (int j = 0; j < 3; ++j) {
+        Eigen::Vector3d uvw;
+        for (int i = 0; i < 3; ++i)
+          uvw(i) = an_inverse[i][0] * vectors[0][j] + an_inverse[i][1] * vectors[1][j] +
+                   an_inverse[i][2] * vectors[2][j];
+        best = std::max(best, std::fabs(uvw.normalized().dot(direction)));
+      }
+      EXPECT_NEAR(best, 1.0, 1e-9) << "axis " << k;
+    }
+  }
+  // b is the unique axis: one principal axis lies along it.
+  EXPECT_NEAR(std::fabs((*result.axes[1].direction())(1)), 1.0, 1e-12);
+}
+
+TEST(Expansion, CrossingStrainsStayOnTheirOwnAxes) {
+  // a's strain overtakes b's between 120 K and 130 K; in ascending order the
+  // two would swap there.
+  const double strain_a[] = {0, 1.0e-3, 2.0e-3, 3.0e-3, 4.0e-3};
+  const double strain_b[] = {0, 1.5e-3, 2.2e-3, 2.6e-3, 2.8e-3};
+  std::vector<SeriesPoint> series;
+  for (int n = 0; n < 5; ++n) {
+    series.push_back(
+        {100.0 + 10 * n,
+         {10 * (1 + strain_a[n]), 20 * (1 + strain_b[n]), 30 * (1 - strain_a[n]), 90, 90, 90}});
+  }
+  const auto result =
+      std::get<ExpansionResult>(analyse_expansion(series, StrainKind::infinitesimal));
+  // By alpha: c, then b (slower on average), then a.
+  expect_direction(result.axes[0].direction(), {0, 0, 1}, "X1");
+  expect_direction(result.axes[1].direction(), {0, 1, 0}, "X2");
+  expect_direction(result.axes[2].direction(), {1, 0, 0}, "X3");
+  for (std::size_t n = 0; n < 5; ++n) {
+    EXPECT_NEAR(result.axes[2].strain[n], strain_a[n], 1e-15) << n;
+    EXPECT_NEAR(result.axes[1].strain[n], strain_b[n], 1e-15) << n;
+    expect_direction(result.axes[2].directions[n], {1, 0, 0}, "a at every entry");
+  }
+}
+
+TEST(Expansion, CubicSeriesHasNoDirections) {
+  std::vector<SeriesPoint> series;
+  for (const double t : {100.0, 200.0, 300.0}) {
+    const double a = 5.5592 * (1 + 1e-5 * (t - 100));
+    series.push_back({t, {a, a, a, 90, 90, 90}});
+  }
+  const auto result = std::get<ExpansionResult>(analyse_expansion(series, StrainKind::lagrangian));
+  for (std::size_t k = 0; k < 3; ++k) {
+    EXPECT_TRUE(result.degenerate[k]);
+    EXPECT_FALSE(result.axes[k].direction().has_value());
+    EXPECT_NEAR(result.axes[k].coefficient.alpha, result.axes[0].coefficient.alpha, 1e-9);
+  }
+  EXPECT_NEAR(result.a.alpha, 10.0, 1e-9);
+}
+
+TEST(Expansion, TooFewEntriesOrTemperaturesAreRefusedWithAReason) {
+  const SeriesPoint p{100, {10, 20, 30, 90, 90, 90}};
+  const std::vector<SeriesPoint> two{p, p};
+  const std::vector<SeriesPoint> one_temperature{p, p, p};
+  EXPECT_NE(std::get<std::string>(analyse_expansion(two, StrainKind::lagrangian)).find("three"),
+            std::string::npos);
+  EXPECT_NE(std::get<std::string>(analyse_expansion(one_temperature, StrainKind::lagrangian))
+                .find("distinct"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace tkcell
