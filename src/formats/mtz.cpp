@@ -16,18 +16,46 @@ namespace {
 // Far beyond any real file (2^60 bytes), far from overflowing a byte offset.
 constexpr std::int64_t largest_header_word = std::int64_t{1} << 58;
 
+constexpr std::size_t header_record_size = 80;
+constexpr std::size_t longest_integer = 9;
+
+// gemmi reads a header record's integers without an overflow check: a
+// record with an integer of ten or more digits (a damaged file; no count in
+// a real one comes near) ends the header there instead.
+bool has_overlong_integer(const char* record) {
+  std::size_t digits = 0;
+  bool integer = true;
+  for (std::size_t i = 0; i <= header_record_size; ++i) {
+    const char c = i < header_record_size ? record[i] : ' ';
+    if (c == ' ') {
+      if (integer && digits > longest_integer) return true;
+      digits = 0;
+      integer = true;
+    } else if (c >= '0' && c <= '9') {
+      ++digits;
+    } else if (!((c == '-' || c == '+') && digits == 0)) {
+      integer = false;
+    }
+  }
+  return false;
+}
+
+bool acceptable(const void* into, std::size_t size) {
+  return size != header_record_size || !has_overlong_integer(static_cast<const char*>(into));
+}
+
 // gemmi's reading interface over the file tkcell already has open.
 struct DescriptorStream {
   int fd;
   bool read(void* into, std::size_t size) {
     auto* bytes = static_cast<char*>(into);
-    while (size > 0) {
-      const long got = io::read_some(fd, bytes, size);
+    for (std::size_t left = size; left > 0;) {
+      const long got = io::read_some(fd, bytes, left);
       if (got <= 0) return false;
       bytes += got;
-      size -= static_cast<std::size_t>(got);
+      left -= static_cast<std::size_t>(got);
     }
-    return true;
+    return acceptable(into, size);
   }
   bool seek(std::ptrdiff_t offset) {
     return offset >= 0 && io::seek_to(fd, static_cast<std::uint64_t>(offset));
@@ -43,7 +71,7 @@ struct BytesStream {
     if (position > bytes.size() || size > bytes.size() - position) return false;
     std::memcpy(into, bytes.data() + position, size);
     position += size;
-    return true;
+    return acceptable(into, size);
   }
   bool seek(std::ptrdiff_t offset) {
     if (offset < 0 || static_cast<std::size_t>(offset) > bytes.size()) return false;
