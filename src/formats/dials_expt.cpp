@@ -63,6 +63,8 @@ std::optional<double> mosaicity_of(const json* profile, const json& crystal) {
   return number_at(crystal, "ML_half_mosaicity_deg");
 }
 
+std::variant<FileContents, NoCell> read_experiment_list(const json& top, FileNotes& notes);
+
 }  // namespace
 
 FormatResult read_dials_expt(const TextFile& file, FileNotes& notes) {
@@ -77,9 +79,21 @@ FormatResult read_dials_expt(const TextFile& file, FileNotes& notes) {
   } catch (const json::exception& error) {
     return NoCell{"is not valid JSON: " + std::string(error.what())};
   }
-  if (!top.is_object() || top.value("__id__", std::string()) != "ExperimentList") {
+  const auto id = top.is_object() ? top.find("__id__") : top.end();
+  if (id == top.end() || !id->is_string() || id->get<std::string>() != "ExperimentList") {
     return std::nullopt;
   }
+  try {
+    return read_experiment_list(top, notes);
+  } catch (const json::exception& error) {
+    // Every access above is checked; this is the net for a shape not foreseen.
+    return NoCell{"is a DIALS experiment list that cannot be read: " + std::string(error.what())};
+  }
+}
+
+namespace {
+
+std::variant<FileContents, NoCell> read_experiment_list(const json& top, FileNotes& notes) {
   const auto experiments = top.find("experiment");
   if (experiments == top.end() || !experiments->is_array() || experiments->empty()) {
     return NoCell{"is a DIALS experiment list without experiments"};
@@ -123,4 +137,5 @@ FormatResult read_dials_expt(const TextFile& file, FileNotes& notes) {
   return contents;
 }
 
+}  // namespace
 }  // namespace tkcell::formats
