@@ -51,12 +51,12 @@ constexpr double direction_noise = 1e-12;
 Eigen::Vector3d crystal_direction(const Eigen::Matrix3d& cell, const Eigen::Vector3d& direction) {
   Eigen::Vector3d uvw = cell.inverse() * direction;
   uvw.normalize();
-  for (Eigen::Index i = 0; i < 3; ++i) {
-    if (std::fabs(uvw(i)) < direction_noise) uvw(i) = 0.0;
-  }
   Eigen::Index largest = 0;
   uvw.cwiseAbs().maxCoeff(&largest);
   if (uvw(largest) < 0.0) uvw = -uvw;
+  for (Eigen::Index i = 0; i < 3; ++i) {
+    if (std::fabs(uvw(i)) < direction_noise) uvw(i) = 0.0;  // never -0 either
+  }
   return uvw;
 }
 
