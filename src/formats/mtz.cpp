@@ -19,22 +19,22 @@ constexpr std::int64_t largest_header_word = std::int64_t{1} << 58;
 constexpr std::size_t header_record_size = 80;
 constexpr std::size_t longest_integer = 9;
 
-// gemmi reads a header record's integers without an overflow check: a
-// record with an integer of ten or more digits (a damaged file; no count in
-// a real one comes near) ends the header there instead.
+// gemmi reads a header record's integers without an overflow check, from
+// the leading digits of a word: a record with a word that starts with ten or
+// more digits (a damaged file; no count in a real one comes near) ends the
+// header there instead.
 bool has_overlong_integer(const char* record) {
-  std::size_t digits = 0;
-  bool integer = true;
-  for (std::size_t i = 0; i <= header_record_size; ++i) {
-    const char c = i < header_record_size ? record[i] : ' ';
+  std::size_t leading_digits = 0;
+  bool in_leading_digits = true;
+  for (std::size_t i = 0; i < header_record_size; ++i) {
+    const char c = record[i];
     if (c == ' ') {
-      if (integer && digits > longest_integer) return true;
-      digits = 0;
-      integer = true;
-    } else if (c >= '0' && c <= '9') {
-      ++digits;
-    } else if (!((c == '-' || c == '+') && digits == 0)) {
-      integer = false;
+      leading_digits = 0;
+      in_leading_digits = true;
+    } else if (in_leading_digits && c >= '0' && c <= '9') {
+      if (++leading_digits > longest_integer) return true;
+    } else if (!(in_leading_digits && leading_digits == 0 && (c == '-' || c == '+'))) {
+      in_leading_digits = false;
     }
   }
   return false;
