@@ -28,7 +28,7 @@ bool has_overlong_integer(const char* record) {
   bool in_leading_digits = true;
   for (std::size_t i = 0; i < header_record_size; ++i) {
     const char c = record[i];
-    if (c == ' ') {
+    if (c == ' ' || (c >= '\t' && c <= '\r')) {
       leading_digits = 0;
       in_leading_digits = true;
     } else if (in_leading_digits && c >= '0' && c <= '9') {
