@@ -57,6 +57,10 @@ void BatchEvents::skipped(const EntryPlace& place, const NoCell& why, const File
 }
 
 void BatchEvents::invalid_entry_line(long line) {
+  if (record_ != nullptr) {
+    record_->entries.push_back(
+        {line, "", "", 0.0, "not a valid entry; it and the lines after it are ignored"});
+  }
   messages_.warning(buffer_file_name_ + ", line " + std::to_string(line) +
                     ": not a valid entry; it and the lines after it are ignored");
 }

@@ -47,6 +47,8 @@ std::variant<BatchOptions, int> parse_batch_options(int argc, char** argv) {
                "thermal expansion: principal axes and coefficients; =STRAIN is lagrangian "
                "(default), eulerian or infinitesimal")
       ->check(CLI::IsMember({"lagrangian", "eulerian", "infinitesimal"}));
+  app.add_flag("--svg", options.svg, "also draw each curve file as SVG (TK_cell_a.svg ...)");
+  app.add_flag("--report", options.report, "also write TK_report.html, all of it on one page");
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {

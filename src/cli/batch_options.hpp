@@ -17,6 +17,8 @@ struct BatchOptions {
   bool plot = false;
   bool quiet = false;
   std::optional<StrainKind> expansion;
+  bool svg = false;
+  bool report = false;
 };
 
 // The options, or the exit status when the run ends with the parse: 0 after

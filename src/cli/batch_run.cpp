@@ -18,6 +18,8 @@
 #include "plot/plot_it.hpp"
 #include "records/run_fault.hpp"
 #include "records/text.hpp"
+#include "report/curve_pictures.hpp"
+#include "report/html_report.hpp"
 #include "report/parameter_csv.hpp"
 #include "series/entry_loop.hpp"
 
@@ -71,7 +73,7 @@ int run_batch(const BatchOptions& options, Messages& messages) {
 
   // The whole series is kept only for what needs it at the end.
   SeriesRecord record;
-  const bool keep_series = options.expansion.has_value();
+  const bool keep_series = options.expansion || options.svg || options.report;
   formats::AnyFormatReader reader;
   BatchEvents events(messages, options.buffer_file, csv ? &*csv : nullptr,
                      keep_series ? &record : nullptr);
@@ -89,11 +91,23 @@ int run_batch(const BatchOptions& options, Messages& messages) {
   if (csv) csv->close();
 
   std::vector<std::string> more_files;
+  const std::string title(f_trim(title_line));
+  ExpansionStep expansion;
   if (options.expansion) {
-    const std::string title(f_trim(title_line));
-    for (std::string& name :
-         run_expansion_step(record, *options.expansion, title, options.buffer_file, messages)) {
-      more_files.push_back(std::move(name));
+    expansion =
+        run_expansion_step(record, *options.expansion, title, options.buffer_file, messages);
+    more_files = expansion.files;
+  }
+  if (options.svg || options.report) {
+    const ExpansionResult* analysed = expansion.result ? &*expansion.result : nullptr;
+    const auto curves = curve_plots(record, title, analysed);
+    if (options.svg) {
+      const std::vector<std::string> names = write_curve_svgs(curves);
+      more_files.push_back("8 pictures (" + names.front() + " ... " + names.back() + ")");
+    }
+    if (options.report) {
+      write_html_report({title, options.buffer_file, report_time()}, record, curves, analysed);
+      more_files.push_back(report_name);
     }
   }
   if (options.plot) plot_every_curve(messages);

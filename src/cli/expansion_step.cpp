@@ -5,9 +5,9 @@
 
 namespace tkcell {
 
-std::vector<std::string> run_expansion_step(const SeriesRecord& record, StrainKind kind,
-                                            const std::string& title,
-                                            const std::string& buffer_file, Messages& messages) {
+ExpansionStep run_expansion_step(const SeriesRecord& record, StrainKind kind,
+                                 const std::string& title, const std::string& buffer_file,
+                                 Messages& messages) {
   std::vector<SeriesPoint> series;
   ExpansionContext context{title, buffer_file, {}, {}};
   for (const Observation& observation : record.accepted) {
@@ -16,7 +16,7 @@ std::vector<std::string> run_expansion_step(const SeriesRecord& record, StrainKi
     series.push_back(point);
     context.files.push_back(observation.file);
   }
-  const auto analysed = analyse_expansion(series, kind);
+  auto analysed = analyse_expansion(series, kind);
   if (const std::string* why = std::get_if<std::string>(&analysed)) {
     messages.warning("no expansion analysis: " + *why);
     return {};
@@ -26,8 +26,10 @@ std::vector<std::string> run_expansion_step(const SeriesRecord& record, StrainKi
     context.warnings.push_back(buffer_file + ", line " + std::to_string(entry.line) + ": " +
                                entry.file + " " + entry.skipped_because + "; not in the analysis");
   }
-  write_expansion_files(std::get<ExpansionResult>(analysed), context);
-  return {expansion_text_name, expansion_csv_name, strain_csv_name};
+  ExpansionStep step{std::get<ExpansionResult>(std::move(analysed)),
+                     {expansion_text_name, expansion_csv_name, strain_csv_name}};
+  write_expansion_files(*step.result, context);
+  return step;
 }
 
 }  // namespace tkcell

@@ -1,0 +1,132 @@
+#include "report/curve_pictures.hpp"
+
+#include <cmath>
+
+#include "analysis/cell_volume.hpp"
+#include "output/quantity_table.hpp"
+#include "records/output_file.hpp"
+
+namespace tkcell {
+
+namespace {
+
+struct Picture {
+  const char* subtitle;
+  const char* y_label;
+};
+
+// In the order of the curve files; the labels in UTF-8.
+constexpr std::array<Picture, 8> pictures{{
+    {"cell edge a", "a (\xC3\x85)"},
+    {"cell edge b", "b (\xC3\x85)"},
+    {"cell edge c", "c (\xC3\x85)"},
+    {"cell angle alpha", "\xCE\xB1 (\xC2\xB0)"},
+    {"cell angle beta", "\xCE\xB2 (\xC2\xB0)"},
+    {"cell angle gamma", "\xCE\xB3 (\xC2\xB0)"},
+    {"cell volume", "V (\xC3\x85\xC2\xB3)"},
+    {"mosaicity", "mosaicity (\xC2\xB0)"},
+}};
+
+constexpr const char* temperature_label = "T (K)";
+
+// The straight line of a fit across the series' temperatures.
+plot::Series fitted_line(const LineFit& fit, double low, double high, std::string name) {
+  plot::Series line{std::move(name), {}, false, true};
+  line.points = {{low, fit.intercept + fit.slope * low, std::nullopt},
+                 {high, fit.intercept + fit.slope * high, std::nullopt}};
+  return line;
+}
+
+}  // namespace
+
+std::array<plot::PlotSpec, 8> curve_plots(const SeriesRecord& record, const std::string& title,
+                                          const ExpansionResult* expansion) {
+  std::array<plot::PlotSpec, 8> plots;
+  std::array<plot::Series, 8> data;
+  std::size_t without_mosaicity = 0;
+  for (const Observation& observation : record.accepted) {
+    const FileContents& contents = observation.contents;
+    std::array<double, 6> cell{};
+    for (std::size_t i = 0; i < 6; ++i) cell[i] = contents.cell[i].exact;
+    const double t = observation.temperature.exact;
+    for (std::size_t i = 0; i < 6; ++i) {
+      data[i].points.push_back(
+          {t, cell[i], contents.cell_sd ? std::optional((*contents.cell_sd)[i]) : std::nullopt});
+    }
+    data[6].points.push_back(
+        {t, cell_volume(cell),
+         contents.cell_sd ? std::optional(cell_volume_sd(cell, *contents.cell_sd)) : std::nullopt});
+    if (contents.mosaicity) {
+      data[7].points.push_back({t, contents.mosaicity->exact, std::nullopt});
+    } else {
+      ++without_mosaicity;
+    }
+  }
+  for (std::size_t q = 0; q < 8; ++q) {
+    plot::PlotSpec& spec = plots[q];
+    spec.title = title;
+    spec.subtitle = pictures[q].subtitle;
+    spec.x_label = temperature_label;
+    spec.y_label = pictures[q].y_label;
+    spec.css_class = "plot curve";
+    data[q].name = pictures[q].subtitle;
+    spec.series.push_back(std::move(data[q]));
+  }
+  if (without_mosaicity > 0) {
+    plots[7].subtitle += " (" + std::to_string(without_mosaicity) +
+                         (without_mosaicity == 1 ? " entry" : " entries") +
+                         " without one not drawn)";
+  }
+  if (expansion != nullptr) {
+    const double low = expansion->temperatures.front(), high = expansion->temperatures.back();
+    const std::array<std::pair<std::size_t, const Coefficient*>, 4> fits{
+        {{0, &expansion->a}, {1, &expansion->b}, {2, &expansion->c}, {6, &expansion->volume}}};
+    for (const auto& [q, coefficient] : fits) {
+      plots[q].series.push_back(fitted_line(coefficient->fit, low, high, "least-squares line"));
+    }
+  }
+  return plots;
+}
+
+plot::PlotSpec strain_plot(const ExpansionResult& expansion, const std::string& title) {
+  plot::PlotSpec spec;
+  spec.title = title;
+  spec.subtitle = "principal strains";
+  spec.x_label = temperature_label;
+  spec.y_label = "strain (%)";
+  spec.css_class = "plot strains";
+  const char* names[] = {"X1", "X2", "X3"};
+  const double low = expansion.temperatures.front(), high = expansion.temperatures.back();
+  for (std::size_t k = 0; k < 3; ++k) {
+    plot::Series series{names[k], {}, true, false};
+    for (std::size_t n = 0; n < expansion.temperatures.size(); ++n) {
+      series.points.push_back(
+          {expansion.temperatures[n], expansion.axes[k].strain[n] * 100.0, std::nullopt});
+    }
+    spec.series.push_back(std::move(series));
+  }
+  for (std::size_t k = 0; k < 3; ++k) {
+    LineFit percent = expansion.axes[k].coefficient.fit;
+    percent.intercept *= 100.0;
+    percent.slope *= 100.0;
+    spec.series.push_back(fitted_line(percent, low, high, std::string(names[k]) + " line"));
+  }
+  return spec;
+}
+
+std::vector<std::string> write_curve_svgs(const std::array<plot::PlotSpec, 8>& plots) {
+  std::vector<std::string> names;
+  for (std::size_t q = 0; q < 8; ++q) {
+    std::string name(quantity_table[q].file_name);
+    name.replace(name.size() - 3, 3, "svg");
+    OutputFile file = OutputFile::create(name);
+    file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+    file.write(plot::render_svg(plots[q]));
+    file.write("\n");
+    file.close();
+    names.push_back(name);
+  }
+  return names;
+}
+
+}  // namespace tkcell

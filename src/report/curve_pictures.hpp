@@ -1,0 +1,27 @@
+// The eight curves as plots (and, with the expansion analysis, the fitted
+// lines over a, b, c and V, and the principal strains): what to draw, for
+// the SVG files and the report.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/expansion.hpp"
+#include "report/plot/svg_plot.hpp"
+#include "series/series_record.hpp"
+
+namespace tkcell {
+
+// One plot per curve file, in the curve files' order.
+std::array<plot::PlotSpec, 8> curve_plots(const SeriesRecord& record, const std::string& title,
+                                          const ExpansionResult* expansion);
+
+// The principal strains (per cent) against temperature with their lines.
+plot::PlotSpec strain_plot(const ExpansionResult& expansion, const std::string& title);
+
+// TK_cell_a.svg ... TK_mosaicity.svg beside the curve files; gives their names.
+std::vector<std::string> write_curve_svgs(const std::array<plot::PlotSpec, 8>& plots);
+
+}  // namespace tkcell

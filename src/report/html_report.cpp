@@ -1,0 +1,166 @@
+#include "report/html_report.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "analysis/cell_volume.hpp"
+#include "records/output_file.hpp"
+#include "report/csv_fields.hpp"
+#include "report/curve_pictures.hpp"
+#include "report/expansion_files.hpp"
+#include "tkcell_version.hpp"
+
+namespace tkcell {
+
+namespace {
+
+using plot::escape_markup;
+
+constexpr const char* style =
+    "body{font-family:sans-serif;margin:1.5em;color:#222}"
+    "h1{font-size:1.5em;margin-bottom:.2em}h2{font-size:1.15em;margin-top:1.4em}"
+    "table{border-collapse:collapse;font-size:12px;margin:.5em 0}"
+    "th,td{border:1px solid #bbb;padding:2px 5px}td.n{text-align:right;"
+    "font-variant-numeric:tabular-nums}th{background:#eee}"
+    "tr.skipped td{color:#8a3b00}span.sd{display:block;color:#555;font-size:11px}"
+    "figure{margin:.8em 0;break-inside:avoid}svg{max-width:100%;height:auto}"
+    ".made{color:#555}"
+    "@page{size:A4;margin:12mm}"
+    "@media print{body{margin:0;font-size:11px}figure{width:100%}}";
+
+std::string cell(const std::string& text, bool number = false) {
+  return std::string(number ? "<td class=\"n\">" : "<td>") + text + "</td>";
+}
+
+std::string value_cell(double value, std::optional<double> sd) {
+  std::string text = escape_markup(csv_number(value));
+  if (sd) text += "<span class=\"sd\">\xC2\xB1 " + escape_markup(csv_number(*sd)) + "</span>";
+  return cell(text, true);
+}
+
+void entries_table(std::string& html, const SeriesRecord& record) {
+  html +=
+      "<h2>Entries</h2><table class=\"entries\"><thead><tr><th>line</th><th>file</th>"
+      "<th>format</th><th>T (K)</th><th>status</th></tr></thead><tbody>";
+  for (const EntryOutcome& entry : record.entries) {
+    const bool skipped = !entry.skipped_because.empty();
+    html += skipped ? "<tr class=\"skipped\">" : "<tr class=\"accepted\">";
+    html += cell(std::to_string(entry.line), true) + cell(escape_markup(entry.file)) +
+            cell(escape_markup(entry.format)) +
+            cell(entry.file.empty() ? "" : escape_markup(csv_number(entry.temperature)), true) +
+            cell(skipped ? "skipped: " + escape_markup(entry.skipped_because) : "accepted");
+    html += "</tr>";
+  }
+  html += "</tbody></table>";
+}
+
+void values_table(std::string& html, const SeriesRecord& record) {
+  html +=
+      "<h2>Accepted entries</h2><table class=\"values\"><thead><tr><th>file</th>"
+      "<th>format</th><th>T (K)</th><th>a (\xC3\x85)</th><th>b (\xC3\x85)</th>"
+      "<th>c (\xC3\x85)</th><th>\xCE\xB1 (\xC2\xB0)</th><th>\xCE\xB2 (\xC2\xB0)</th>"
+      "<th>\xCE\xB3 (\xC2\xB0)</th><th>V (\xC3\x85\xC2\xB3)</th><th>mosaicity (\xC2\xB0)</th>"
+      "<th>file T (K)</th></tr></thead><tbody>";
+  for (const Observation& observation : record.accepted) {
+    const FileContents& contents = observation.contents;
+    std::array<double, 6> values{};
+    for (std::size_t i = 0; i < 6; ++i) values[i] = contents.cell[i].exact;
+    html += "<tr>" + cell(escape_markup(observation.file)) + cell(escape_markup(contents.format)) +
+            cell(escape_markup(csv_number(observation.temperature.exact)), true);
+    for (std::size_t i = 0; i < 6; ++i) {
+      html += value_cell(values[i],
+                         contents.cell_sd ? std::optional((*contents.cell_sd)[i]) : std::nullopt);
+    }
+    html += value_cell(
+        cell_volume(values),
+        contents.cell_sd ? std::optional(cell_volume_sd(values, *contents.cell_sd)) : std::nullopt);
+    html +=
+        cell(contents.mosaicity ? escape_markup(csv_number(contents.mosaicity->exact)) : "", true);
+    html += cell(escape_markup(csv_number(contents.file_temperature)), true) + "</tr>";
+  }
+  html += "</tbody></table>";
+}
+
+std::string direction_text(const std::optional<Eigen::Vector3d>& direction) {
+  if (!direction) return "not fixed by the strain";
+  char text[96];
+  std::snprintf(text, sizeof text, "[%.4f %.4f %.4f]", (*direction)(0), (*direction)(1),
+                (*direction)(2));
+  return text;
+}
+
+std::string coefficient_row(const std::string& name, const Coefficient& coefficient,
+                            const std::string& direction) {
+  char alpha[64], sd[64];
+  std::snprintf(alpha, sizeof alpha, "%.2f", coefficient.alpha);
+  std::snprintf(sd, sizeof sd, "%.2f", coefficient.sd);
+  return "<tr>" + cell(name) + cell(alpha, true) + cell(sd, true) + cell(direction) + "</tr>";
+}
+
+void expansion_section(std::string& html, const ExpansionResult& expansion,
+                       const std::string& title) {
+  html += "<h2>Thermal expansion</h2><p>Strain: " + escape_markup(strain_name(expansion.kind)) +
+          "; reference " + escape_markup(csv_number(expansion.temperatures.front())) +
+          " K; directions [u v w] in the cell at " +
+          escape_markup(csv_number(expansion.temperatures[expansion.median])) +
+          " K. \xCE\xB1 in MK<sup>-1</sup> with its HC0 standard error.</p>";
+  html +=
+      "<table class=\"expansion\"><thead><tr><th>axis</th><th>\xCE\xB1 (MK<sup>-1</sup>)</th>"
+      "<th>sd</th><th>direction</th></tr></thead><tbody>";
+  const char* names[] = {"X1", "X2", "X3"};
+  for (std::size_t k = 0; k < 3; ++k) {
+    html += coefficient_row(names[k], expansion.axes[k].coefficient,
+                            direction_text(expansion.axes[k].direction()));
+  }
+  html += coefficient_row("V", expansion.volume, "") +
+          coefficient_row("a", expansion.a, "[1 0 0]") +
+          coefficient_row("b", expansion.b, "[0 1 0]") +
+          coefficient_row("c", expansion.c, "[0 0 1]") + "</tbody></table>";
+  html += "<figure>" + plot::render_svg(strain_plot(expansion, title)) + "</figure>";
+  html +=
+      "<p>Method of PASCal: Cliffe, M. J. &amp; Goodwin, A. L. (2012). J. Appl. Cryst. 45, "
+      "1321\xE2\x80\x93"
+      "1329.</p>";
+}
+
+}  // namespace
+
+std::string report_time() {
+  std::time_t now = std::time(nullptr);
+  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) now = std::strtoll(epoch, nullptr, 10);
+  std::tm utc{};
+#ifdef _WIN32
+  gmtime_s(&utc, &now);
+#else
+  gmtime_r(&now, &utc);
+#endif
+  char text[64];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M UTC", &utc);
+  return text;
+}
+
+void write_html_report(const ReportContext& context, const SeriesRecord& record,
+                       const std::array<plot::PlotSpec, 8>& curves,
+                       const ExpansionResult* expansion) {
+  std::string html =
+      "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+      "<meta name=\"viewport\" content=\"width=device-width\"><title>" +
+      escape_markup(context.title) + " \xE2\x80\x94 tkcell</title><style>" + style +
+      "</style></head><body>";
+  html += "<h1>" + escape_markup(context.title) + "</h1><p class=\"made\">Buffer file <code>" +
+          escape_markup(context.buffer_file) + "</code>; made " + escape_markup(context.made_at) +
+          " by tkcell " + tkcell_version + ".</p>";
+  entries_table(html, record);
+  values_table(html, record);
+  html += "<h2>Curves</h2>";
+  for (const plot::PlotSpec& spec : curves)
+    html += "<figure>" + plot::render_svg(spec) + "</figure>";
+  if (expansion != nullptr) expansion_section(html, *expansion, context.title);
+  html += "</body></html>\n";
+  OutputFile file = OutputFile::create(report_name);
+  file.write(html);
+  file.close();
+}
+
+}  // namespace tkcell

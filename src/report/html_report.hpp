@@ -1,0 +1,31 @@
+// TK_report.html: one self-contained page for a lab notebook, which opens
+// offline in any browser and prints on A4. No scripts, fonts, styles or
+// images from anywhere else; every value is text.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "analysis/expansion.hpp"
+#include "report/plot/svg_plot.hpp"
+#include "series/series_record.hpp"
+
+namespace tkcell {
+
+inline constexpr const char* report_name = "TK_report.html";
+
+struct ReportContext {
+  std::string title;
+  std::string buffer_file;
+  std::string made_at;  // when, in words (UTC)
+};
+
+void write_html_report(const ReportContext& context, const SeriesRecord& record,
+                       const std::array<plot::PlotSpec, 8>& curves,
+                       const ExpansionResult* expansion);
+
+// The time of the run as "2026-12-15 10:45 UTC"; SOURCE_DATE_EPOCH, when
+// set, stands for the time, for reports that must be reproducible.
+std::string report_time();
+
+}  // namespace tkcell

@@ -1,0 +1,221 @@
+#include "report/plot/svg_plot.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+
+#include "report/plot/ticks.hpp"
+
+namespace tkcell::plot {
+
+namespace {
+
+constexpr double width = 640, height = 400;
+constexpr double left = 78, right = 20, top = 52, bottom = 56;
+constexpr double plot_width = width - left - right, plot_height = height - top - bottom;
+// Okabe and Ito's colour-blind-safe palette.
+constexpr std::array<const char*, 7> palette{"#0072B2", "#D55E00", "#009E73", "#CC79A7",
+                                             "#E69F00", "#56B4E9", "#000000"};
+
+std::string number(double value, int decimals = 2) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+struct Frame {
+  Axis x, y;
+  double to_x(double value) const { return left + (value - x.low) / (x.high - x.low) * plot_width; }
+  double to_y(double value) const {
+    return top + plot_height - (value - y.low) / (y.high - y.low) * plot_height;
+  }
+};
+
+Frame frame_for(const PlotSpec& spec) {
+  double x_least = INFINITY, x_most = -INFINITY, y_least = INFINITY, y_most = -INFINITY;
+  for (const Series& series : spec.series) {
+    for (const Point& point : series.points) {
+      if (!std::isfinite(point.x) || !std::isfinite(point.y)) continue;
+      const double error = point.error && std::isfinite(*point.error) ? *point.error : 0.0;
+      x_least = std::min(x_least, point.x);
+      x_most = std::max(x_most, point.x);
+      y_least = std::min(y_least, point.y - error);
+      y_most = std::max(y_most, point.y + error);
+    }
+  }
+  if (x_least > x_most) x_least = x_most = y_least = y_most = 0.0;
+  return {choose_axis(x_least, x_most), choose_axis(y_least, y_most)};
+}
+
+// The points to draw: finite ones in x order, thinned evenly past the limit.
+std::vector<Point> drawn_points(const Series& series) {
+  std::vector<Point> points;
+  for (const Point& point : series.points) {
+    if (std::isfinite(point.x) && std::isfinite(point.y)) points.push_back(point);
+  }
+  std::stable_sort(points.begin(), points.end(),
+                   [](const Point& l, const Point& r) { return l.x < r.x; });
+  if (points.size() <= most_drawn_points) return points;
+  std::vector<Point> thinned;
+  const double stride =
+      static_cast<double>(points.size() - 1) / static_cast<double>(most_drawn_points - 1);
+  for (std::size_t i = 0; i < most_drawn_points; ++i) {
+    thinned.push_back(
+        points[static_cast<std::size_t>(std::llround(static_cast<double>(i) * stride))]);
+  }
+  return thinned;
+}
+
+void draw_axes(std::string& svg, const Frame& frame, const PlotSpec& spec) {
+  svg += "<g class=\"axes\" stroke=\"#444\" stroke-width=\"1\">";
+  svg += "<rect x=\"" + number(left) + "\" y=\"" + number(top) + "\" width=\"" +
+         number(plot_width) + "\" height=\"" + number(plot_height) + "\" fill=\"none\"/>";
+  for (const double tick : frame.x.ticks) {
+    const std::string x = number(frame.to_x(tick));
+    svg += "<line x1=\"" + x + "\" y1=\"" + number(top + plot_height) + "\" x2=\"" + x +
+           "\" y2=\"" + number(top + plot_height + 5) + "\"/>";
+  }
+  for (const double tick : frame.y.ticks) {
+    const std::string y = number(frame.to_y(tick));
+    svg += "<line x1=\"" + number(left - 5) + "\" y1=\"" + y + "\" x2=\"" + number(left) +
+           "\" y2=\"" + y + "\"/><line x1=\"" + number(left) + "\" y1=\"" + y + "\" x2=\"" +
+           number(left + plot_width) + "\" y2=\"" + y + "\" stroke=\"#ddd\"/>";
+  }
+  svg += "</g><g class=\"tick-labels\" font-size=\"12\" fill=\"#222\">";
+  for (const double tick : frame.x.ticks) {
+    svg += "<text x=\"" + number(frame.to_x(tick)) + "\" y=\"" + number(top + plot_height + 19) +
+           "\" text-anchor=\"middle\">" + number(tick, frame.x.decimals) + "</text>";
+  }
+  for (const double tick : frame.y.ticks) {
+    svg += "<text x=\"" + number(left - 8) + "\" y=\"" + number(frame.to_y(tick) + 4) +
+           "\" text-anchor=\"end\">" + number(tick, frame.y.decimals) + "</text>";
+  }
+  svg += "</g><g class=\"labels\" fill=\"#222\">";
+  svg += "<text class=\"title\" x=\"" + number(width / 2) +
+         "\" y=\"20\" text-anchor=\"middle\" font-size=\"15\" font-weight=\"bold\">" +
+         escape_markup(spec.title) + "</text>";
+  svg += "<text class=\"subtitle\" x=\"" + number(width / 2) +
+         "\" y=\"38\" text-anchor=\"middle\" font-size=\"12\">" + escape_markup(spec.subtitle) +
+         "</text>";
+  svg += "<text x=\"" + number(left + plot_width / 2) + "\" y=\"" + number(height - 12) +
+         "\" text-anchor=\"middle\" font-size=\"13\">" + escape_markup(spec.x_label) + "</text>";
+  svg += "<text x=\"16\" y=\"" + number(top + plot_height / 2) +
+         "\" text-anchor=\"middle\" font-size=\"13\" transform=\"rotate(-90 16 " +
+         number(top + plot_height / 2) + ")\">" + escape_markup(spec.y_label) + "</text></g>";
+}
+
+void draw_series(std::string& svg, const Frame& frame, const Series& series, const char* colour) {
+  const std::vector<Point> points = drawn_points(series);
+  svg += "<g class=\"series\" stroke=\"" + std::string(colour) + "\" fill=\"" + colour + "\">";
+  svg += "<title>" + escape_markup(series.name) + "</title>";
+  if (points.size() > 1) {
+    svg += "<polyline fill=\"none\" stroke-width=\"1.5\"";
+    if (series.dashed) svg += " stroke-dasharray=\"6 4\"";
+    svg += " points=\"";
+    for (const Point& point : points) {
+      svg += number(frame.to_x(point.x)) + "," + number(frame.to_y(point.y)) + " ";
+    }
+    svg.back() = '"';
+    svg += "/>";
+  }
+  if (series.markers) {
+    for (const Point& point : points) {
+      const std::string x = number(frame.to_x(point.x));
+      if (point.error && std::isfinite(*point.error) && *point.error > 0.0) {
+        svg += "<line class=\"error-bar\" stroke-width=\"1\" x1=\"" + x + "\" y1=\"" +
+               number(frame.to_y(point.y - *point.error)) + "\" x2=\"" + x + "\" y2=\"" +
+               number(frame.to_y(point.y + *point.error)) + "\"/>";
+      }
+      svg += "<circle class=\"marker\" r=\"3.5\" cx=\"" + x + "\" cy=\"" +
+             number(frame.to_y(point.y)) + "\"/>";
+    }
+  }
+  svg += "</g>";
+}
+
+void draw_legend(std::string& svg, const PlotSpec& spec) {
+  if (spec.series.size() < 2) return;
+  svg += "<g class=\"legend\" font-size=\"12\">";
+  double y = top + 14;
+  for (std::size_t i = 0; i < spec.series.size(); ++i) {
+    const char* colour = palette[i % palette.size()];
+    const double x = left + plot_width - 150;
+    svg += "<line x1=\"" + number(x) + "\" y1=\"" + number(y - 4) + "\" x2=\"" + number(x + 20) +
+           "\" y2=\"" + number(y - 4) + "\" stroke=\"" + colour + "\" stroke-width=\"2\"" +
+           (spec.series[i].dashed ? " stroke-dasharray=\"6 4\"" : "") + "/><text x=\"" +
+           number(x + 26) + "\" y=\"" + number(y) + "\" fill=\"#222\">" +
+           escape_markup(spec.series[i].name) + "</text>";
+    y += 16;
+  }
+  svg += "</g>";
+}
+
+}  // namespace
+
+std::string escape_markup(std::string_view text) {
+  std::string escaped;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    switch (byte) {
+      case '&':
+        escaped += "&amp;";
+        continue;
+      case '<':
+        escaped += "&lt;";
+        continue;
+      case '>':
+        escaped += "&gt;";
+        continue;
+      case '"':
+        escaped += "&quot;";
+        continue;
+      case '\'':
+        escaped += "&#39;";
+        continue;
+      default:
+        break;
+    }
+    if (byte < 0x80) {
+      // Control characters are not allowed in XML 1.0.
+      if (byte >= 0x20 || byte == '\t' || byte == '\n') escaped += static_cast<char>(byte);
+      continue;
+    }
+    // A whole UTF-8 sequence stays; any other byte is taken as Latin-1, as
+    // in older titles and file names.
+    const std::size_t length = byte >= 0xF0 && byte < 0xF5   ? 4
+                               : byte >= 0xE0                ? 3
+                               : byte >= 0xC2 && byte < 0xE0 ? 2
+                                                             : 0;
+    bool sequence = length > 0 && i + length <= text.size();
+    for (std::size_t k = 1; sequence && k < length; ++k) {
+      sequence = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+    }
+    if (sequence) {
+      escaped.append(text.substr(i, length));
+      i += length - 1;
+    } else {
+      escaped += static_cast<char>(0xC0 | (byte >> 6));
+      escaped += static_cast<char>(0x80 | (byte & 0x3F));
+    }
+  }
+  return escaped;
+}
+
+std::string render_svg(const PlotSpec& spec) {
+  const Frame frame = frame_for(spec);
+  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"" +
+                    escape_markup(spec.css_class) +
+                    "\" viewBox=\"0 0 640 400\" width=\"640\" height=\"400\" "
+                    "font-family=\"sans-serif\" role=\"img\">";
+  svg += "<rect width=\"640\" height=\"400\" fill=\"#fff\"/>";
+  draw_axes(svg, frame, spec);
+  for (std::size_t i = 0; i < spec.series.size(); ++i) {
+    draw_series(svg, frame, spec.series[i], palette[i % palette.size()]);
+  }
+  draw_legend(svg, spec);
+  svg += "</svg>";
+  return svg;
+}
+
+}  // namespace tkcell::plot

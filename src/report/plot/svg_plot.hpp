@@ -1,0 +1,43 @@
+// A two-dimensional plot as SVG, knowing nothing of what it shows: axes with
+// round ticks, series of markers joined in x order, error bars, lines.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tkcell::plot {
+
+struct Point {
+  double x = 0.0, y = 0.0;
+  std::optional<double> error;  // half-length of the error bar
+};
+
+struct Series {
+  std::string name;
+  std::vector<Point> points;
+  bool markers = true;  // a marker at each point, joined in x order
+  bool dashed = false;  // a line only (a fit), dashed
+};
+
+struct PlotSpec {
+  std::string title;
+  std::string subtitle;
+  std::string x_label;
+  std::string y_label;
+  std::vector<Series> series;
+  std::string css_class = "plot";
+};
+
+// Drawn at most per series: more points are thinned evenly for the picture
+// (the first and last kept), never in the data.
+inline constexpr std::size_t most_drawn_points = 1000;
+
+// A complete SVG element (viewBox 640 x 400), without an XML declaration,
+// for a file of its own or inline in HTML.
+std::string render_svg(const PlotSpec& spec);
+
+// Text made safe inside XML and HTML.
+std::string escape_markup(std::string_view text);
+
+}  // namespace tkcell::plot

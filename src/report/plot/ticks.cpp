@@ -1,0 +1,53 @@
+#include "report/plot/ticks.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tkcell::plot {
+
+namespace {
+
+// The round step nearest a raw one: 1, 2 or 5 times a power of ten.
+double round_step(double raw) {
+  const double power = std::pow(10.0, std::floor(std::log10(raw)));
+  const double fraction = raw / power;
+  if (fraction < 1.5) return power;
+  if (fraction < 3.5) return 2.0 * power;
+  if (fraction < 7.5) return 5.0 * power;
+  return 10.0 * power;
+}
+
+// The margin around the data, as a fraction of its spread.
+constexpr double margin = 0.05;
+
+}  // namespace
+
+Axis choose_axis(double least, double most, int target) {
+  if (!std::isfinite(least) || !std::isfinite(most)) least = most = 0.0;
+  if (least > most) std::swap(least, most);
+  double spread = most - least;
+  // A single value (or equal ones): a range of a few per cent around it,
+  // or around zero one unit.
+  if (spread <= std::fabs(most) * 1e-12 || spread == 0.0) {
+    const double half = most == 0.0 ? 1.0 : std::fabs(most) * 0.01;
+    least -= half;
+    most += half;
+    spread = most - least;
+  }
+  least -= spread * margin;
+  most += spread * margin;
+  Axis axis;
+  axis.step = round_step((most - least) / std::max(target - 1, 1));
+  axis.low = std::floor(least / axis.step) * axis.step;
+  axis.high = std::ceil(most / axis.step) * axis.step;
+  const long count = std::lround((axis.high - axis.low) / axis.step);
+  for (long i = 0; i <= count; ++i) {
+    double tick = axis.low + static_cast<double>(i) * axis.step;
+    if (std::fabs(tick) < axis.step * 1e-9) tick = 0.0;  // no -0 or 1e-17
+    axis.ticks.push_back(tick);
+  }
+  axis.decimals = std::max(0, -static_cast<int>(std::floor(std::log10(axis.step) + 1e-9)));
+  return axis;
+}
+
+}  // namespace tkcell::plot
