@@ -2,6 +2,7 @@
 // standard error, the CSV table, options and exit statuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -84,6 +85,27 @@ TEST(Batch, WritesTheSameFilesAsTheDialogue) {
     const auto expected = dialogue.files();
     ASSERT_EQ(expected.size(), nine_files.size());
     EXPECT_EQ(batch.files(), expected);
+  }
+}
+
+// Without the options that ask for more, a run leaves the nine files and
+// nothing else, whichever front end ran it.
+TEST(Batch, WithoutOptionsNothingButTheNineFilesIsWritten) {
+  for (const bool dialogue : {true, false}) {
+    Folder folder;
+    write_mixed_series(folder);
+    const auto result = dialogue ? folder.harness.run("series.buf\n" + no_plots)
+                                 : folder.harness.run_with({"series.buf"});
+    EXPECT_EQ(result.exit_status, 0);
+    std::vector<std::string> written;
+    for (const auto& entry : fs::directory_iterator(folder.harness.work())) {
+      const std::string name = entry.path().filename().string();
+      if (!name.ends_with(".x") && name != "series.buf") written.push_back(name);
+    }
+    std::sort(written.begin(), written.end());
+    std::vector<std::string> expected = nine_files;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(written, expected) << (dialogue ? "dialogue" : "batch");
   }
 }
 

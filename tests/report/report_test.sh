@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The pictures and the report of real runs: markup parsed, and (where
+# Chromium is installed) the report loaded in a headless browser.
+#   report_test.sh markup|browser TKCELL EXAMPLES_DIR ARTIFACT_DIR
+# Exit 77: what the check needs is not installed (CTest shows it skipped).
+set -euo pipefail
+check=$1 tkcell=$2 examples=$3 artifacts=$4
+here=$(cd "$(dirname "$0")" && pwd)
+# Debian's Python, where its python3-html5lib and python3-pil install, before
+# any other on the search path.
+python=/usr/bin/python3
+[ -x "$python" ] || python=$(command -v python3 || true)
+[ -n "$python" ] || { echo "python3 is missing; skipped"; exit 77; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The example series, with every picture option.
+mkdir "$work/example"
+cp "$examples"/*.x "$examples"/*.buf "$work/example/"
+"$tkcell" -q -C "$work/example" --expansion --svg --report series.buf 2>/dev/null
+
+if [ "$check" = markup ]; then
+  # A title and names that need escaping, one point, a file without mosaicity.
+  mkdir "$work/awkward"
+  printf 'Temp\xe9rature <s\xe9rie> & "co"\nsecond\n"a&b<1>.x" 100\n' > "$work/awkward/s.buf"
+  printf 'unit cell 10 20 30 90 90 90\n' > "$work/awkward/a&b<1>.x"
+  "$tkcell" -q -C "$work/awkward" --svg --report s.buf
+  "$python" "$here/check_markup.py" "$work/example" "$work/awkward"
+  exit $?
+fi
+
+browser=$(command -v chromium || command -v chromium-browser || true)
+[ -n "$browser" ] || { echo "Chromium is missing (Debian: chromium); skipped"; exit 77; }
+"$python" -c 'import html5lib, PIL' 2>/dev/null || { echo "python3-html5lib or python3-pil is missing; skipped"; exit 77; }
+mkdir -p "$artifacts"
+flags=(--headless --no-sandbox --disable-gpu --hide-scrollbars --no-first-run
+       --user-data-dir="$work/profile" --window-size=1000,3000)
+page="file://$work/example/TK_report.html"
+timeout 120 "$browser" "${flags[@]}" --dump-dom "$page" > "$work/dom.html" 2>/dev/null
+timeout 120 "$browser" "${flags[@]}" --screenshot="$artifacts/report-screenshot.png" "$page" \
+  >/dev/null 2>&1
+"$python" "$here/check_browser.py" "$work/dom.html" "$artifacts/report-screenshot.png" 4 5
