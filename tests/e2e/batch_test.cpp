@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -189,14 +190,13 @@ TEST(Batch, CsvHoldsTheFilesValuesAtFullPrecision) {
   char volume[32];
   const double long_volume = 12.345678901234 * 60.0 * 70.0;
   const auto end = std::to_chars(volume, volume + sizeof volume, long_volume).ptr;
-  EXPECT_EQ(
-      folder.read("TK_parameters.csv"),
-      crlf({"file,format,temperature,a,b,c,alpha,beta,gamma,volume,mosaicity,sd_a,sd_b,"
-            "sd_c,sd_alpha,sd_beta,sd_gamma,sd_volume,file_temperature",
-            "long.x,denzo,150,12.345678901234,60,70,90,90,90," + std::string(volume, end) +
-                ",0.1234567890123,,,,,,,,",
-            "exp.x,denzo,77.125,12,50,70,90,90,90,42000,,,,,,,,,",
-            "\"a,'b'.x\",denzo,300.000000000001,50,60,70,90,90,90,210000,1.5,,,,,,,,"}));
+  EXPECT_EQ(folder.read("TK_parameters.csv"),
+            crlf({"file,format,temperature,a,b,c,alpha,beta,gamma,volume,mosaicity,sd_a,sd_b,"
+                  "sd_c,sd_alpha,sd_beta,sd_gamma,sd_volume,file_temperature",
+                  "long.x,denzo,150,12.345678901234,60,70,90,90,90," + std::string(volume, end) +
+                      ",0.1234567890123,,,,,,,,",
+                  "exp.x,denzo,77.125,12,50,70,90,90,90,42000,,,,,,,,,",
+                  "\"a,'b'.x\",denzo,300.000000000001,50,60,70,90,90,90,210000,1.5,,,,,,,,"}));
   // The table keeps its single-precision values.
   EXPECT_NE(folder.read("TK_parameters.xy").find("300.00    50.00000"), std::string::npos);
 }
@@ -212,7 +212,7 @@ TEST(Batch, CsvVolumeOfAnObliqueCellMatchesTheTripleProduct) {
   for (int i = 0; i < 9; ++i) field = row.find(',', field) + 1;
   const double volume = std::stod(row.substr(field, row.find(',', field) - field));
   // a along x, b in the xy plane, c from its angles: V = a . (b x c).
-  const double rad = M_PI / 180.0;
+  const double rad = std::numbers::pi / 180.0;
   const double ca = std::cos(80 * rad), cb = std::cos(95 * rad), cg = std::cos(105 * rad),
                sg = std::sin(105 * rad);
   const double cx = 12 * cb, cy = 12 * (ca - cb * cg) / sg;

@@ -12,7 +12,7 @@ namespace tkcell::plot {
 namespace {
 
 constexpr double width = 640, height = 400;
-constexpr double left = 78, right = 20, top = 52, bottom = 56;
+constexpr double left = 78, right = 20, top = 62, bottom = 56;
 constexpr double plot_width = width - left - right, plot_height = height - top - bottom;
 // Okabe and Ito's colour-blind-safe palette.
 constexpr std::array<const char*, 7> palette{"#0072B2", "#D55E00", "#009E73", "#CC79A7",
@@ -134,19 +134,24 @@ void draw_series(std::string& svg, const Frame& frame, const Series& series, con
   svg += "</g>";
 }
 
+// Above the plot, right-aligned, so that it never hides a point.
 void draw_legend(std::string& svg, const PlotSpec& spec) {
   if (spec.series.size() < 2) return;
-  svg += "<g class=\"legend\" font-size=\"12\">";
-  double y = top + 14;
-  for (std::size_t i = 0; i < spec.series.size(); ++i) {
+  constexpr double character_width = 6.6, sample_width = 22, gap = 14, y = top - 8;
+  double x = left + plot_width;
+  svg += "<g class=\"legend\" font-size=\"11\">";
+  for (std::size_t i = spec.series.size(); i-- > 0;) {
+    const std::string& name = spec.series[i].name;
     const char* colour = palette[i % palette.size()];
-    const double x = left + plot_width - 150;
-    svg += "<line x1=\"" + number(x) + "\" y1=\"" + number(y - 4) + "\" x2=\"" + number(x + 20) +
-           "\" y2=\"" + number(y - 4) + "\" stroke=\"" + colour + "\" stroke-width=\"2\"" +
-           (spec.series[i].dashed ? " stroke-dasharray=\"6 4\"" : "") + "/><text x=\"" +
-           number(x + 26) + "\" y=\"" + number(y) + "\" fill=\"#222\">" +
-           escape_markup(spec.series[i].name) + "</text>";
-    y += 16;
+    x -= static_cast<double>(name.size()) * character_width;
+    svg += "<text x=\"" + number(x) + "\" y=\"" + number(y + 4) + "\" fill=\"#222\">" +
+           escape_markup(name) + "</text>";
+    x -= sample_width + 4;
+    svg += "<line x1=\"" + number(x) + "\" y1=\"" + number(y) + "\" x2=\"" +
+           number(x + sample_width) + "\" y2=\"" + number(y) + "\" stroke=\"" + colour +
+           "\" stroke-width=\"2\"" + (spec.series[i].dashed ? " stroke-dasharray=\"6 4\"" : "") +
+           "/>";
+    x -= gap;
   }
   svg += "</g>";
 }

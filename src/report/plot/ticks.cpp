@@ -18,7 +18,7 @@ double round_step(double raw) {
 }
 
 // The margin around the data, as a fraction of its spread.
-constexpr double margin = 0.05;
+constexpr double margin = 0.02;
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace tkcell {
@@ -156,7 +157,7 @@ M3 inverse(const M3& m) {  // by cofactors
 
 // Monoclinic (alpha = gamma = 90): a* along x means a lies in the xz plane.
 M3 monoclinic_matrix(double a, double b, double c, double beta_degrees) {
-  const double beta = beta_degrees * M_PI / 180.0;
+  const double beta = beta_degrees * std::numbers::pi / 180.0;
   return {{{a * std::sin(beta), 0, 0}, {0, b, 0}, {a * std::cos(beta), 0, c}}};
 }
 

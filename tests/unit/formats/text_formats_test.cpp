@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <optional>
 
 #include "unit/formats/format_fixture.hpp"
@@ -198,7 +199,7 @@ TEST(TextFormats, EachProgramsLayoutGivesItsCell) {
 
 TEST(TextFormats, DialsCellAnglesComeFromTheVectors) {
   // beta = 100 degrees between c and a.
-  const double rad = M_PI / 180.0;
+  const double rad = std::numbers::pi / 180.0;
   const std::string c_vector = "[" + std::to_string(30 * std::cos(100 * rad)) + ", 0.0, " +
                                std::to_string(30 * std::sin(100 * rad)) + "]";
   const auto read =

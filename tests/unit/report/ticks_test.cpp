@@ -21,7 +21,7 @@ struct TickCase {
 
 TEST(Ticks, RoundNumbersCoveringTheDataWithAMargin) {
   const TickCase cases[] = {
-      {"temperatures", 100, 293, {50, 100, 150, 200, 250, 300, 350}, 0},
+      {"temperatures", 100, 293, {50, 100, 150, 200, 250, 300}, 0},
       {"zero to ten", 0, 10, {-2, 0, 2, 4, 6, 8, 10, 12}, 0},
       {"one point", 100, 100, {98.5, 99, 99.5, 100, 100.5, 101, 101.5}, 1},
       {"equal angles", 90, 90, {89, 89.5, 90, 90.5, 91}, 1},
@@ -36,7 +36,7 @@ TEST(Ticks, RoundNumbersCoveringTheDataWithAMargin) {
       {"strains in per cent",
        -0.04,
        0.3,
-       {-0.1, -0.05, 0, 0.05, 0.1, 0.15, 0.2, 0.25, 0.3, 0.35},
+       {-0.05, 0, 0.05, 0.1, 0.15, 0.2, 0.25, 0.3, 0.35},
        2},
   };
   for (const TickCase& c : cases) {
