@@ -3,6 +3,9 @@
 // that of the first dataset other than HKL_base (DCELL), else the file's
 // CELL record.
 #define USE_STD_SNPRINTF  // gemmi's bundled stb_sprintf is not packaged; nothing here formats
+#include <array>
+#include <cctype>
+#include <charconv>
 #include <cstring>
 #include <gemmi/mtz.hpp>
 
@@ -40,13 +43,48 @@ bool has_overlong_integer(const char* record) {
   return false;
 }
 
-bool acceptable(const void* into, std::size_t size) {
-  return size != header_record_size || !has_overlong_integer(static_cast<const char*>(into));
+// Counts that gemmi sets aside room for as soon as it reads them: of
+// batches (NCOL's third number), of symmetry operators (SYMINF's first) and
+// of datasets (NDIF's). Each such item has at least one 80-byte record of
+// its own in the file, so a count the file cannot hold is damage, and it
+// would cost gigabytes.
+struct AnnouncedCount {
+  std::string_view label;  // as gemmi matches it: four letters, any case
+  std::size_t word;        // the count's place after the label
+};
+constexpr std::array<AnnouncedCount, 3> announced_counts{{{"NCOL", 3}, {"SYMI", 1}, {"NDIF", 1}}};
+
+bool announces_more_than_the_file_holds(const char* record, std::uint64_t file_size) {
+  // Read as gemmi reads it: the label in any case, words between any blanks.
+  std::string text(record, header_record_size);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] >= '\t' && text[i] <= '\r') text[i] = ' ';
+    if (i < 4) text[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
+  }
+  for (const AnnouncedCount& announced : announced_counts) {
+    if (!text.starts_with(announced.label)) continue;
+    const std::vector<std::string_view> words = words_of(text);
+    if (words.size() <= announced.word) return false;
+    std::string_view count = words[announced.word];
+    if (count.starts_with('+')) count.remove_prefix(1);
+    std::uint64_t items = 0;
+    const auto [end, error] = std::from_chars(count.data(), count.data() + count.size(), items);
+    (void)end;
+    return error == std::errc{} && items > file_size / header_record_size;
+  }
+  return false;
+}
+
+bool acceptable(const void* into, std::size_t size, std::uint64_t file_size) {
+  if (size != header_record_size) return true;
+  const auto* record = static_cast<const char*>(into);
+  return !has_overlong_integer(record) && !announces_more_than_the_file_holds(record, file_size);
 }
 
 // gemmi's reading interface over the file tkcell already has open.
 struct DescriptorStream {
   int fd;
+  std::uint64_t size;
   bool read(void* into, std::size_t size) {
     auto* bytes = static_cast<char*>(into);
     for (std::size_t left = size; left > 0;) {
@@ -55,7 +93,7 @@ struct DescriptorStream {
       bytes += got;
       left -= static_cast<std::size_t>(got);
     }
-    return acceptable(into, size);
+    return acceptable(into, size, this->size);
   }
   bool seek(std::ptrdiff_t offset) {
     return offset >= 0 && io::seek_to(fd, static_cast<std::uint64_t>(offset));
@@ -71,7 +109,7 @@ struct BytesStream {
     if (position > bytes.size() || size > bytes.size() - position) return false;
     std::memcpy(into, bytes.data() + position, size);
     position += size;
-    return acceptable(into, size);
+    return acceptable(into, size, bytes.size());
   }
   bool seek(std::ptrdiff_t offset) {
     if (offset < 0 || static_cast<std::size_t>(offset) > bytes.size()) return false;
@@ -128,7 +166,7 @@ bool looks_like_mtz(std::string_view first_bytes) {
 
 std::variant<FileContents, NoCell> read_mtz(const InputFile& file) {
   if (!io::seek_to_start(file.fd())) return NoCell{"is an MTZ file that cannot be read"};
-  DescriptorStream stream{file.fd()};
+  DescriptorStream stream{file.fd(), io::file_size(file.fd())};
   return read_mtz_header(stream);
 }
 

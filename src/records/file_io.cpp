@@ -60,6 +60,17 @@ bool seek_to_start(int fd) noexcept {
   return seek_to(fd, 0);
 }
 
+std::uint64_t file_size(int fd) noexcept {
+#ifdef _WIN32
+  struct _stat64 status;
+  if (::_fstat64(fd, &status) != 0 || status.st_size < 0) return 0;
+#else
+  struct stat status;
+  if (::fstat(fd, &status) != 0 || status.st_size < 0) return 0;
+#endif
+  return static_cast<std::uint64_t>(status.st_size);
+}
+
 bool seek_to(int fd, std::uint64_t offset) noexcept {
   if (offset > static_cast<std::uint64_t>(INT64_MAX)) return false;
   const auto wanted = static_cast<std::int64_t>(offset);

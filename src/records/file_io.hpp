@@ -13,6 +13,8 @@ long read_some(int fd, char* into, std::size_t capacity) noexcept;
 // Writes all bytes; false with errno set on failure.
 bool write_all(int fd, const char* data, std::size_t size) noexcept;
 bool seek_to_start(int fd) noexcept;
+// The size of an open file in bytes (0 when it cannot be told).
+std::uint64_t file_size(int fd) noexcept;
 // Moves to a byte offset from the start; false when that cannot be done.
 bool seek_to(int fd, std::uint64_t offset) noexcept;
 int close_fd(int fd) noexcept;
