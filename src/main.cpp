@@ -5,8 +5,10 @@
 #include <csignal>
 #include <exception>
 #include <new>
+#include <string_view>
 
 #include "cli/batch_run.hpp"
+#include "cli/make_buffer.hpp"
 #include "driver/run.hpp"
 #include "records/console.hpp"
 #include "records/run_fault.hpp"
@@ -41,6 +43,9 @@ int main(int argc, char** argv) {
   // the output files are flushed: console writes fail quietly instead.
   std::signal(SIGPIPE, SIG_IGN);
 #endif
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--make-buffer") return tkcell::make_buffer_main(argc, argv);
+  }
   if (argc > 1) return tkcell::batch_main(argc, argv);
   return dialogue_main();
 }

@@ -1,0 +1,184 @@
+#include "cli/make_buffer.hpp"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "cli/messages.hpp"
+#include "formats/any_format_reader.hpp"
+#include "input/buffer_file.hpp"
+#include "records/run_fault.hpp"
+#include "report/csv_fields.hpp"
+#include "tkcell_version.hpp"
+
+namespace tkcell {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A number directly followed by K, as in 200K or 150.5K.
+constexpr const char* default_pattern = R"((\d+(?:\.\d+)?)K)";
+
+struct Options {
+  std::vector<std::string> files;
+  std::optional<std::string> title;
+  std::string pattern = default_pattern;
+};
+
+struct Listed {
+  std::string file;
+  double temperature = 0.0;
+};
+
+// The name as a buffer file entry wants it: always quoted, quotes doubled,
+// so that slashes, blanks and commas are part of it.
+std::string quoted(const std::string& name) {
+  std::string text = "'";
+  for (const char c : name) {
+    if (c == '\'') text += '\'';
+    text += c;
+  }
+  return text + "'";
+}
+
+std::optional<double> temperature_in_path(const std::string& path, const std::regex& pattern) {
+  std::smatch match;
+  if (!std::regex_search(path, match, pattern)) return std::nullopt;
+  const std::string text = match.size() > 1 ? match[1].str() : match[0].str();
+  try {
+    std::size_t used = 0;
+    const double value = std::stod(text, &used);
+    if (used == text.size()) return value;
+  } catch (const std::exception&) {
+  }
+  return std::nullopt;
+}
+
+// The deepest folder all the files are in.
+std::string common_folder(const std::vector<std::string>& files) {
+  std::optional<fs::path> common;
+  for (const std::string& file : files) {
+    const fs::path folder = fs::absolute(file).lexically_normal().parent_path();
+    if (!common) {
+      common = folder;
+      continue;
+    }
+    fs::path shared;
+    for (auto l = common->begin(), r = folder.begin();
+         l != common->end() && r != folder.end() && *l == *r; ++l, ++r) {
+      shared /= *l;
+    }
+    common = shared;
+  }
+  return common ? common->string() : std::string();
+}
+
+// The file's temperature, or why it has none that can be used.
+std::variant<double, std::string> temperature_of(const std::string& file, const std::regex& pattern,
+                                                 formats::AnyFormatReader& reader) {
+  std::variant<FileContents, NoCell> read = NoCell{};
+  try {
+    FileNotes notes;
+    read = reader.read(InputFile::open(file), notes);
+  } catch (const RunFault& fault) {
+    return std::string(fault.what());
+  }
+  if (const NoCell* none = std::get_if<NoCell>(&read)) return file + " " + none->reason;
+  if (const auto recorded = std::get<FileContents>(read).file_temperature) return *recorded;
+  if (const auto shown = temperature_in_path(file, pattern)) return *shown;
+  return file + " records no temperature and its path has none that --temperature-from finds";
+}
+
+int make_buffer(const Options& options, Messages& messages) {
+  std::regex pattern;
+  try {
+    pattern = std::regex(options.pattern);
+  } catch (const std::regex_error& error) {
+    messages.line("--temperature-from: " + options.pattern + " is not a regular expression (" +
+                  error.what() + ")");
+    return 2;
+  }
+  formats::AnyFormatReader reader;
+  std::vector<Listed> listed;
+  std::vector<std::string> problems;
+  for (const std::string& file : options.files) {
+    if (file.size() > entry_name_length) {
+      problems.push_back(file + ": a buffer file keeps names of at most " +
+                         std::to_string(entry_name_length) +
+                         " characters; run from a folder nearer to it");
+      continue;
+    }
+    const auto temperature = temperature_of(file, pattern, reader);
+    if (const std::string* problem = std::get_if<std::string>(&temperature)) {
+      problems.push_back(*problem);
+    } else {
+      listed.push_back({file, std::get<double>(temperature)});
+    }
+  }
+  if (!problems.empty()) {
+    for (const std::string& problem : problems) messages.line(problem);
+    messages.line("no buffer file written: " + std::to_string(problems.size()) + " of " +
+                  std::to_string(options.files.size()) + " files cannot be listed");
+    return 1;
+  }
+  std::stable_sort(listed.begin(), listed.end(),
+                   [](const Listed& l, const Listed& r) { return l.temperature < r.temperature; });
+  std::string text = options.title.value_or(common_folder(options.files)) + "\n";
+  text += std::string("made by tkcell ") + tkcell_version + " from " +
+          std::to_string(listed.size()) + (listed.size() == 1 ? " file\n" : " files\n");
+  for (const Listed& entry : listed) {
+    text += quoted(entry.file) + " " + csv_number(entry.temperature) + "\n";
+  }
+  // All at once, at the end: no half-made buffer file.
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+    messages.line("the buffer file could not be written to standard output");
+    return exit_write_failed;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int make_buffer_main(int argc, char** argv) {
+  Options options;
+  CLI::App app(
+      "Writes a buffer file for FILEs to standard output, in ascending temperature:\n"
+      "the temperature a file records, else the first match of REGEX in its path.",
+      "tkcell --make-buffer");
+  bool make_buffer_flag = false;
+  app.add_flag("--make-buffer", make_buffer_flag, "write a buffer file for FILEs");
+  app.add_option("FILE", options.files, "processing files of the series")
+      ->required()
+      ->type_name("");
+  app.add_option("--title", options.title, "line 1 (default: the files' common folder)")
+      ->type_name("TEXT");
+  app.add_option("--temperature-from", options.pattern,
+                 "a temperature in the path (default: a number before K; the first group "
+                 "when there is one)")
+      ->type_name("REGEX");
+  Messages messages;
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    std::fputs(app.help().c_str(), stdout);
+    return 0;
+  } catch (const CLI::ParseError& error) {
+    messages.line(error.what());
+    messages.line("usage: tkcell --make-buffer [--title TEXT] [--temperature-from REGEX] FILE...");
+    return 2;
+  }
+  try {
+    return make_buffer(options, messages);
+  } catch (const std::exception& error) {
+    messages.line(std::string("internal error: ") + error.what());
+    return exit_internal;
+  }
+}
+
+}  // namespace tkcell

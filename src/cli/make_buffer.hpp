@@ -1,0 +1,12 @@
+// tkcell --make-buffer: writes a buffer file for the files named, to
+// standard output, each with the temperature its file records or its path
+// shows; or nothing at all, when any file has none.
+#pragma once
+
+namespace tkcell {
+
+// Gives the exit status: 0 when the buffer file was written, 1 when a file
+// has no temperature or no reader knows it, 2 on a usage error.
+int make_buffer_main(int argc, char** argv);
+
+}  // namespace tkcell
