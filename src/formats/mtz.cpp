@@ -22,23 +22,21 @@ constexpr std::int64_t largest_header_word = std::int64_t{1} << 58;
 constexpr std::size_t header_record_size = 80;
 constexpr std::size_t longest_integer = 9;
 
-// gemmi reads a header record's integers without an overflow check, from
-// the leading digits of a word: a record with a word that starts with ten or
-// more digits (a damaged file; no count in a real one comes near) ends the
+// gemmi reads a header record's integers without an overflow check,
+// wherever a run of digits starts (words need no blank between them: it
+// reads 5-3 as 5 and -3). A run of ten or more digits that is not a decimal
+// fraction (a damaged file; no count in a real one comes near) ends the
 // header there instead.
 bool has_overlong_integer(const char* record) {
-  std::size_t leading_digits = 0;
-  bool in_leading_digits = true;
+  std::size_t run = 0;
+  bool fraction = false;
   for (std::size_t i = 0; i < header_record_size; ++i) {
-    const char c = record[i];
-    if (c == ' ' || (c >= '\t' && c <= '\r')) {
-      leading_digits = 0;
-      in_leading_digits = true;
-    } else if (in_leading_digits && c >= '0' && c <= '9') {
-      if (++leading_digits > longest_integer) return true;
-    } else if (!(in_leading_digits && leading_digits == 0 && (c == '-' || c == '+'))) {
-      in_leading_digits = false;
+    if (record[i] < '0' || record[i] > '9') {
+      run = 0;
+      continue;
     }
+    if (run++ == 0) fraction = i > 0 && record[i - 1] == '.';
+    if (run > longest_integer && !fraction) return true;
   }
   return false;
 }
