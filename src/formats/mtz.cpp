@@ -48,27 +48,39 @@ bool has_overlong_integer(const char* record) {
 // would cost gigabytes.
 struct AnnouncedCount {
   std::string_view label;  // as gemmi matches it: four letters, any case
-  std::size_t word;        // the count's place after the label
+  std::size_t word;        // the count's place among the integers after the label
 };
 constexpr std::array<AnnouncedCount, 3> announced_counts{{{"NCOL", 3}, {"SYMI", 1}, {"NDIF", 1}}};
 
+bool is_blank(char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// The next integer as gemmi's reader takes it: blanks, a sign, digits.
+std::int64_t next_integer(const char*& p) {
+  while (is_blank(*p)) ++p;
+  const bool negative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
+  std::int64_t value = 0;
+  for (; *p >= '0' && *p <= '9'; ++p)
+    value = std::min<std::int64_t>(value * 10 + (*p - '0'), INT32_MAX);
+  return negative ? -value : value;
+}
+
 bool announces_more_than_the_file_holds(const char* record, std::uint64_t file_size) {
-  // Read as gemmi reads it: the label in any case, words between any blanks.
-  std::string text(record, header_record_size);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] >= '\t' && text[i] <= '\r') text[i] = ' ';
-    if (i < 4) text[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
-  }
+  // Read as gemmi reads it: the label's four letters in any case, then the
+  // integers one after the other, up to a NUL byte.
+  char text[header_record_size + 1] = {};
+  std::memcpy(text, record, header_record_size);
+  std::string label(text, 4);
+  for (char& c : label) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   for (const AnnouncedCount& announced : announced_counts) {
-    if (!text.starts_with(announced.label)) continue;
-    const std::vector<std::string_view> words = words_of(text);
-    if (words.size() <= announced.word) return false;
-    std::string_view count = words[announced.word];
-    if (count.starts_with('+')) count.remove_prefix(1);
-    std::uint64_t items = 0;
-    const auto [end, error] = std::from_chars(count.data(), count.data() + count.size(), items);
-    (void)end;
-    return error == std::errc{} && items > file_size / header_record_size;
+    if (label != announced.label) continue;
+    const char* p = text;
+    while (*p != '\0' && !is_blank(*p)) ++p;
+    std::int64_t count = 0;
+    for (std::size_t word = 0; word < announced.word; ++word) count = next_integer(p);
+    return count > 0 && static_cast<std::uint64_t>(count) > file_size / header_record_size;
   }
   return false;
 }
