@@ -1,7 +1,7 @@
 # Thin wrapper over the CMake presets.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: build run test asan windows fuzz bench instructions clean
+.PHONY: build run test asan windows fuzz bench instructions package clean
 
 build:
 	cmake --preset release
@@ -42,6 +42,17 @@ bench:
 # The deterministic figure CI checks: instructions of a run against two greps.
 instructions:
 	bench/instructions.sh
+
+# tkcell_<version>_amd64.deb in build/package and
+# tkcell-<version>-windows-x86_64.zip in build/windows-package.
+package:
+	cmake --preset package
+	cmake --build --preset package -j $(JOBS)
+	cd build/package && cpack
+	cmake --preset windows-package
+	cmake --build --preset windows-package -j $(JOBS)
+	cd build/windows-package && cpack
+	@ls build/package/*.deb build/windows-package/*.zip
 
 clean:
 	rm -rf build

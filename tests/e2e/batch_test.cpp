@@ -66,7 +66,7 @@ void write_mixed_series(const Folder& folder) {
 }
 
 void copy_example_series(const Folder& folder) {
-  for (const auto& entry : fs::directory_iterator(TKCELL_EXAMPLES_DIR)) {
+  for (const auto& entry : fs::directory_iterator(testing::examples_dir())) {
     const std::string name = entry.path().filename().string();
     if (name.ends_with(".x") || name.ends_with(".buf"))
       fs::copy_file(entry.path(), folder.harness.work() / name);

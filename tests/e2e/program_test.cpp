@@ -275,31 +275,40 @@ TEST_F(ProgramTest, AnXFileThatCannotBeReadIsStatus12) {
 namespace tkcell {
 namespace {
 
-// The bundled example series, run as the README shows it.
+// The bundled example series, run as the README shows it: by the dialogue
+// and as a batch run, with the same table.
 TEST(ExampleSeries, RunsAsTheReadmeShows) {
-  testing::TempDir dir;
-  testing::ProgramHarness harness(dir);
-  for (const auto& entry : fs::directory_iterator(TKCELL_EXAMPLES_DIR)) {
-    const std::string name = entry.path().filename().string();
-    if (name.ends_with(".x") || name.ends_with(".buf"))
-      fs::copy_file(entry.path(), harness.work() / name);
+  const std::string table =
+      crlf({"! Lysozyme cooling series, crystal 7",
+            "!   TK        a(A)      b(A)      c(A)  alpha(deg)   beta(deg)  gamma(deg)  "
+            "volume(A3)  mosa.(deg)",
+            "!" + std::string(200, '-'),
+            // 293 K: 79.102^2 x 37.981 is 237651.890625 in single precision, 9 digits
+            // 237651.891.
+            "293.00    79.10200    79.10200    37.98100      90.000      90.000      "
+            "90.000237651.891   0.412",
+            "250.00    78.95500    78.95500    37.90200      90.000      90.000      "
+            "90.000236276.984   0.398",
+            "200.00    78.81100    78.81100    37.84600      90.000      90.000      "
+            "90.000235068.063   0.385",
+            "100.00    78.54000    78.54000    37.73300      90.000      90.000      "
+            "90.000232757.219   0.371"});
+  for (const bool dialogue : {true, false}) {
+    testing::TempDir dir;
+    testing::ProgramHarness harness(dir);
+    for (const auto& entry : fs::directory_iterator(testing::examples_dir())) {
+      const std::string name = entry.path().filename().string();
+      if (name.ends_with(".x") || name.ends_with(".buf"))
+        fs::copy_file(entry.path(), harness.work() / name);
+    }
+    const auto result = dialogue ? harness.run("series.buf\nn\nn\nn\nn\nn\nn\nn\nn\n")
+                                 : harness.run_with({"-q", "series.buf"});
+    EXPECT_EQ(result.exit_status, 0) << result.transcript << result.errors;
+    EXPECT_EQ(dir.read("work/TK_parameters.xy"), table) << (dialogue ? "dialogue" : "batch");
+    // Nine significant digits in a field of 5 decimals.
+    EXPECT_TRUE(dir.read("work/TK_volume.pgf")
+                    .ends_with("100.00        232757.21900\r\n# END OF FILE\r\n"));
   }
-  const auto result = harness.run("series.buf\nn\nn\nn\nn\nn\nn\nn\nn\n");
-  EXPECT_EQ(result.exit_status, 0) << result.transcript;
-  // 293 K: 79.102^2 x 37.981 is 237651.890625 in single precision, 9 digits 237651.891.
-  EXPECT_EQ(dir.read("work/TK_parameters.xy"),
-            crlf({"! Lysozyme cooling series, crystal 7",
-                  "!   TK        a(A)      b(A)      c(A)  alpha(deg)   beta(deg)  gamma(deg)  "
-                  "volume(A3)  mosa.(deg)",
-                  "!" + std::string(200, '-'),
-                  "293.00    79.10200    79.10200    37.98100      90.000      90.000      "
-                  "90.000237651.891   0.412",
-                  "250.00    78.95500    78.95500    37.90200      90.000      90.000      "
-                  "90.000236276.984   0.398",
-                  "200.00    78.81100    78.81100    37.84600      90.000      90.000      "
-                  "90.000235068.063   0.385",
-                  "100.00    78.54000    78.54000    37.73300      90.000      90.000      "
-                  "90.000232757.219   0.371"}));
 }
 
 }  // namespace

@@ -27,6 +27,12 @@ inline std::string environment(const char* name) {
   return value ? value : "";
 }
 
+// The example series: an installed copy (TKCELL_EXAMPLES) or the source tree's.
+inline std::string examples_dir() {
+  const std::string installed = environment("TKCELL_EXAMPLES");
+  return installed.empty() ? TKCELL_EXAMPLES_DIR : installed;
+}
+
 inline bool windows_binary() {
   return !environment("TKCELL_EMULATOR").empty();
 }

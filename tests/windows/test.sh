@@ -7,22 +7,8 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 host_build=$(cd "$1" && pwd)
 windows_build=$(cd "$2" && pwd)
 
-# One private wine prefix, prepared once and kept running for all tests:
-# without a persistent server every test pays seconds of start-up.
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-WINEPREFIX=$(mktemp -d /tmp/tkcell-wine-XXXXXX)
-export WINEPREFIX
-unset DISPLAY
-cleanup() {
-  wineserver -k 2>/dev/null || true
-  rm -rf "$WINEPREFIX"
-}
-trap cleanup EXIT
-wineserver -p
-wineboot -i >/dev/null 2>&1
-# tkcell must see COMSPEC as the tests set it, not as the prefix's registry has it.
-wine reg delete 'HKLM\System\CurrentControlSet\Control\Session Manager\Environment' /v COMSPEC /f >/dev/null 2>&1
+source "$root/tests/windows/wine_prefix.sh"
+trap wine_cleanup EXIT
 
 (cd "$root" && ctest --test-dir "$windows_build" --output-on-failure --timeout 300)
 

@@ -1,0 +1,58 @@
+# What a user installs, and the packages that carry it, built with CPack: a
+# Debian package on Linux, a zip of the static tkcell.exe for Windows.
+include(GNUInstallDirs)
+
+set(CPACK_PACKAGE_NAME tkcell)
+set(CPACK_PACKAGE_VENDOR "The tkcell developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "unit cell and mosaicity of a temperature series of crystals")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_STRIP_FILES ON)
+
+if(WIN32)
+  install(TARGETS tkcell RUNTIME DESTINATION .)
+  # Windows users open text files with Notepad: the README and licence as .txt.
+  configure_file(README.md ${CMAKE_BINARY_DIR}/README.txt COPYONLY)
+  configure_file(LICENSE ${CMAKE_BINARY_DIR}/LICENSE.txt COPYONLY)
+  install(FILES ${CMAKE_BINARY_DIR}/README.txt ${CMAKE_BINARY_DIR}/LICENSE.txt DESTINATION .)
+  install(DIRECTORY examples/ DESTINATION examples FILES_MATCHING PATTERN "*.x" PATTERN "*.buf")
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME tkcell-${PROJECT_VERSION}-windows-x86_64)
+else()
+  install(TARGETS tkcell RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  # Compressed without a time stamp, so the same sources give the same package.
+  set(man_page ${CMAKE_BINARY_DIR}/tkcell.1.gz)
+  set(changelog ${CMAKE_BINARY_DIR}/changelog.gz)
+  file(WRITE ${CMAKE_BINARY_DIR}/changelog
+       "tkcell (${PROJECT_VERSION}) unstable; urgency=medium\n\n"
+       "  * Batch runs, the other processing programs' files, thermal expansion,\n"
+       "    pictures and the HTML report, buffer files made from the files.\n\n"
+       " -- The tkcell developers <tkcell@users.noreply.invalid>  Tue, 15 Dec 2026 12:00:00 +0000\n")
+  add_custom_command(OUTPUT ${man_page} ${changelog}
+                     COMMAND sh -c "gzip -9n -c '${PROJECT_SOURCE_DIR}/man/tkcell.1' > '${man_page}'"
+                     COMMAND sh -c "gzip -9n -c '${CMAKE_BINARY_DIR}/changelog' > '${changelog}'"
+                     DEPENDS man/tkcell.1 ${CMAKE_BINARY_DIR}/changelog VERBATIM)
+  add_custom_target(compressed_docs ALL DEPENDS ${man_page} ${changelog})
+  install(FILES ${man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES README.md ${changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
+  install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
+          FILES_MATCHING PATTERN "*.x" PATTERN "*.buf")
+
+  set(CPACK_GENERATOR DEB)
+  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_SECTION science)
+  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The tkcell developers <tkcell@users.noreply.invalid>")
+  # Depends from the binary's real linkage (dpkg-shlibdeps): the C++ runtime
+  # is linked in, so only the C library remains.
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # The synopsis is the summary; these are the lines below it.
+  string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
+         "tkcell reads the unit cell and mosaicity from the processing results of a\n"
+         "temperature series of diffraction data sets (DENZO, XDS, DIALS, CIF,\n"
+         "mmCIF, SHELX, scalepack, MTZ, AIMLESS), writes them as a table and curve\n"
+         "files, computes the thermal expansion by the principal-axis method, and\n"
+         "draws the curves as SVG and an HTML report.")
+endif()
+
+include(CPack)

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Installs what `make package` built, as a user would, and runs it: the
+# Debian package with dpkg (then removed again), the Windows zip unpacked
+# and its tkcell.exe run under wine. Both run the example series through the
+# end-to-end tests of the host build, against the installed copy.
+#   tests/package/test_packages.sh HOST_BUILD_DIR     (as root)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+host_build=$(cd "$1" && pwd)
+version=$(sed -n 's/^project(tkcell VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+deb=$root/build/package/tkcell_${version}_amd64.deb
+zip=$root/build/windows-package/tkcell-${version}-windows-x86_64.zip
+example_tests='ExampleSeries.*:Batch.WritesTheSameFilesAsTheDialogue'
+work=$(mktemp -d)
+
+installed=no
+cleanup() {
+  [ "$installed" = yes ] && dpkg -r tkcell >/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+echo "== $deb"
+dpkg -i "$deb"
+installed=yes
+[ "$(command -v tkcell)" = /usr/bin/tkcell ]
+[ "$(tkcell --version)" = "tkcell $version" ]
+man -w tkcell
+zcat "$(man -w tkcell)" | grep -q "tkcell $version"
+TKCELL_BINARY=/usr/bin/tkcell TKCELL_EXAMPLES=/usr/share/doc/tkcell/examples \
+  TKCELL_TEST_FILTER=$example_tests "$root/tests/e2e/run_against.sh" "$host_build/tests/e2e_tests" \
+  /usr/bin/tkcell
+dpkg -r tkcell
+installed=no
+! command -v tkcell >/dev/null
+
+echo "== $zip"
+unzip -q "$zip" -d "$work"
+unpacked=$work/tkcell-${version}-windows-x86_64
+source "$root/tests/windows/wine_prefix.sh"
+trap 'wine_cleanup; cleanup' EXIT
+[ "$(wine "$unpacked/tkcell.exe" --version | tr -d '\r')" = "tkcell $version" ]
+TKCELL_EXAMPLES=$unpacked/examples TKCELL_TEST_FILTER=$example_tests \
+  "$root/tests/e2e/run_against.sh" "$host_build/tests/e2e_tests" "$unpacked/tkcell.exe" wine
+echo "both packages install and run"
