@@ -12,6 +12,7 @@
 #include "cli/messages.hpp"
 #include "formats/any_format_reader.hpp"
 #include "input/buffer_file.hpp"
+#include "records/file_io.hpp"
 #include "records/run_fault.hpp"
 #include "report/csv_fields.hpp"
 #include "tkcell_version.hpp"
@@ -135,7 +136,9 @@ int make_buffer(const Options& options, Messages& messages) {
   for (const Listed& entry : listed) {
     text += quoted(entry.file) + " " + csv_number(entry.temperature) + "\n";
   }
-  // All at once, at the end: no half-made buffer file.
+  // All at once, at the end: no half-made buffer file. Line feeds only, the
+  // same bytes on every system (the buffer file's reader takes both ends).
+  io::set_binary(1);
   if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
     messages.line("the buffer file could not be written to standard output");
     return exit_write_failed;
