@@ -39,9 +39,9 @@ plot::Series fitted_line(const LineFit& fit, double low, double high, std::strin
 
 }  // namespace
 
-std::array<plot::PlotSpec, 8> curve_plots(const SeriesRecord& record, const std::string& title,
-                                          const ExpansionResult* expansion) {
-  std::array<plot::PlotSpec, 8> plots;
+std::array<plot::Drawing, 8> curve_plots(const SeriesRecord& record, const std::string& title,
+                                         const ExpansionResult* expansion) {
+  std::array<plot::Drawing, 8> plots;
   std::array<plot::Series, 8> data;
   std::size_t without_mosaicity = 0;
   for (const Observation& observation : record.accepted) {
@@ -63,14 +63,14 @@ std::array<plot::PlotSpec, 8> curve_plots(const SeriesRecord& record, const std:
     }
   }
   for (std::size_t q = 0; q < 8; ++q) {
-    plot::PlotSpec& spec = plots[q];
-    spec.title = title;
-    spec.subtitle = pictures[q].subtitle;
-    spec.x_label = temperature_label;
-    spec.y_label = pictures[q].y_label;
-    spec.css_class = "plot curve";
+    plot::Drawing& drawing = plots[q];
+    drawing.title = title;
+    drawing.subtitle = pictures[q].subtitle;
+    drawing.x_label = temperature_label;
+    drawing.y_label = pictures[q].y_label;
+    drawing.css_class = "plot curve";
     data[q].name = pictures[q].subtitle;
-    spec.series.push_back(std::move(data[q]));
+    drawing.series.push_back(std::move(data[q]));
   }
   if (without_mosaicity > 0) {
     plots[7].subtitle += " (" + std::to_string(without_mosaicity) +
@@ -88,13 +88,13 @@ std::array<plot::PlotSpec, 8> curve_plots(const SeriesRecord& record, const std:
   return plots;
 }
 
-plot::PlotSpec strain_plot(const ExpansionResult& expansion, const std::string& title) {
-  plot::PlotSpec spec;
-  spec.title = title;
-  spec.subtitle = "principal strains";
-  spec.x_label = temperature_label;
-  spec.y_label = "strain (%)";
-  spec.css_class = "plot strains";
+plot::Drawing strain_plot(const ExpansionResult& expansion, const std::string& title) {
+  plot::Drawing drawing;
+  drawing.title = title;
+  drawing.subtitle = "principal strains";
+  drawing.x_label = temperature_label;
+  drawing.y_label = "strain (%)";
+  drawing.css_class = "plot strains";
   const char* names[] = {"X1", "X2", "X3"};
   const double low = expansion.temperatures.front(), high = expansion.temperatures.back();
   for (std::size_t k = 0; k < 3; ++k) {
@@ -103,18 +103,18 @@ plot::PlotSpec strain_plot(const ExpansionResult& expansion, const std::string& 
       series.points.push_back(
           {expansion.temperatures[n], expansion.axes[k].strain[n] * 100.0, std::nullopt});
     }
-    spec.series.push_back(std::move(series));
+    drawing.series.push_back(std::move(series));
   }
   for (std::size_t k = 0; k < 3; ++k) {
     LineFit percent = expansion.axes[k].coefficient.fit;
     percent.intercept *= 100.0;
     percent.slope *= 100.0;
-    spec.series.push_back(fitted_line(percent, low, high, std::string(names[k]) + " line"));
+    drawing.series.push_back(fitted_line(percent, low, high, std::string(names[k]) + " line"));
   }
-  return spec;
+  return drawing;
 }
 
-std::vector<std::string> write_curve_svgs(const std::array<plot::PlotSpec, 8>& plots) {
+std::vector<std::string> write_curve_svgs(const std::array<plot::Drawing, 8>& plots) {
   std::vector<std::string> names;
   for (std::size_t q = 0; q < 8; ++q) {
     std::string name(quantity_table[q].file_name);

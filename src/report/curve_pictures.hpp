@@ -15,13 +15,13 @@
 namespace tkcell {
 
 // One plot per curve file, in the curve files' order.
-std::array<plot::PlotSpec, 8> curve_plots(const SeriesRecord& record, const std::string& title,
-                                          const ExpansionResult* expansion);
+std::array<plot::Drawing, 8> curve_plots(const SeriesRecord& record, const std::string& title,
+                                         const ExpansionResult* expansion);
 
 // The principal strains (per cent) against temperature with their lines.
-plot::PlotSpec strain_plot(const ExpansionResult& expansion, const std::string& title);
+plot::Drawing strain_plot(const ExpansionResult& expansion, const std::string& title);
 
 // TK_cell_a.svg ... TK_mosaicity.svg beside the curve files; gives their names.
-std::vector<std::string> write_curve_svgs(const std::array<plot::PlotSpec, 8>& plots);
+std::vector<std::string> write_curve_svgs(const std::array<plot::Drawing, 8>& plots);
 
 }  // namespace tkcell

@@ -141,7 +141,7 @@ std::string report_time() {
 }
 
 void write_html_report(const ReportContext& context, const SeriesRecord& record,
-                       const std::array<plot::PlotSpec, 8>& curves,
+                       const std::array<plot::Drawing, 8>& curves,
                        const ExpansionResult* expansion) {
   std::string html =
       "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
@@ -154,8 +154,8 @@ void write_html_report(const ReportContext& context, const SeriesRecord& record,
   entries_table(html, record);
   values_table(html, record);
   html += "<h2>Curves</h2>";
-  for (const plot::PlotSpec& spec : curves)
-    html += "<figure>" + plot::render_svg(spec) + "</figure>";
+  for (const plot::Drawing& drawing : curves)
+    html += "<figure>" + plot::render_svg(drawing) + "</figure>";
   if (expansion != nullptr) expansion_section(html, *expansion, context.title);
   html += "</body></html>\n";
   OutputFile file = OutputFile::create(report_name);

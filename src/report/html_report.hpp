@@ -21,7 +21,7 @@ struct ReportContext {
 };
 
 void write_html_report(const ReportContext& context, const SeriesRecord& record,
-                       const std::array<plot::PlotSpec, 8>& curves,
+                       const std::array<plot::Drawing, 8>& curves,
                        const ExpansionResult* expansion);
 
 // The time of the run as "2026-12-15 10:45 UTC"; SOURCE_DATE_EPOCH, when

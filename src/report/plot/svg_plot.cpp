@@ -32,9 +32,9 @@ struct Frame {
   }
 };
 
-Frame frame_for(const PlotSpec& spec) {
+Frame frame_for(const Drawing& drawing) {
   double x_least = INFINITY, x_most = -INFINITY, y_least = INFINITY, y_most = -INFINITY;
-  for (const Series& series : spec.series) {
+  for (const Series& series : drawing.series) {
     for (const Point& point : series.points) {
       if (!std::isfinite(point.x) || !std::isfinite(point.y)) continue;
       const double error = point.error && std::isfinite(*point.error) ? *point.error : 0.0;
@@ -67,7 +67,7 @@ std::vector<Point> drawn_points(const Series& series) {
   return thinned;
 }
 
-void draw_axes(std::string& svg, const Frame& frame, const PlotSpec& spec) {
+void draw_axes(std::string& svg, const Frame& frame, const Drawing& drawing) {
   svg += "<g class=\"axes\" stroke=\"#444\" stroke-width=\"1\">";
   svg += "<rect x=\"" + number(left) + "\" y=\"" + number(top) + "\" width=\"" +
          number(plot_width) + "\" height=\"" + number(plot_height) + "\" fill=\"none\"/>";
@@ -94,15 +94,15 @@ void draw_axes(std::string& svg, const Frame& frame, const PlotSpec& spec) {
   svg += "</g><g class=\"labels\" fill=\"#222\">";
   svg += "<text class=\"title\" x=\"" + number(width / 2) +
          "\" y=\"20\" text-anchor=\"middle\" font-size=\"15\" font-weight=\"bold\">" +
-         escape_markup(spec.title) + "</text>";
+         escape_markup(drawing.title) + "</text>";
   svg += "<text class=\"subtitle\" x=\"" + number(width / 2) +
-         "\" y=\"38\" text-anchor=\"middle\" font-size=\"12\">" + escape_markup(spec.subtitle) +
+         "\" y=\"38\" text-anchor=\"middle\" font-size=\"12\">" + escape_markup(drawing.subtitle) +
          "</text>";
   svg += "<text x=\"" + number(left + plot_width / 2) + "\" y=\"" + number(height - 12) +
-         "\" text-anchor=\"middle\" font-size=\"13\">" + escape_markup(spec.x_label) + "</text>";
+         "\" text-anchor=\"middle\" font-size=\"13\">" + escape_markup(drawing.x_label) + "</text>";
   svg += "<text x=\"16\" y=\"" + number(top + plot_height / 2) +
          "\" text-anchor=\"middle\" font-size=\"13\" transform=\"rotate(-90 16 " +
-         number(top + plot_height / 2) + ")\">" + escape_markup(spec.y_label) + "</text></g>";
+         number(top + plot_height / 2) + ")\">" + escape_markup(drawing.y_label) + "</text></g>";
 }
 
 void draw_series(std::string& svg, const Frame& frame, const Series& series, const char* colour) {
@@ -135,13 +135,13 @@ void draw_series(std::string& svg, const Frame& frame, const Series& series, con
 }
 
 // Above the plot, right-aligned, so that it never hides a point.
-void draw_legend(std::string& svg, const PlotSpec& spec) {
-  if (spec.series.size() < 2) return;
+void draw_legend(std::string& svg, const Drawing& drawing) {
+  if (drawing.series.size() < 2) return;
   constexpr double character_width = 6.6, sample_width = 22, gap = 14, y = top - 8;
   double x = left + plot_width;
   svg += "<g class=\"legend\" font-size=\"11\">";
-  for (std::size_t i = spec.series.size(); i-- > 0;) {
-    const std::string& name = spec.series[i].name;
+  for (std::size_t i = drawing.series.size(); i-- > 0;) {
+    const std::string& name = drawing.series[i].name;
     const char* colour = palette[i % palette.size()];
     x -= static_cast<double>(name.size()) * character_width;
     svg += "<text x=\"" + number(x) + "\" y=\"" + number(y + 4) + "\" fill=\"#222\">" +
@@ -149,7 +149,7 @@ void draw_legend(std::string& svg, const PlotSpec& spec) {
     x -= sample_width + 4;
     svg += "<line x1=\"" + number(x) + "\" y1=\"" + number(y) + "\" x2=\"" +
            number(x + sample_width) + "\" y2=\"" + number(y) + "\" stroke=\"" + colour +
-           "\" stroke-width=\"2\"" + (spec.series[i].dashed ? " stroke-dasharray=\"6 4\"" : "") +
+           "\" stroke-width=\"2\"" + (drawing.series[i].dashed ? " stroke-dasharray=\"6 4\"" : "") +
            "/>";
     x -= gap;
   }
@@ -207,18 +207,18 @@ std::string escape_markup(std::string_view text) {
   return escaped;
 }
 
-std::string render_svg(const PlotSpec& spec) {
-  const Frame frame = frame_for(spec);
+std::string render_svg(const Drawing& drawing) {
+  const Frame frame = frame_for(drawing);
   std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"" +
-                    escape_markup(spec.css_class) +
+                    escape_markup(drawing.css_class) +
                     "\" viewBox=\"0 0 640 400\" width=\"640\" height=\"400\" "
                     "font-family=\"sans-serif\" role=\"img\">";
   svg += "<rect width=\"640\" height=\"400\" fill=\"#fff\"/>";
-  draw_axes(svg, frame, spec);
-  for (std::size_t i = 0; i < spec.series.size(); ++i) {
-    draw_series(svg, frame, spec.series[i], palette[i % palette.size()]);
+  draw_axes(svg, frame, drawing);
+  for (std::size_t i = 0; i < drawing.series.size(); ++i) {
+    draw_series(svg, frame, drawing.series[i], palette[i % palette.size()]);
   }
-  draw_legend(svg, spec);
+  draw_legend(svg, drawing);
   svg += "</svg>";
   return svg;
 }

@@ -20,7 +20,7 @@ struct Series {
   bool dashed = false;  // a line only (a fit), dashed
 };
 
-struct PlotSpec {
+struct Drawing {
   std::string title;
   std::string subtitle;
   std::string x_label;
@@ -35,7 +35,7 @@ inline constexpr std::size_t most_drawn_points = 1000;
 
 // A complete SVG element (viewBox 640 x 400), without an XML declaration,
 // for a file of its own or inline in HTML.
-std::string render_svg(const PlotSpec& spec);
+std::string render_svg(const Drawing& drawing);
 
 // Text made safe inside XML and HTML.
 std::string escape_markup(std::string_view text);

@@ -18,10 +18,10 @@ std::size_t count(const std::string& text, const std::string& what) {
   return found;
 }
 
-PlotSpec one_series(std::vector<Point> points) {
-  PlotSpec spec{"title", "sub", "T (K)", "a", {}, "plot"};
-  spec.series.push_back({"a", std::move(points), true, false});
-  return spec;
+Drawing one_series(std::vector<Point> points) {
+  Drawing drawing{"title", "sub", "T (K)", "a", {}, "plot"};
+  drawing.series.push_back({"a", std::move(points), true, false});
+  return drawing;
 }
 
 TEST(SvgPlot, MarkersErrorBarsAndThinning) {
