@@ -3,15 +3,7 @@
 # --csv adds: the three commands measured side by side in one run.
 #   bench/batch.sh          (RUNS=5 for fewer repetitions)
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-data=${TKCELL_BENCH_DATA:-$root/bench/data}
-runs=${RUNS:-10}
-export LC_ALL=C
-
-cmake --preset bench >/dev/null
-cmake --build --preset bench -j "$(nproc)" >/dev/null
-bin=$root/build/bench
-source "$root/bench/measure.sh"
+source "$(dirname "$0")/measure.sh"
 
 printf '%-18s %22s %22s %22s %11s %11s\n' shape dialogue batch "batch --csv" batch/dlg csv/batch
 for shape in "2000 65536" "200 1048576" "20 10485760"; do

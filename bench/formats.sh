@@ -4,15 +4,7 @@
 # CORRECT.LP files of 100 KB against the read floor (bench/read_loop).
 #   bench/formats.sh          (RUNS=5 for fewer repetitions)
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-data=${TKCELL_BENCH_DATA:-$root/bench/data}
-runs=${RUNS:-10}
-export LC_ALL=C
-
-cmake --preset bench >/dev/null
-cmake --build --preset bench -j "$(nproc)" >/dev/null
-bin=$root/build/bench
-source "$root/bench/measure.sh"
+source "$(dirname "$0")/measure.sh"
 
 echo "one-entry batch runs (median, min-max in ms):"
 for kind in xds_ascii mtz; do

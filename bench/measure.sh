@@ -1,5 +1,13 @@
-# Shared by the benchmark scripts: timing, ratios and generated series.
-# Needs $runs and $bin set by the caller.
+# Sourced by the benchmark scripts: builds the benchmark programs, and gives
+# the timing, the ratios and the generated series they share.
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+data=${TKCELL_BENCH_DATA:-$root/bench/data}
+runs=${RUNS:-10}
+export LC_ALL=C
+
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j "$(nproc)" >/dev/null
+bin=$root/build/bench
 
 # median and spread (min-max) in ms of a shell command, run in the current directory
 measure() {

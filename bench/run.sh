@@ -6,16 +6,7 @@
 #   bench/run.sh            all shapes (needs about 2 GB of disk in bench/data)
 #   RUNS=5 bench/run.sh     fewer repetitions
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-data=${TKCELL_BENCH_DATA:-$root/bench/data}
-runs=${RUNS:-10}
-export LC_ALL=C
-
-cmake --preset bench >/dev/null
-cmake --build --preset bench -j "$(nproc)" >/dev/null
-bin=$root/build/bench
-
-source "$root/bench/measure.sh"
+source "$(dirname "$0")/measure.sh"
 
 echo "machine: $(nproc) cores, $(awk '/MemTotal/ { printf "%.0f GiB", $2 / 1048576 }' /proc/meminfo), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
 echo "repetitions: $runs (median, min-max in ms; files in the page cache)"

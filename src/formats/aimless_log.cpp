@@ -19,18 +19,13 @@ FormatResult read_aimless_log(const TextFile& /*file*/, const std::vector<Line>&
                               FileNotes& notes) {
   const std::optional<Line> cell_line = last_line_holding(lines, cell_label);
   if (!cell_line) return std::nullopt;
-  const NumbersOrProblem cell = read_numbers(after(cell_line->text, cell_label), 6);
-  if (const std::string* problem = std::get_if<std::string>(&cell)) {
-    return unreadable_line(*cell_line, *problem);
-  }
   FileContents contents;
   contents.format = "aimless";
-  set_cell(contents, std::get<std::vector<FileNumber>>(cell));
+  if (auto unreadable = read_cell(*cell_line, after(cell_line->text, cell_label), contents)) {
+    return std::move(*unreadable);
+  }
   if (const std::optional<Line> line = last_line_holding(lines, mosaicity_label)) {
-    if (const auto numbers =
-            optional_numbers(*line, after(line->text, mosaicity_label), 1, "mosaicity", notes)) {
-      contents.mosaicity = numbers->front();
-    }
+    read_mosaicity(*line, after(line->text, mosaicity_label), contents, notes);
   }
   return contents;
 }

@@ -1,7 +1,7 @@
 // Small-molecule CIF and mmCIF, parsed by gemmi: the first data block that
 // holds a cell. This file is C++17 for clang, whose C++20 mode rejects the
-// vectors of incomplete types in gemmi's CIF document. In a CIF a value may carry its uncertainty in parentheses:
-// 92.185(7) is 92.185 with 0.007, 150(2) is 150 with 2.
+// vectors of incomplete types in gemmi's CIF document. In a CIF a value may carry its uncertainty
+// in parentheses: 92.185(7) is 92.185 with 0.007, 150(2) is 150 with 2.
 #include <charconv>
 #include <cstring>
 #include <gemmi/cif.hpp>

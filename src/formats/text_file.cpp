@@ -80,6 +80,22 @@ std::optional<std::vector<FileNumber>> optional_numbers(const Line& line, std::s
   return std::nullopt;
 }
 
+std::optional<NoCell> read_cell(const Line& line, std::string_view text, FileContents& contents) {
+  const NumbersOrProblem numbers = read_numbers(text, 6);
+  if (const std::string* problem = std::get_if<std::string>(&numbers)) {
+    return unreadable_line(line, *problem);
+  }
+  set_cell(contents, std::get<std::vector<FileNumber>>(numbers));
+  return std::nullopt;
+}
+
+void read_mosaicity(const Line& line, std::string_view text, FileContents& contents,
+                    FileNotes& notes) {
+  if (const auto numbers = optional_numbers(line, text, 1, "mosaicity", notes)) {
+    contents.mosaicity = numbers->front();
+  }
+}
+
 NoCell unreadable_line(const Line& line, std::string_view problem) {
   return NoCell{"has a line it cannot read, line " + std::to_string(line.number) + " (" +
                 std::string(problem) + "): [" + std::string(line.text) + "]"};

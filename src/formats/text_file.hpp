@@ -50,6 +50,15 @@ std::optional<std::vector<FileNumber>> optional_numbers(const Line& line, std::s
                                                         std::size_t count, std::string_view what,
                                                         FileNotes& notes);
 
+// The cell from the six numbers of `text`, part of `line`, into `contents`;
+// nothing, or the reason the file gives no cell.
+std::optional<NoCell> read_cell(const Line& line, std::string_view text, FileContents& contents);
+
+// The mosaicity from the first number of `text`, part of `line`; a
+// problem becomes a note.
+void read_mosaicity(const Line& line, std::string_view text, FileContents& contents,
+                    FileNotes& notes);
+
 // The reason a recognised file gives no cell: its line `line` could not be
 // read, `problem` says why.
 NoCell unreadable_line(const Line& line, std::string_view problem);

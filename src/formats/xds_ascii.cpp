@@ -22,18 +22,14 @@ std::variant<FileContents, NoCell> read_xds_ascii(std::string_view header_bytes,
   const std::vector<Line> lines = lines_of(header_bytes);
   const std::optional<Line> cell_line = first_line_starting(lines, cell_label);
   if (!cell_line) return NoCell{"is an XDS reflection file without !UNIT_CELL_CONSTANTS="};
-  const NumbersOrProblem cell = read_numbers(cell_line->text.substr(cell_label.size()), 6);
-  if (const std::string* problem = std::get_if<std::string>(&cell)) {
-    return unreadable_line(*cell_line, *problem);
-  }
   FileContents contents;
   contents.format = "xds-ascii";
-  set_cell(contents, std::get<std::vector<FileNumber>>(cell));
+  if (auto unreadable =
+          read_cell(*cell_line, cell_line->text.substr(cell_label.size()), contents)) {
+    return std::move(*unreadable);
+  }
   if (const std::optional<Line> line = first_line_starting(lines, mosaicity_label)) {
-    if (const auto numbers = optional_numbers(*line, line->text.substr(mosaicity_label.size()), 1,
-                                              "mosaicity", notes)) {
-      contents.mosaicity = numbers->front();
-    }
+    read_mosaicity(*line, line->text.substr(mosaicity_label.size()), contents, notes);
   }
   return contents;
 }

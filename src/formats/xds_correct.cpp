@@ -18,13 +18,12 @@ FormatResult read_xds_correct(const TextFile& /*file*/, const std::vector<Line>&
                               FileNotes& notes) {
   const std::optional<Line> cell_line = first_line_starting(lines, cell_label);
   if (!cell_line) return std::nullopt;
-  const NumbersOrProblem cell = read_numbers(cell_line->text.substr(cell_label.size()), 6);
-  if (const std::string* problem = std::get_if<std::string>(&cell)) {
-    return unreadable_line(*cell_line, *problem);
-  }
   FileContents contents;
   contents.format = "xds-correct";
-  set_cell(contents, std::get<std::vector<FileNumber>>(cell));
+  if (auto unreadable =
+          read_cell(*cell_line, cell_line->text.substr(cell_label.size()), contents)) {
+    return std::move(*unreadable);
+  }
   if (const std::optional<Line> esd_line = first_line_starting(lines, esd_label)) {
     if (const auto numbers = optional_numbers(*esd_line, esd_line->text.substr(esd_label.size()), 6,
                                               "uncertainties", notes)) {
@@ -32,10 +31,7 @@ FormatResult read_xds_correct(const TextFile& /*file*/, const std::vector<Line>&
     }
   }
   if (const std::optional<Line> line = first_line_starting(lines, mosaicity_label)) {
-    if (const auto numbers = optional_numbers(*line, line->text.substr(mosaicity_label.size()), 1,
-                                              "mosaicity", notes)) {
-      contents.mosaicity = numbers->front();
-    }
+    read_mosaicity(*line, line->text.substr(mosaicity_label.size()), contents, notes);
   }
   return contents;
 }

@@ -179,34 +179,30 @@ long XFile::line_number(std::uint64_t offset) const {
   return line;
 }
 
-void recherche_unit_cell(XFile& x_file, std::array<float, 6>& cell) {
-  const LabelledLine& line = x_file.first_line(XLabel::unit_cell);
+// The values of the label's first line into `values`, either kind of real.
+template <typename Real, std::size_t count>
+void read_first_line(XFile& x_file, XLabel label, Real* values, const char* what) {
+  const LabelledLine& line = x_file.first_line(label);
   if (!line.found) return;
-  const std::array<FreeFormTarget, 6> targets{&cell[0], &cell[1], &cell[2],
-                                              &cell[3], &cell[4], &cell[5]};
-  read_values(x_file, line, targets, "unit cell");
+  std::array<FreeFormTarget, count> targets;
+  for (std::size_t i = 0; i < count; ++i) targets[i] = &values[i];
+  read_values(x_file, line, targets, what);
+}
+
+void recherche_unit_cell(XFile& x_file, std::array<float, 6>& cell) {
+  read_first_line<float, 6>(x_file, XLabel::unit_cell, cell.data(), "unit cell");
 }
 
 void recherche_mosaicite(XFile& x_file, float& mosaicity) {
-  const LabelledLine& line = x_file.first_line(XLabel::mosaicity);
-  if (!line.found) return;
-  const std::array<FreeFormTarget, 1> targets{&mosaicity};
-  read_values(x_file, line, targets, "mosaicity");
+  read_first_line<float, 1>(x_file, XLabel::mosaicity, &mosaicity, "mosaicity");
 }
 
 void recherche_unit_cell(XFile& x_file, std::array<RealWithText, 6>& cell) {
-  const LabelledLine& line = x_file.first_line(XLabel::unit_cell);
-  if (!line.found) return;
-  const std::array<FreeFormTarget, 6> targets{&cell[0], &cell[1], &cell[2],
-                                              &cell[3], &cell[4], &cell[5]};
-  read_values(x_file, line, targets, "unit cell");
+  read_first_line<RealWithText, 6>(x_file, XLabel::unit_cell, cell.data(), "unit cell");
 }
 
 void recherche_mosaicite(XFile& x_file, RealWithText& mosaicity) {
-  const LabelledLine& line = x_file.first_line(XLabel::mosaicity);
-  if (!line.found) return;
-  const std::array<FreeFormTarget, 1> targets{&mosaicity};
-  read_values(x_file, line, targets, "mosaicity");
+  read_first_line<RealWithText, 1>(x_file, XLabel::mosaicity, &mosaicity, "mosaicity");
 }
 
 }  // namespace tkcell
