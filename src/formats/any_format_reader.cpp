@@ -9,7 +9,6 @@ namespace tkcell::formats {
 
 namespace {
 
-constexpr std::size_t first_bytes_size = 4096;
 // Text formats are read whole; larger files are not processing results.
 constexpr std::size_t largest_text = 64 * 1024 * 1024;
 // An XDS reflection file's header is a few kilobytes.
@@ -18,10 +17,10 @@ constexpr std::string_view xds_header_end = "!END_OF_HEADER";
 
 // Reads on into `bytes` until `enough` says so, the file ends, or `limit`.
 template <typename Enough>
-void read_until(const InputFile& file, std::string& bytes, std::size_t limit, Enough enough) {
+void read_until(int fd, std::string& bytes, std::size_t limit, Enough enough) {
   char block[16384];
   while (bytes.size() < limit && !enough(bytes)) {
-    const long got = io::read_some(file.fd(), block, sizeof block);
+    const long got = io::read_some(fd, block, sizeof block);
     if (got <= 0) return;
     bytes.append(block, static_cast<std::size_t>(got));
   }
@@ -44,29 +43,33 @@ std::variant<FileContents, NoCell> read_text_formats(const TextFile& file, FileN
 }
 
 std::variant<FileContents, NoCell> AnyFormatReader::read(InputFile file, FileNotes& notes) {
-  text_.clear();
-  read_until(file, text_, first_bytes_size,
-             [](const std::string& bytes) { return bytes.size() >= first_bytes_size; });
-  if (looks_like_mtz(text_)) return read_mtz(file);
-  if (looks_like_xds_ascii(text_)) {
-    read_until(file, text_, largest_xds_header, [](const std::string& bytes) {
+  const std::string name = file.name();
+  const int fd = file.fd();
+  XFile x_file(std::move(file), scan_block_);
+  // The scanner's first read serves to recognise the file: no byte is read
+  // twice for a DENZO file, nor copied.
+  const std::string_view first = x_file.first_bytes();
+  if (looks_like_mtz(first)) return read_mtz(x_file.file());
+  if (looks_like_xds_ascii(first)) {
+    text_.assign(first);
+    read_until(fd, text_, largest_xds_header, [](const std::string& bytes) {
       return bytes.find(xds_header_end) != std::string::npos;
     });
-    const std::size_t end = text_.find(xds_header_end);
-    return read_xds_ascii(std::string_view(text_).substr(0, end), notes);
+    return read_xds_ascii(std::string_view(text_).substr(0, text_.find(xds_header_end)), notes);
   }
-  if (!io::seek_to_start(file.fd())) {
-    throw RunFault(exit_refused, "cannot read " + file.name() + " from its start");
-  }
-  const std::string name = file.name();
-  text_.clear();
-  XFile x_file(std::move(file), scan_block_);
-  x_file.copy_reads_into(text_, largest_text);
   if (x_file.first_line(XLabel::unit_cell).found) return read_denzo(x_file);
-  if (!x_file.copy_is_whole()) {
+  // Not DENZO output: the text readers take the whole file, which one read
+  // usually held; a larger one is read again.
+  if (const std::optional<std::string_view> whole = x_file.whole_file()) {
+    return read_text_formats(TextFile{name, *whole}, notes);
+  }
+  text_.clear();
+  if (!io::seek_to_start(fd)) throw RunFault(exit_refused, "cannot read " + name + " again");
+  read_until(fd, text_, largest_text + 1, [](const std::string&) { return false; });
+  if (text_.size() > largest_text) {
     return NoCell{
-        "has no DENZO unit cell line, and is too large (over 64 MiB) or could not "
-        "be read to its end for the other readers"};
+        "has no DENZO unit cell line, and is too large (over 64 MiB) for the other "
+        "readers"};
   }
   return read_text_formats(TextFile{name, text_}, notes);
 }

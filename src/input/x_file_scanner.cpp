@@ -79,19 +79,23 @@ bool XFile::refill(std::size_t keep_from) {
     }
     return true;
   }
-  if (copy_ != nullptr && !copy_dropped_)
-    keep_copy(block_.data() + end_, static_cast<std::size_t>(got));
+  if (!read_once_) {
+    read_once_ = true;
+    first_read_ = static_cast<std::size_t>(got);
+  }
+  total_read_ += static_cast<std::uint64_t>(got);
   end_ += static_cast<std::size_t>(got);
   return true;
 }
 
-void XFile::keep_copy(const char* bytes, std::size_t size) {
-  if (copy_->size() + size > copy_limit_) {
-    copy_dropped_ = true;
-    std::string().swap(*copy_);
-    return;
-  }
-  copy_->append(bytes, size);
+std::string_view XFile::first_bytes() {
+  if (!read_once_ && !finished_ && begin_ == end_ && block_offset_ == 0) refill(end_);
+  return {block_.data(), read_once_ ? first_read_ : 0};
+}
+
+std::optional<std::string_view> XFile::whole_file() const {
+  if (!end_of_data_ || read_failed_ || total_read_ != first_read_) return std::nullopt;
+  return std::string_view(block_.data(), first_read_);
 }
 
 LabelledLine* XFile::match(const char* line, std::size_t length) {

@@ -13,7 +13,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "records/free_form.hpp"
@@ -47,17 +49,13 @@ class XFile {
   XFile& operator=(const XFile&) = delete;
 
   const std::string& name() const noexcept { return file_.name(); }
-  // Keeps a copy of every byte read from now on in `bytes`, up to `limit`
-  // bytes; beyond that the copy is dropped and `bytes` emptied. For callers
-  // that read the file another way when it turns out not to be a DENZO file.
-  void copy_reads_into(std::string& bytes, std::size_t limit) {
-    copy_ = &bytes;
-    copy_limit_ = limit;
-  }
-  // Whether the copy holds every byte of the file.
-  bool copy_is_whole() const noexcept {
-    return copy_ != nullptr && finished_ && !read_failed_ && !copy_dropped_;
-  }
+  const InputFile& file() const noexcept { return file_; }
+  // The file's first bytes, as one read gives them (reading them when the
+  // scan has not begun), for callers that recognise a file by its start.
+  std::string_view first_bytes();
+  // The whole file when one read held it and the scan has reached its end
+  // (the block still holds those bytes); nothing otherwise.
+  std::optional<std::string_view> whole_file() const;
   // The first line of the label, scanning on as far as needed. A read failure
   // is taken as the end of the file.
   const LabelledLine& first_line(XLabel label);
@@ -70,7 +68,6 @@ class XFile {
   void look_at_next_candidate();
   void complete_pending_line();
   bool refill(std::size_t keep_from);
-  void keep_copy(const char* bytes, std::size_t size);
 
   InputFile file_;
   std::vector<char>& block_;
@@ -87,9 +84,9 @@ class XFile {
   LabelledLine* pending_ = nullptr;
   LabelledLine unit_cell_;
   LabelledLine mosaicity_;
-  std::string* copy_ = nullptr;
-  std::size_t copy_limit_ = 0;
-  bool copy_dropped_ = false;
+  std::size_t first_read_ = 0;  // bytes the first read gave
+  std::uint64_t total_read_ = 0;
+  bool read_once_ = false;
 };
 
 // Fill the six cell parameters (a, b, c, alpha, beta, gamma) or the mosaicity

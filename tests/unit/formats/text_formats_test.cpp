@@ -160,6 +160,10 @@ const FormatCase format_cases[] = {
      "<!--SUMMARY_BEGIN-->\nAverage unit cell:    78.54   78.54   37.28   90.00   90.00   "
      "90.00\nAverage mosaicity:   0.06\n<!--SUMMARY_END-->\n",
      {"aimless", {78.54, 78.54, 37.28, 90, 90, 90}, std::nullopt, 0.06, std::nullopt}},
+    {"AIMLESS log larger than one read of the scanner: read again whole",
+     std::string(200000, ' ') +
+         "\nAverage unit cell:    78.54   78.54   37.28   90.00   90.00   90.00\n",
+     {"aimless", {78.54, 78.54, 37.28, 90, 90, 90}, std::nullopt, std::nullopt, std::nullopt}},
     {"a DENZO unit cell line wins over every other format's lines",
      "Average unit cell:    78.54   78.54   37.28   90.00   90.00   90.00\n"
      "CELL 0.71073 1 2 3 90 90 90\n"
