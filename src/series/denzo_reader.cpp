@@ -26,8 +26,7 @@ std::variant<FileContents, NoCell> read_denzo(XFile& x_file) {
   FileContents contents;
   contents.format = "denzo";
   for (std::size_t i = 0; i < cell.size(); ++i) {
-    contents.cell[i] = file_number(cell[i].text);
-    contents.cell[i].single = cell[i].value;  // a value left out stays 0
+    contents.cell[i] = file_number(cell[i].text, cell[i].value);  // a value left out stays 0
   }
   // The mosaicity line is read only for an entry the skip rule keeps: a
   // faulty one in a skipped file must not end the run.
@@ -37,8 +36,7 @@ std::variant<FileContents, NoCell> read_denzo(XFile& x_file) {
   RealWithText mosaicity;
   recherche_mosaicite(x_file, mosaicity);
   if (!mosaicity.text.empty()) {
-    contents.mosaicity = file_number(mosaicity.text);
-    contents.mosaicity->single = mosaicity.value;
+    contents.mosaicity = file_number(mosaicity.text, mosaicity.value);
   }
   return contents;
 }

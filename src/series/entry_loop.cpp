@@ -61,8 +61,8 @@ SeriesEnd run_entry_loop(BufferFile& buffer, OutputFiles& files, EntryFileReader
       if (status > 0) events.invalid_entry_line(line);
       return SeriesEnd::entries_ended;
     }
-    EntryPlace place{line, std::string(f_trim(entry_name)), file_number(temperature.text).exact,
-                     std::nullopt};
+    const FileNumber entry_temperature = file_number(temperature.text, temperature.value);
+    EntryPlace place{line, std::string(f_trim(entry_name)), entry_temperature.exact, std::nullopt};
     if (end.slash_cut_value) place.slash_cut_quoted = quoted_entry(end);
 
     FileNotes notes;
@@ -86,8 +86,7 @@ SeriesEnd run_entry_loop(BufferFile& buffer, OutputFiles& files, EntryFileReader
     Observation observation;
     observation.file = place.name;
     observation.buffer_line = line;
-    observation.temperature = file_number(temperature.text);
-    observation.temperature.single = temperature.value;
+    observation.temperature = entry_temperature;
     observation.contents = std::get<FileContents>(std::move(read));
     const FileNumber& a = observation.contents.cell[0];
     if (below_skip_threshold(a.single)) {

@@ -18,6 +18,12 @@ FileNumber file_number(std::string_view text) {
   return number;
 }
 
+FileNumber file_number(std::string_view text, float single) {
+  FileNumber number{0.0, single};
+  if (!text.empty()) parse_real(text.data(), text.data() + text.size(), number.exact);
+  return number;
+}
+
 FileNumber computed_number(double value) {
   if (!std::isfinite(value)) return {value, static_cast<float>(value)};
   char text[32];

@@ -19,6 +19,9 @@ struct FileNumber {
 
 // Both values of a number token; an empty text is zero.
 FileNumber file_number(std::string_view text);
+// A token the free-form reader has already read to `single`: only its
+// double is still to be read.
+FileNumber file_number(std::string_view text, float single);
 // A value a reader computed rather than read (a DIALS cell from its vectors):
 // its shortest decimal text, then as above.
 FileNumber computed_number(double value);
