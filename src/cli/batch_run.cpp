@@ -74,7 +74,7 @@ int run_batch(const BatchOptions& options, Messages& messages) {
   // The whole series is kept only for what needs it at the end.
   SeriesRecord record;
   const bool keep_series = options.expansion || options.svg || options.report;
-  formats::AnyFormatReader reader;
+  formats::AnyFormatReader reader(options.csv || keep_series);
   BatchEvents events(messages, options.buffer_file, csv ? &*csv : nullptr,
                      keep_series ? &record : nullptr);
   if (run_entry_loop(buffer, files, reader, events) == SeriesEnd::file_missing) {

@@ -93,7 +93,7 @@ int run_tkcell(Console& console) {
   OutputFiles files;
   open_xy_files(buffer, run.title_line, run.second_title_line, run.entry_count, files);
 
-  DenzoReader denzo;
+  DenzoReader denzo(false);  // the dialogue writes single precision only
   DialogueEvents events(console, f_trim(run.buffer_file_name));
   if (run_entry_loop(buffer, files, denzo, events) == SeriesEnd::file_missing) {
     // The run did not finish: what was written stays, without end markers.

@@ -57,7 +57,7 @@ std::variant<FileContents, NoCell> AnyFormatReader::read(InputFile file, FileNot
     });
     return read_xds_ascii(std::string_view(text_).substr(0, text_.find(xds_header_end)), notes);
   }
-  if (x_file.first_line(XLabel::unit_cell).found) return read_denzo(x_file);
+  if (x_file.first_line(XLabel::unit_cell).found) return read_denzo(x_file, exact_values());
   // Not DENZO output: the text readers take the whole file, which one read
   // usually held; a larger one is read again.
   if (const std::optional<std::string_view> whole = x_file.whole_file()) {

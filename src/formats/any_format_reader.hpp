@@ -12,6 +12,7 @@ namespace tkcell::formats {
 
 class AnyFormatReader : public EntryFileReader {
  public:
+  explicit AnyFormatReader(bool exact_values = true) : EntryFileReader(exact_values) {}
   std::variant<FileContents, NoCell> read(InputFile file, FileNotes& notes) override;
 
  private:

@@ -9,24 +9,29 @@ namespace tkcell {
 
 std::string below_threshold_reason(const FileNumber& a) {
   char text[32];
-  const auto [end, ec] = std::to_chars(text, text + sizeof text, a.exact);
+  // As the table has it: the shortest text of the single-precision value.
+  const auto [end, ec] = std::to_chars(text, text + sizeof text, a.single);
   (void)ec;
   return "has cell edge a = " + std::string(text, end) + ", below 0.0001";
 }
 
 std::variant<FileContents, NoCell> DenzoReader::read(InputFile file, FileNotes& /*notes*/) {
   XFile x_file(std::move(file), scan_block_);
-  return read_denzo(x_file);
+  return read_denzo(x_file, exact_values());
 }
 
-std::variant<FileContents, NoCell> read_denzo(XFile& x_file) {
+std::variant<FileContents, NoCell> read_denzo(XFile& x_file, bool exact_values) {
+  const auto number = [exact_values](const RealWithText& value) {
+    return exact_values ? file_number(value.text, value.value)
+                        : FileNumber{value.value, value.value};
+  };
   std::array<RealWithText, 6> cell;
   recherche_unit_cell(x_file, cell);
   if (!x_file.first_line(XLabel::unit_cell).found) return NoCell{"has no unit cell line"};
   FileContents contents;
   contents.format = "denzo";
   for (std::size_t i = 0; i < cell.size(); ++i) {
-    contents.cell[i] = file_number(cell[i].text, cell[i].value);  // a value left out stays 0
+    contents.cell[i] = number(cell[i]);  // a value left out stays 0
   }
   // The mosaicity line is read only for an entry the skip rule keeps: a
   // faulty one in a skipped file must not end the run.
@@ -36,7 +41,7 @@ std::variant<FileContents, NoCell> read_denzo(XFile& x_file) {
   RealWithText mosaicity;
   recherche_mosaicite(x_file, mosaicity);
   if (!mosaicity.text.empty()) {
-    contents.mosaicity = file_number(mosaicity.text, mosaicity.value);
+    contents.mosaicity = number(mosaicity);
   }
   return contents;
 }

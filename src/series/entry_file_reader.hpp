@@ -28,15 +28,24 @@ using FileNotes = std::vector<std::string>;
 
 class EntryFileReader {
  public:
+  // Whether the values are wanted in double precision, read from each
+  // number's text: only the CSV, the analysis and the pictures use them, and
+  // reading them costs a tenth of a run. Without, `exact` is `single`.
+  explicit EntryFileReader(bool exact_values) : exact_values_(exact_values) {}
   virtual ~EntryFileReader() = default;
+  bool exact_values() const noexcept { return exact_values_; }
   // Reads the entry's file, opened as `file`. A fault that ends the run is
   // thrown; anything else that keeps the file from giving a cell is a NoCell.
   virtual std::variant<FileContents, NoCell> read(InputFile file, FileNotes& notes) = 0;
+
+ private:
+  bool exact_values_;
 };
 
 // DENZO .x files: the unit cell line, the skip rule, then the mosaicity line.
 class DenzoReader : public EntryFileReader {
  public:
+  explicit DenzoReader(bool exact_values) : EntryFileReader(exact_values) {}
   std::variant<FileContents, NoCell> read(InputFile file, FileNotes& notes) override;
 
  private:
@@ -45,7 +54,7 @@ class DenzoReader : public EntryFileReader {
 
 class XFile;
 // The DENZO reading of a file whose scan has begun.
-std::variant<FileContents, NoCell> read_denzo(XFile& x_file);
+std::variant<FileContents, NoCell> read_denzo(XFile& x_file, bool exact_values);
 
 // The words of the skip rule, shared by every reader.
 std::string below_threshold_reason(const FileNumber& a);
