@@ -15,16 +15,15 @@ std::string_view after(std::string_view text, std::string_view label) {
 
 }  // namespace
 
-FormatResult read_aimless_log(const TextFile& /*file*/, const std::vector<Line>& lines,
-                              FileNotes& notes) {
-  const std::optional<Line> cell_line = last_line_holding(lines, cell_label);
+FormatResult read_aimless_log(const TextFile& file, FileNotes& notes) {
+  const std::optional<Line> cell_line = last_line_holding(file.bytes, cell_label);
   if (!cell_line) return std::nullopt;
   FileContents contents;
   contents.format = "aimless";
   if (auto unreadable = read_cell(*cell_line, after(cell_line->text, cell_label), contents)) {
     return std::move(*unreadable);
   }
-  if (const std::optional<Line> line = last_line_holding(lines, mosaicity_label)) {
+  if (const std::optional<Line> line = last_line_holding(file.bytes, mosaicity_label)) {
     read_mosaicity(*line, after(line->text, mosaicity_label), contents, notes);
   }
   return contents;

@@ -30,13 +30,12 @@ void read_until(int fd, std::string& bytes, std::size_t limit, Enough enough) {
 
 std::variant<FileContents, NoCell> read_text_formats(const TextFile& file, FileNotes& notes) {
   if (FormatResult result = read_dials_expt(file, notes)) return std::move(*result);
-  const std::vector<Line> lines = lines_of(file.bytes);
-  if (FormatResult result = read_xds_gxparm(file, lines)) return std::move(*result);
-  if (FormatResult result = read_xds_correct(file, lines, notes)) return std::move(*result);
-  if (FormatResult result = read_cif(file, lines, notes)) return std::move(*result);
-  if (FormatResult result = read_aimless_log(file, lines, notes)) return std::move(*result);
-  if (FormatResult result = read_shelx(file, lines, notes)) return std::move(*result);
-  if (FormatResult result = read_scalepack(file, lines)) return std::move(*result);
+  if (FormatResult result = read_xds_gxparm(file)) return std::move(*result);
+  if (FormatResult result = read_xds_correct(file, notes)) return std::move(*result);
+  if (FormatResult result = read_cif(file, notes)) return std::move(*result);
+  if (FormatResult result = read_aimless_log(file, notes)) return std::move(*result);
+  if (FormatResult result = read_shelx(file, notes)) return std::move(*result);
+  if (FormatResult result = read_scalepack(file)) return std::move(*result);
   return NoCell{
       "has no unit cell line, nor a cell any other reader finds (tried XDS CORRECT.LP, "
       "XDS_ASCII.HKL, GXPARM.XDS, DIALS .expt, CIF, mmCIF, SHELX, scalepack, MTZ and AIMLESS)"};

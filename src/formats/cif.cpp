@@ -92,18 +92,18 @@ std::optional<CifNumber> cif_number(std::string_view text) {
 }
 
 // The line that names the tag, for a report.
-Line line_naming(const std::vector<Line>& lines, const char* tag) {
-  for (const Line& line : lines) {
+Line line_naming(std::string_view bytes, const char* tag) {
+  for (const Line& line : lines_of(bytes)) {
     const std::size_t start = line.text.find_first_not_of(" \t");
     if (start != std::string_view::npos && line.text.compare(start, std::strlen(tag), tag) == 0) {
       return line;
     }
   }
-  return Line{tag, 0};
+  return Line{tag, tag};
 }
 
 std::variant<FileContents, NoCell> read_block(cif::Block& block, const Tags& tags,
-                                              const std::vector<Line>& lines, FileNotes& notes) {
+                                              std::string_view bytes, FileNotes& notes) {
   FileContents contents;
   contents.format = tags.format;
   std::array<double, 6> sd{};
@@ -113,7 +113,7 @@ std::variant<FileContents, NoCell> read_block(cif::Block& block, const Tags& tag
     if (!text) return NoCell{"has a cell without " + std::string(tags.cell[i])};
     const std::optional<CifNumber> number = cif_number(*text);
     if (!number) {
-      return unreadable_line(line_naming(lines, tags.cell[i]), "\"" + *text + "\" is not a number");
+      return unreadable_line(line_naming(bytes, tags.cell[i]), "\"" + *text + "\" is not a number");
     }
     contents.cell[i] = number->value;
     if (number->sd) {
@@ -152,7 +152,7 @@ std::variant<FileContents, NoCell> read_block(cif::Block& block, const Tags& tag
 
 }  // namespace
 
-FormatResult read_cif(const TextFile& file, const std::vector<Line>& lines, FileNotes& notes) {
+FormatResult read_cif(const TextFile& file, FileNotes& notes) {
   if (file.bytes.find("_cell_length_a") == std::string_view::npos &&
       file.bytes.find("_cell.length_a") == std::string_view::npos) {
     return std::nullopt;
@@ -166,10 +166,10 @@ FormatResult read_cif(const TextFile& file, const std::vector<Line>& lines, File
   }
   for (cif::Block& block : document.blocks) {
     if (block.find_values(small_molecule.cell[0]).item() != nullptr) {
-      return read_block(block, small_molecule, lines, notes);
+      return read_block(block, small_molecule, file.bytes, notes);
     }
     if (block.find_values(macromolecular.cell[0]).item() != nullptr) {
-      return read_block(block, macromolecular, lines, notes);
+      return read_block(block, macromolecular, file.bytes, notes);
     }
   }
   return std::nullopt;

@@ -10,14 +10,12 @@ namespace tkcell::formats {
 
 // Text formats, tried in this order on a file that is not DENZO output.
 FormatResult read_dials_expt(const TextFile& file, FileNotes& notes);
-FormatResult read_xds_gxparm(const TextFile& file, const std::vector<Line>& lines);
-FormatResult read_xds_correct(const TextFile& file, const std::vector<Line>& lines,
-                              FileNotes& notes);
-FormatResult read_cif(const TextFile& file, const std::vector<Line>& lines, FileNotes& notes);
-FormatResult read_aimless_log(const TextFile& file, const std::vector<Line>& lines,
-                              FileNotes& notes);
-FormatResult read_shelx(const TextFile& file, const std::vector<Line>& lines, FileNotes& notes);
-FormatResult read_scalepack(const TextFile& file, const std::vector<Line>& lines);
+FormatResult read_xds_gxparm(const TextFile& file);
+FormatResult read_xds_correct(const TextFile& file, FileNotes& notes);
+FormatResult read_cif(const TextFile& file, FileNotes& notes);
+FormatResult read_aimless_log(const TextFile& file, FileNotes& notes);
+FormatResult read_shelx(const TextFile& file, FileNotes& notes);
+FormatResult read_scalepack(const TextFile& file);
 
 // XDS reflection files: only the header, up to !END_OF_HEADER, is read.
 bool looks_like_xds_ascii(std::string_view first_bytes);

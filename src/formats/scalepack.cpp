@@ -37,7 +37,8 @@ bool is_unmerged(const std::vector<Line>& lines) {
 
 }  // namespace
 
-FormatResult read_scalepack(const TextFile& /*file*/, const std::vector<Line>& lines) {
+FormatResult read_scalepack(const TextFile& file) {
+  const std::vector<Line> lines = lines_of(file.bytes, 3);
   if (lines.size() >= 3 && trimmed(lines[0].text) == "1" && trimmed(lines[1].text) == "-987") {
     const Line& line = lines[2];
     std::vector<FileNumber> numbers;

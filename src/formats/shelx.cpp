@@ -42,8 +42,8 @@ std::optional<Instruction> first_instruction(const std::vector<Line>& lines,
 
 }  // namespace
 
-FormatResult read_shelx(const TextFile& /*file*/, const std::vector<Line>& lines,
-                        FileNotes& notes) {
+FormatResult read_shelx(const TextFile& file, FileNotes& notes) {
+  const std::vector<Line> lines = lines_of(file.bytes);
   const std::optional<Instruction> cell = first_instruction(lines, "CELL");
   if (!cell) return std::nullopt;
   const NumbersOrProblem numbers = read_numbers(cell->text, 7);

@@ -1,35 +1,64 @@
 #include "formats/text_file.hpp"
 
+#include <algorithm>
+
 #include "records/real_number.hpp"
 
 namespace tkcell::formats {
 
-std::vector<Line> lines_of(std::string_view bytes) {
+long Line::number() const {
+  const auto before = static_cast<std::size_t>(text.data() - bytes.data());
+  return 1 + static_cast<long>(std::count(bytes.data(), bytes.data() + before, '\n'));
+}
+
+std::vector<Line> lines_of(std::string_view bytes, std::size_t most) {
   std::vector<Line> lines;
-  long number = 0;
-  while (!bytes.empty()) {
-    const std::size_t end = bytes.find('\n');
-    std::string_view text = bytes.substr(0, end);
+  for (std::string_view rest = bytes; !rest.empty() && lines.size() < most;) {
+    const std::size_t end = rest.find('\n');
+    std::string_view text = rest.substr(0, end);
     if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-    lines.push_back({text, ++number});
+    lines.push_back({text, bytes});
     if (end == std::string_view::npos) break;
-    bytes.remove_prefix(end + 1);
+    rest.remove_prefix(end + 1);
   }
   return lines;
 }
 
-std::optional<Line> first_line_starting(const std::vector<Line>& lines, std::string_view label) {
-  for (const Line& line : lines) {
-    if (line.text.starts_with(label)) return line;
-  }
-  return std::nullopt;
+namespace {
+
+// The line around `position`.
+Line line_around(std::string_view bytes, std::size_t position) {
+  const std::size_t before =
+      position == 0 ? std::string_view::npos : bytes.rfind('\n', position - 1);
+  const std::size_t start = before == std::string_view::npos ? 0 : before + 1;
+  std::string_view text = bytes.substr(start, bytes.find('\n', position) - start);
+  if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+  return {text, bytes};
 }
 
-std::optional<Line> last_line_holding(const std::vector<Line>& lines, std::string_view label) {
-  for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
-    if (line->text.find(label) != std::string_view::npos) return *line;
+}  // namespace
+
+std::optional<Line> first_line_starting(std::string_view bytes, std::string_view label) {
+  // Search for the label without its leading blanks: its first letter is
+  // rare where blanks are everywhere, and finding a letter is fast.
+  const std::size_t blanks = std::min(label.find_first_not_of(' '), label.size());
+  const std::string_view word = label.substr(blanks);
+  for (std::size_t from = blanks;;) {
+    const std::size_t found = bytes.find(word, from);
+    if (found == std::string_view::npos) return std::nullopt;
+    const std::size_t start = found - blanks;
+    if ((start == 0 || bytes[start - 1] == '\n') &&
+        bytes.compare(start, blanks, label.substr(0, blanks)) == 0) {
+      return line_around(bytes, start);
+    }
+    from = found + 1;
   }
-  return std::nullopt;
+}
+
+std::optional<Line> last_line_holding(std::string_view bytes, std::string_view label) {
+  const std::size_t position = bytes.rfind(label);
+  if (position == std::string_view::npos) return std::nullopt;
+  return line_around(bytes, position);
 }
 
 std::vector<std::string_view> words_of(std::string_view text) {
@@ -75,8 +104,8 @@ std::optional<std::vector<FileNumber>> optional_numbers(const Line& line, std::s
                                                         FileNotes& notes) {
   NumbersOrProblem numbers = read_numbers(text, count);
   if (auto* values = std::get_if<std::vector<FileNumber>>(&numbers)) return std::move(*values);
-  notes.push_back(std::string(what) + " not read from line " + std::to_string(line.number) + " (" +
-                  std::get<std::string>(numbers) + ")");
+  notes.push_back(std::string(what) + " not read from line " + std::to_string(line.number()) +
+                  " (" + std::get<std::string>(numbers) + ")");
   return std::nullopt;
 }
 
@@ -97,7 +126,7 @@ void read_mosaicity(const Line& line, std::string_view text, FileContents& conte
 }
 
 NoCell unreadable_line(const Line& line, std::string_view problem) {
-  return NoCell{"has a line it cannot read, line " + std::to_string(line.number) + " (" +
+  return NoCell{"has a line it cannot read, line " + std::to_string(line.number()) + " (" +
                 std::string(problem) + "): [" + std::string(line.text) + "]"};
 }
 

@@ -3,6 +3,7 @@
 // line that cannot be read becomes one reason that quotes it with its number.
 #pragma once
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,19 +20,25 @@ struct TextFile {
   std::string_view bytes;
 };
 
-// One line: its text without the line end (a CR before the LF dropped) and
-// its number from 1.
+// One line: its text without the line end (a CR before the LF dropped),
+// and the bytes it is part of, which give its number from 1 when a report
+// needs it (counting is not free in a file of a thousand lines).
 struct Line {
   std::string_view text;
-  long number = 0;
+  std::string_view bytes;
+  long number() const;
 };
 
-// The lines in order; a last line without line end counts.
-std::vector<Line> lines_of(std::string_view bytes);
+// The lines in order, at most `most` of them; a last line without line end
+// counts.
+std::vector<Line> lines_of(std::string_view bytes,
+                           std::size_t most = std::numeric_limits<std::size_t>::max());
 
-// The first (or last) line that starts with `label`, if any.
-std::optional<Line> first_line_starting(const std::vector<Line>& lines, std::string_view label);
-std::optional<Line> last_line_holding(const std::vector<Line>& lines, std::string_view label);
+// The first line that starts with `label`, and the last line that holds it,
+// if any: found by searching the text itself, which is much faster than
+// going through its lines (a CORRECT.LP has a thousand).
+std::optional<Line> first_line_starting(std::string_view bytes, std::string_view label);
+std::optional<Line> last_line_holding(std::string_view bytes, std::string_view label);
 
 // Blank- or tab-separated words.
 std::vector<std::string_view> words_of(std::string_view text);

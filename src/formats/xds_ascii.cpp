@@ -19,8 +19,7 @@ bool looks_like_xds_ascii(std::string_view first_bytes) {
 }
 
 std::variant<FileContents, NoCell> read_xds_ascii(std::string_view header_bytes, FileNotes& notes) {
-  const std::vector<Line> lines = lines_of(header_bytes);
-  const std::optional<Line> cell_line = first_line_starting(lines, cell_label);
+  const std::optional<Line> cell_line = first_line_starting(header_bytes, cell_label);
   if (!cell_line) return NoCell{"is an XDS reflection file without !UNIT_CELL_CONSTANTS="};
   FileContents contents;
   contents.format = "xds-ascii";
@@ -28,7 +27,7 @@ std::variant<FileContents, NoCell> read_xds_ascii(std::string_view header_bytes,
           read_cell(*cell_line, cell_line->text.substr(cell_label.size()), contents)) {
     return std::move(*unreadable);
   }
-  if (const std::optional<Line> line = first_line_starting(lines, mosaicity_label)) {
+  if (const std::optional<Line> line = first_line_starting(header_bytes, mosaicity_label)) {
     read_mosaicity(*line, line->text.substr(mosaicity_label.size()), contents, notes);
   }
   return contents;

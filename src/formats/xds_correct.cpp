@@ -14,9 +14,8 @@ constexpr std::string_view mosaicity_label = " CRYSTAL MOSAICITY (DEGREES)";
 
 }  // namespace
 
-FormatResult read_xds_correct(const TextFile& /*file*/, const std::vector<Line>& lines,
-                              FileNotes& notes) {
-  const std::optional<Line> cell_line = first_line_starting(lines, cell_label);
+FormatResult read_xds_correct(const TextFile& file, FileNotes& notes) {
+  const std::optional<Line> cell_line = first_line_starting(file.bytes, cell_label);
   if (!cell_line) return std::nullopt;
   FileContents contents;
   contents.format = "xds-correct";
@@ -24,13 +23,13 @@ FormatResult read_xds_correct(const TextFile& /*file*/, const std::vector<Line>&
           read_cell(*cell_line, cell_line->text.substr(cell_label.size()), contents)) {
     return std::move(*unreadable);
   }
-  if (const std::optional<Line> esd_line = first_line_starting(lines, esd_label)) {
+  if (const std::optional<Line> esd_line = first_line_starting(file.bytes, esd_label)) {
     if (const auto numbers = optional_numbers(*esd_line, esd_line->text.substr(esd_label.size()), 6,
                                               "uncertainties", notes)) {
       contents.cell_sd = exact_values(*numbers);
     }
   }
-  if (const std::optional<Line> line = first_line_starting(lines, mosaicity_label)) {
+  if (const std::optional<Line> line = first_line_starting(file.bytes, mosaicity_label)) {
     read_mosaicity(*line, line->text.substr(mosaicity_label.size()), contents, notes);
   }
   return contents;

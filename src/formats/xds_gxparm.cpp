@@ -34,7 +34,8 @@ FileContents cell_from(const std::vector<FileNumber>& numbers) {
 
 }  // namespace
 
-FormatResult read_xds_gxparm(const TextFile& /*file*/, const std::vector<Line>& lines) {
+FormatResult read_xds_gxparm(const TextFile& file) {
+  const std::vector<Line> lines = lines_of(file.bytes, 8);  // the layouts' first lines
   if (lines.size() >= 4 && lines[0].text.find("XPARM.XDS") != std::string_view::npos) {
     const Line& line = lines[3];
     const std::vector<std::string_view> words = words_of(line.text);
