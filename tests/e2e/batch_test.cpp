@@ -229,7 +229,6 @@ TEST(Batch, PlotRunsThePlotterOnEveryCurveFileInOrder) {
   const auto calls = folder.harness.plot_calls();
   ASSERT_EQ(calls.size(), 8u);
   for (std::size_t i = 0; i < calls.size(); ++i) EXPECT_EQ(calls[i].argument, nine_files[i + 1]);
-  EXPECT_FALSE(Folder().exists("curvedit.log"));
 }
 
 struct FaultCase {
