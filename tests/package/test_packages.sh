@@ -15,7 +15,7 @@ work=$(mktemp -d)
 
 installed=no
 cleanup() {
-  [ "$installed" = yes ] && dpkg -r tkcell >/dev/null
+  if [ "$installed" = yes ]; then dpkg -r tkcell >/dev/null; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -32,7 +32,10 @@ TKCELL_BINARY=/usr/bin/tkcell TKCELL_EXAMPLES=/usr/share/doc/tkcell/examples \
   /usr/bin/tkcell
 dpkg -r tkcell
 installed=no
-! command -v tkcell >/dev/null
+if command -v tkcell >/dev/null; then
+  echo "tkcell is still installed after dpkg -r" >&2
+  exit 1
+fi
 
 echo "== $zip"
 unzip -q "$zip" -d "$work"
