@@ -10,7 +10,10 @@ windows_build=$(cd "$2" && pwd)
 source "$root/tests/windows/wine_prefix.sh"
 trap wine_cleanup EXIT
 
-(cd "$root" && ctest --test-dir "$windows_build" --output-on-failure --timeout 300)
+# A test program that wine fails to start (seen once, with no output, on a
+# loaded machine) is tried again; a test that fails fails every time.
+(cd "$root" && ctest --test-dir "$windows_build" --output-on-failure --timeout 300 \
+  --repeat until-pass:3)
 
 export TKCELL_WINDOWS_CMD=$WINEPREFIX/drive_c/windows/system32/cmd.exe
 export TKCELL_DECOY_EXE=$windows_build/tests/decoy.exe
