@@ -9,6 +9,8 @@ namespace tkcell {
 namespace {
 // A file's own temperature further than this from the buffer file's is told.
 constexpr double temperature_tolerance = 0.5;
+constexpr const char* invalid_entry_reason =
+    "not a valid entry; it and the lines after it are ignored";
 }  // namespace
 
 std::string slash_advice(const EntryPlace& place) {
@@ -58,11 +60,10 @@ void BatchEvents::skipped(const EntryPlace& place, const NoCell& why, const File
 
 void BatchEvents::invalid_entry_line(long line) {
   if (record_ != nullptr) {
-    record_->entries.push_back(
-        {line, "", "", 0.0, "not a valid entry; it and the lines after it are ignored"});
+    record_->entries.push_back({line, "", "", 0.0, invalid_entry_reason});
   }
-  messages_.warning(buffer_file_name_ + ", line " + std::to_string(line) +
-                    ": not a valid entry; it and the lines after it are ignored");
+  messages_.warning(buffer_file_name_ + ", line " + std::to_string(line) + ": " +
+                    invalid_entry_reason);
 }
 
 void BatchEvents::file_missing(const EntryPlace& place) {

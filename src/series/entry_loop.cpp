@@ -87,7 +87,6 @@ SeriesEnd run_entry_loop(BufferFile& buffer, OutputFiles& files, EntryFileReader
     }
     Observation observation;
     observation.file = place.name;
-    observation.buffer_line = line;
     observation.temperature = entry_temperature;
     observation.contents = std::get<FileContents>(std::move(read));
     const FileNumber& a = observation.contents.cell[0];

@@ -36,8 +36,7 @@ struct FileContents {
 };
 
 struct Observation {
-  std::string file;  // as the buffer file names it, trailing blanks removed
-  long buffer_line = 0;
+  std::string file;        // as the buffer file names it, trailing blanks removed
   FileNumber temperature;  // from the buffer file
   FileContents contents;
   float volume = 0.0f;  // single precision, as the table shows it
