@@ -57,4 +57,10 @@ double cell_volume_sd(const std::array<double, 6>& cell, const std::array<double
   return std::sqrt(variance);
 }
 
+std::optional<double> cell_volume_sd(const std::array<double, 6>& cell,
+                                     const std::optional<std::array<double, 6>>& sd) {
+  if (!sd) return std::nullopt;
+  return cell_volume_sd(cell, *sd);
+}
+
 }  // namespace tkcell

@@ -14,5 +14,8 @@ double cell_volume(const std::array<double, 6>& cell);
 // First-order propagation of the six standard uncertainties, taken as
 // independent, the angles' converted to radians.
 double cell_volume_sd(const std::array<double, 6>& cell, const std::array<double, 6>& sd);
+// The same when the file may give no uncertainties: then nothing.
+std::optional<double> cell_volume_sd(const std::array<double, 6>& cell,
+                                     const std::optional<std::array<double, 6>>& sd);
 
 }  // namespace tkcell

@@ -11,9 +11,7 @@ ExpansionStep run_expansion_step(const SeriesRecord& record, StrainKind kind,
   std::vector<SeriesPoint> series;
   ExpansionContext context{title, buffer_file, {}, {}};
   for (const Observation& observation : record.accepted) {
-    SeriesPoint point{observation.temperature.exact, {}};
-    for (std::size_t i = 0; i < 6; ++i) point.cell[i] = observation.contents.cell[i].exact;
-    series.push_back(point);
+    series.push_back({observation.temperature.exact, exact_cell(observation.contents)});
     context.files.push_back(observation.file);
   }
   auto analysed = analyse_expansion(series, kind);

@@ -46,16 +46,11 @@ std::array<plot::Drawing, 8> curve_plots(const SeriesRecord& record, const std::
   std::size_t without_mosaicity = 0;
   for (const Observation& observation : record.accepted) {
     const FileContents& contents = observation.contents;
-    std::array<double, 6> cell{};
-    for (std::size_t i = 0; i < 6; ++i) cell[i] = contents.cell[i].exact;
+    const std::array<double, 6> cell = exact_cell(contents);
     const double t = observation.temperature.exact;
-    for (std::size_t i = 0; i < 6; ++i) {
-      data[i].points.push_back(
-          {t, cell[i], contents.cell_sd ? std::optional((*contents.cell_sd)[i]) : std::nullopt});
-    }
-    data[6].points.push_back(
-        {t, cell_volume(cell),
-         contents.cell_sd ? std::optional(cell_volume_sd(cell, *contents.cell_sd)) : std::nullopt});
+    for (std::size_t i = 0; i < 6; ++i)
+      data[i].points.push_back({t, cell[i], cell_sd(contents, i)});
+    data[6].points.push_back({t, cell_volume(cell), cell_volume_sd(cell, contents.cell_sd)});
     if (contents.mosaicity) {
       data[7].points.push_back({t, contents.mosaicity->exact, std::nullopt});
     } else {

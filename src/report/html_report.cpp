@@ -64,17 +64,11 @@ void values_table(std::string& html, const SeriesRecord& record) {
       "<th>file T (K)</th></tr></thead><tbody>";
   for (const Observation& observation : record.accepted) {
     const FileContents& contents = observation.contents;
-    std::array<double, 6> values{};
-    for (std::size_t i = 0; i < 6; ++i) values[i] = contents.cell[i].exact;
+    const std::array<double, 6> values = exact_cell(contents);
     html += "<tr>" + cell(escape_markup(observation.file)) + cell(escape_markup(contents.format)) +
             cell(escape_markup(csv_number(observation.temperature.exact)), true);
-    for (std::size_t i = 0; i < 6; ++i) {
-      html += value_cell(values[i],
-                         contents.cell_sd ? std::optional((*contents.cell_sd)[i]) : std::nullopt);
-    }
-    html += value_cell(
-        cell_volume(values),
-        contents.cell_sd ? std::optional(cell_volume_sd(values, *contents.cell_sd)) : std::nullopt);
+    for (std::size_t i = 0; i < 6; ++i) html += value_cell(values[i], cell_sd(contents, i));
+    html += value_cell(cell_volume(values), cell_volume_sd(values, contents.cell_sd));
     html +=
         cell(contents.mosaicity ? escape_markup(csv_number(contents.mosaicity->exact)) : "", true);
     html += cell(escape_markup(csv_number(contents.file_temperature)), true) + "</tr>";

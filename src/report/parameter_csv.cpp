@@ -21,13 +21,10 @@ ParameterCsv::ParameterCsv() : file_(OutputFile::create(std::string(parameter_cs
 
 void ParameterCsv::write_row(const Observation& observation) {
   const FileContents& contents = observation.contents;
-  std::array<double, 6> cell{};
-  for (std::size_t i = 0; i < cell.size(); ++i) cell[i] = contents.cell[i].exact;
+  const std::array<double, 6> cell = exact_cell(contents);
   std::array<std::string, 7> sd;
-  if (contents.cell_sd) {
-    for (std::size_t i = 0; i < 6; ++i) sd[i] = csv_number((*contents.cell_sd)[i]);
-    sd[6] = csv_number(cell_volume_sd(cell, *contents.cell_sd));
-  }
+  for (std::size_t i = 0; i < 6; ++i) sd[i] = csv_number(cell_sd(contents, i));
+  sd[6] = csv_number(cell_volume_sd(cell, contents.cell_sd));
   const std::string mosaicity =
       contents.mosaicity ? csv_number(contents.mosaicity->exact) : std::string();
   const std::string file = csv_text(observation.file);

@@ -21,17 +21,13 @@ std::variant<FileContents, NoCell> DenzoReader::read(InputFile file, FileNotes& 
 }
 
 std::variant<FileContents, NoCell> read_denzo(XFile& x_file, bool exact_values) {
-  const auto number = [exact_values](const RealWithText& value) {
-    return exact_values ? file_number(value.text, value.value)
-                        : FileNumber{value.value, value.value};
-  };
   std::array<RealWithText, 6> cell;
   recherche_unit_cell(x_file, cell);
   if (!x_file.first_line(XLabel::unit_cell).found) return NoCell{"has no unit cell line"};
   FileContents contents;
   contents.format = "denzo";
   for (std::size_t i = 0; i < cell.size(); ++i) {
-    contents.cell[i] = number(cell[i]);  // a value left out stays 0
+    contents.cell[i] = file_number(cell[i], exact_values);  // a value left out stays 0
   }
   // The mosaicity line is read only for an entry the skip rule keeps: a
   // faulty one in a skipped file must not end the run.
@@ -41,7 +37,7 @@ std::variant<FileContents, NoCell> read_denzo(XFile& x_file, bool exact_values) 
   RealWithText mosaicity;
   recherche_mosaicite(x_file, mosaicity);
   if (!mosaicity.text.empty()) {
-    contents.mosaicity = number(mosaicity);
+    contents.mosaicity = file_number(mosaicity, exact_values);
   }
   return contents;
 }

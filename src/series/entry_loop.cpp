@@ -61,9 +61,7 @@ SeriesEnd run_entry_loop(BufferFile& buffer, OutputFiles& files, EntryFileReader
       if (status > 0) events.invalid_entry_line(line);
       return SeriesEnd::entries_ended;
     }
-    const FileNumber entry_temperature = reader.exact_values()
-                                             ? file_number(temperature.text, temperature.value)
-                                             : FileNumber{temperature.value, temperature.value};
+    const FileNumber entry_temperature = file_number(temperature, reader.exact_values());
     EntryPlace place{line, std::string(f_trim(entry_name)), entry_temperature.exact, std::nullopt};
     if (end.slash_cut_value) place.slash_cut_quoted = quoted_entry(end);
 

@@ -1,4 +1,4 @@
-// Numbers of a processing file in both precisions.
+// Numbers of a processing file in both precisions, and the cell they make.
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -18,10 +18,23 @@ FileNumber file_number(std::string_view text) {
   return number;
 }
 
-FileNumber file_number(std::string_view text, float single) {
-  FileNumber number{0.0, single};
-  if (!text.empty()) parse_real(text.data(), text.data() + text.size(), number.exact);
+FileNumber file_number(const RealWithText& read, bool exact_values) {
+  FileNumber number{read.value, read.value};
+  if (exact_values && !read.text.empty()) {
+    parse_real(read.text.data(), read.text.data() + read.text.size(), number.exact);
+  }
   return number;
+}
+
+std::array<double, 6> exact_cell(const FileContents& contents) {
+  std::array<double, 6> cell{};
+  for (std::size_t i = 0; i < cell.size(); ++i) cell[i] = contents.cell[i].exact;
+  return cell;
+}
+
+std::optional<double> cell_sd(const FileContents& contents, std::size_t i) {
+  if (!contents.cell_sd) return std::nullopt;
+  return (*contents.cell_sd)[i];
 }
 
 FileNumber computed_number(double value) {

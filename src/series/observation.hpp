@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "records/free_form.hpp"
+
 namespace tkcell {
 
 // A number from a file: the value its decimal text states, read as a double,
@@ -19,9 +21,10 @@ struct FileNumber {
 
 // Both values of a number token; an empty text is zero.
 FileNumber file_number(std::string_view text);
-// A token the free-form reader has already read to `single`: only its
-// double is still to be read.
-FileNumber file_number(std::string_view text, float single);
+// A value the free-form reader has read: its single-precision value as it
+// is, its double read from its text when `exact_values` asks for it (else
+// the single value again, which costs nothing).
+FileNumber file_number(const RealWithText& read, bool exact_values);
 // A value a reader computed rather than read (a DIALS cell from its vectors):
 // its shortest decimal text, then as above.
 FileNumber computed_number(double value);
@@ -34,6 +37,11 @@ struct FileContents {
   std::optional<std::array<double, 6>> cell_sd;  // standard uncertainties
   std::optional<double> file_temperature;        // kelvin
 };
+
+// The cell as the file states it, in double precision.
+std::array<double, 6> exact_cell(const FileContents& contents);
+// The uncertainty of cell parameter `i` (0 to 5), when the file gives them.
+std::optional<double> cell_sd(const FileContents& contents, std::size_t i);
 
 struct Observation {
   std::string file;        // as the buffer file names it, trailing blanks removed
