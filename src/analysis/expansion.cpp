@@ -46,10 +46,11 @@ std::array<int, 3> best_match(const Eigen::Matrix3d& reference, const Eigen::Mat
 // eigenvectors (1e-17 where symmetry makes them zero): they are shown as 0.
 constexpr double direction_noise = 1e-12;
 
-// [u v w] of a Cartesian direction in the cell: unit length, the largest
-// component positive.
-Eigen::Vector3d crystal_direction(const Eigen::Matrix3d& cell, const Eigen::Vector3d& direction) {
-  Eigen::Vector3d uvw = cell.inverse() * direction;
+// [u v w] of a Cartesian direction in the cell whose matrix has the given
+// inverse: unit length, the largest component positive.
+Eigen::Vector3d crystal_direction(const Eigen::Matrix3d& cell_inverse,
+                                  const Eigen::Vector3d& direction) {
+  Eigen::Vector3d uvw = cell_inverse * direction;
   uvw.normalize();
   Eigen::Index largest = 0;
   uvw.cwiseAbs().maxCoeff(&largest);
@@ -71,10 +72,6 @@ Coefficient relative_coefficient(std::span<const double> temperatures,
 
 }  // namespace
 
-std::optional<Eigen::Vector3d> PrincipalAxis::direction() const {
-  return directions.empty() ? std::nullopt : directions[median];
-}
-
 std::variant<ExpansionResult, std::string> analyse_expansion(std::span<const SeriesPoint> series,
                                                              StrainKind kind) {
   if (series.size() < 3) {
@@ -95,8 +92,11 @@ std::variant<ExpansionResult, std::string> analyse_expansion(std::span<const Ser
   const std::size_t count = series.size();
   result.median = (count + 1) / 2 - 1;
 
-  std::vector<Eigen::Matrix3d> cells;
-  for (const std::size_t index : result.order) cells.push_back(cell_matrix(series[index].cell));
+  std::vector<Eigen::Matrix3d> cells, inverses;
+  for (const std::size_t index : result.order) {
+    cells.push_back(cell_matrix(series[index].cell));
+    inverses.push_back(cells.back().inverse());
+  }
 
   // Principal strains, tracked from the axes of the entry after the reference.
   std::vector<Eigensystem> systems(count);
@@ -118,12 +118,11 @@ std::variant<ExpansionResult, std::string> analyse_expansion(std::span<const Ser
   for (std::size_t i = 0; i < 3; ++i) {
     PrincipalAxis& axis = tracked[i];
     axis.strain = strains[i];
-    axis.median = result.median;
     axis.coefficient.fit = fit_line(result.temperatures, axis.strain);
     axis.coefficient.alpha = axis.coefficient.fit.slope * per_mega_kelvin;
     axis.coefficient.sd = axis.coefficient.fit.slope_sd * per_mega_kelvin;
     for (std::size_t n = 0; n < count; ++n) {
-      axis.directions.push_back(crystal_direction(cells[n], vectors[i][n]));
+      axis.directions.push_back(crystal_direction(inverses[n], vectors[i][n]));
     }
   }
   std::array<std::size_t, 3> by_alpha{0, 1, 2};

@@ -35,9 +35,6 @@ struct PrincipalAxis {
   // The crystallographic direction [u v w] at every entry: unit length, its
   // largest component positive; nothing where the strain fixes no direction.
   std::vector<std::optional<Eigen::Vector3d>> directions;
-  // At the median entry.
-  std::optional<Eigen::Vector3d> direction() const;
-  std::size_t median = 0;
 };
 
 struct ExpansionResult {
@@ -53,6 +50,11 @@ struct ExpansionResult {
   // x(T); with fewer than four distinct temperatures, nothing.
   std::optional<std::array<std::vector<double>, 4>> alpha_of_t;
   std::array<std::optional<ParabolaFit>, 4> parabolas;
+
+  // The direction of axis `k` (0 for X1) at the median entry.
+  std::optional<Eigen::Vector3d> median_direction(std::size_t k) const {
+    return axes[k].directions[median];
+  }
 };
 
 // Gives the results, or why the series cannot be analysed (fewer than three

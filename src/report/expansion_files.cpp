@@ -27,7 +27,7 @@ void write_coefficients_csv(const ExpansionResult& result) {
     const PrincipalAxis& axis = result.axes[k];
     std::string record = std::string(axis_names[k]) + "," + csv_number(axis.coefficient.alpha) +
                          "," + csv_number(axis.coefficient.sd);
-    direction_fields(record, axis.direction());
+    direction_fields(record, result.median_direction(k));
     file.write_record(record);
   }
   file.write_record("V," + csv_number(result.volume.alpha) + "," + csv_number(result.volume.sd) +
@@ -103,7 +103,7 @@ void write_text(const ExpansionResult& result, const ExpansionContext& context) 
   file.write_record("axis   alpha (MK^-1)         sd  direction");
   for (std::size_t k = 0; k < 3; ++k) {
     file.write_record(coefficient_line(axis_names[k], result.axes[k].coefficient,
-                                       direction_text(result.axes[k].direction())));
+                                       direction_text(result.median_direction(k))));
   }
   file.write_record(coefficient_line("V", result.volume, ""));
   file.write_record(coefficient_line("a", result.a, "  [ 1 0 0 ]"));

@@ -105,7 +105,7 @@ void expansion_section(std::string& html, const ExpansionResult& expansion,
   const char* names[] = {"X1", "X2", "X3"};
   for (std::size_t k = 0; k < 3; ++k) {
     html += coefficient_row(names[k], expansion.axes[k].coefficient,
-                            direction_text(expansion.axes[k].direction()));
+                            direction_text(expansion.median_direction(k)));
   }
   html += coefficient_row("V", expansion.volume, "") +
           coefficient_row("a", expansion.a, "[1 0 0]") +

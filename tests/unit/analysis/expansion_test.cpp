@@ -86,7 +86,7 @@ TEST(Expansion, OrthorhombicLinearSeriesInClosedFormForEachStrain) {
       EXPECT_NEAR(result.axes[k].coefficient.alpha, slope.value * 1e6, 1e-9) << k;
       EXPECT_NEAR(result.axes[k].coefficient.sd, slope.hc0 * 1e6, 1e-9) << k;
       for (std::size_t n = 0; n < 4; ++n) EXPECT_NEAR(result.axes[k].strain[n], strains[n], 1e-15);
-      expect_direction(result.axes[k].direction(), directions[k], "orthorhombic axis");
+      expect_direction(result.median_direction(k), directions[k], "orthorhombic axis");
     }
     std::vector<double> volumes;
     for (const double t : temperatures) {
@@ -213,7 +213,7 @@ TEST(Expansion, MonoclinicSeriesMatchesAJacobiReference) {
     // Each axis direction is one of the reference's, as [u v w] up to sign.
     const M3 an_inverse = inverse(an);
     for (std::size_t k = 0; k < 3; ++k) {
-      const Eigen::Vector3d direction = *result.axes[k].direction();
+      const Eigen::Vector3d direction = *result.median_direction(k);
       double best = 0;
       for (int j = 0; j < 3; ++j) {
         Eigen::Vector3d uvw;
@@ -226,7 +226,7 @@ TEST(Expansion, MonoclinicSeriesMatchesAJacobiReference) {
     }
   }
   // b is the unique axis: one principal axis lies along it.
-  EXPECT_NEAR(std::fabs((*result.axes[1].direction())(1)), 1.0, 1e-12);
+  EXPECT_NEAR(std::fabs((*result.median_direction(1))(1)), 1.0, 1e-12);
 }
 
 TEST(Expansion, CrossingStrainsStayOnTheirOwnAxes) {
@@ -243,9 +243,9 @@ TEST(Expansion, CrossingStrainsStayOnTheirOwnAxes) {
   const auto result =
       std::get<ExpansionResult>(analyse_expansion(series, StrainKind::infinitesimal));
   // By alpha: c, then b (slower on average), then a.
-  expect_direction(result.axes[0].direction(), {0, 0, 1}, "X1");
-  expect_direction(result.axes[1].direction(), {0, 1, 0}, "X2");
-  expect_direction(result.axes[2].direction(), {1, 0, 0}, "X3");
+  expect_direction(result.median_direction(0), {0, 0, 1}, "X1");
+  expect_direction(result.median_direction(1), {0, 1, 0}, "X2");
+  expect_direction(result.median_direction(2), {1, 0, 0}, "X3");
   for (std::size_t n = 0; n < 5; ++n) {
     EXPECT_NEAR(result.axes[2].strain[n], strain_a[n], 1e-15) << n;
     EXPECT_NEAR(result.axes[1].strain[n], strain_b[n], 1e-15) << n;
@@ -262,7 +262,7 @@ TEST(Expansion, CubicSeriesHasNoDirections) {
   const auto result = std::get<ExpansionResult>(analyse_expansion(series, StrainKind::lagrangian));
   for (std::size_t k = 0; k < 3; ++k) {
     EXPECT_TRUE(result.degenerate[k]);
-    EXPECT_FALSE(result.axes[k].direction().has_value());
+    EXPECT_FALSE(result.median_direction(k).has_value());
     EXPECT_NEAR(result.axes[k].coefficient.alpha, result.axes[0].coefficient.alpha, 1e-9);
   }
   EXPECT_NEAR(result.a.alpha, 10.0, 1e-9);
