@@ -1,19 +1,16 @@
 // Small-molecule CIF and mmCIF, parsed by gemmi: the first data block that
-// holds a cell. This file is C++17 for clang, whose C++20 mode rejects the
-// vectors of incomplete types in gemmi's CIF document. In a CIF a value may carry its uncertainty
-// in parentheses: 92.185(7) is 92.185 with 0.007, 150(2) is 150 with 2.
+// holds a cell. In a CIF a value may carry its uncertainty in parentheses:
+// 92.185(7) is 92.185 with 0.007, 150(2) is 150 with 2.
 #include <charconv>
 #include <cstring>
-#include <gemmi/cif.hpp>
 
+#include "formats/cif_document.hpp"
 #include "formats/readers.hpp"
 #include "records/real_number.hpp"
 
 namespace tkcell::formats {
 
 namespace {
-
-namespace cif = gemmi::cif;
 
 struct Tags {
   std::string_view format;
@@ -44,15 +41,19 @@ struct CifNumber {
   std::optional<double> sd;
 };
 
-// The item's first value, unquoted; nothing when it is absent or null.
-std::optional<std::string> value_of(cif::Block& block, const char* tag) {
-  if (tag == nullptr) return std::nullopt;
-  cif::Column column = block.find_values(tag);
-  if (column.item() == nullptr || column.length() == 0 || cif::is_null(column[0])) {
-    return std::nullopt;
-  }
-  return cif::as_string(column[0]);
+// The items asked of a block, in this order; the cell's first length names
+// the kind of block.
+CifTags wanted_tags(const Tags& tags) {
+  CifTags wanted(tags.cell.begin(), tags.cell.end());
+  wanted.insert(wanted.end(), tags.sd.begin(), tags.sd.end());
+  wanted.insert(wanted.end(), tags.temperature.begin(), tags.temperature.end());
+  wanted.push_back(tags.mosaicity);
+  return wanted;
 }
+constexpr std::size_t cell_at = 0;
+constexpr std::size_t sd_at = 6;
+constexpr std::size_t temperature_at = 12;
+constexpr std::size_t mosaicity_at = 14;
 
 // "5.5592(9)": the number before the parenthesis, the digits inside scaled
 // to its last decimal place (and its exponent).
@@ -102,14 +103,15 @@ Line line_naming(std::string_view bytes, const char* tag) {
   return Line{tag, tag};
 }
 
-std::variant<FileContents, NoCell> read_block(cif::Block& block, const Tags& tags,
-                                              std::string_view bytes, FileNotes& notes) {
+std::variant<FileContents, NoCell> read_block(const std::vector<std::optional<std::string>>& values,
+                                              const Tags& tags, std::string_view bytes,
+                                              FileNotes& notes) {
   FileContents contents;
   contents.format = tags.format;
   std::array<double, 6> sd{};
   bool any_sd = false;
   for (std::size_t i = 0; i < 6; ++i) {
-    const std::optional<std::string> text = value_of(block, tags.cell[i]);
+    const std::optional<std::string>& text = values[cell_at + i];
     if (!text) return NoCell{"has a cell without " + std::string(tags.cell[i])};
     const std::optional<CifNumber> number = cif_number(*text);
     if (!number) {
@@ -120,7 +122,7 @@ std::variant<FileContents, NoCell> read_block(cif::Block& block, const Tags& tag
       sd[i] = *number->sd;
       any_sd = true;
     }
-    if (const std::optional<std::string> sd_text = value_of(block, tags.sd[i])) {
+    if (const std::optional<std::string>& sd_text = values[sd_at + i]) {
       if (const std::optional<FileNumber> value = number_token(*sd_text)) {
         sd[i] = value->exact;
         any_sd = true;
@@ -130,8 +132,9 @@ std::variant<FileContents, NoCell> read_block(cif::Block& block, const Tags& tag
   // A value without an uncertainty beside others that have one is exact (an
   // angle fixed by symmetry).
   if (any_sd) contents.cell_sd = sd;
-  for (const char* tag : tags.temperature) {
-    const std::optional<std::string> text = value_of(block, tag);
+  for (std::size_t i = 0; i < tags.temperature.size(); ++i) {
+    const char* tag = tags.temperature[i];
+    const std::optional<std::string>& text = values[temperature_at + i];
     if (!text) continue;
     if (const std::optional<CifNumber> number = cif_number(*text)) {
       contents.file_temperature = number->value.exact;
@@ -140,7 +143,7 @@ std::variant<FileContents, NoCell> read_block(cif::Block& block, const Tags& tag
     }
     break;
   }
-  if (const std::optional<std::string> text = value_of(block, tags.mosaicity)) {
+  if (const std::optional<std::string>& text = values[mosaicity_at]) {
     if (const std::optional<CifNumber> number = cif_number(*text)) {
       contents.mosaicity = number->value;
     } else {
@@ -157,20 +160,15 @@ FormatResult read_cif(const TextFile& file, FileNotes& notes) {
       file.bytes.find("_cell.length_a") == std::string_view::npos) {
     return std::nullopt;
   }
-  cif::Document document;
-  try {
-    document =
-        cif::read_memory(file.bytes.data(), file.bytes.size(), std::string(file.name).c_str());
-  } catch (const std::exception& error) {
-    return NoCell{"is not a CIF file that can be read: " + std::string(error.what())};
+  const Tags* const kinds[] = {&small_molecule, &macromolecular};
+  const CifLookup lookup =
+      look_up_cif_block(file.bytes, std::string(file.name),
+                        {wanted_tags(small_molecule), wanted_tags(macromolecular)});
+  if (lookup.error) {
+    return NoCell{"is not a CIF file that can be read: " + lookup.error->message};
   }
-  for (cif::Block& block : document.blocks) {
-    if (block.find_values(small_molecule.cell[0]).item() != nullptr) {
-      return read_block(block, small_molecule, file.bytes, notes);
-    }
-    if (block.find_values(macromolecular.cell[0]).item() != nullptr) {
-      return read_block(block, macromolecular, file.bytes, notes);
-    }
+  if (lookup.block) {
+    return read_block(lookup.block->values, *kinds[lookup.block->kind], file.bytes, notes);
   }
   return std::nullopt;
 }
