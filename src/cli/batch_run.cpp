@@ -79,15 +79,13 @@ int run_batch(const BatchOptions& options, Messages& messages) {
                      keep_series ? &record : nullptr);
   if (run_entry_loop(buffer, files, reader, events) == SeriesEnd::file_missing) {
     // What was written stays, the curve files without end markers.
-    for (OutputFile& file : files.pgf) file.close();
-    files.table.close();
+    close_all(files);
     if (csv) csv->close();
     messages.line(events.missing_report());
     return exit_missing_x_file;
   }
   for (OutputFile& file : files.pgf) write_pgf_end_marker(file);
-  for (OutputFile& file : files.pgf) file.close();
-  files.table.close();
+  close_all(files);
   if (csv) csv->close();
 
   std::vector<std::string> more_files;

@@ -50,11 +50,6 @@ void ask_buffer_file_name(Console& console, RunState& run) {
   }
 }
 
-void close_all(OutputFiles& files) {
-  for (OutputFile& file : files.pgf) file.close();
-  files.table.close();
-}
-
 // The dialogue keeps skips silent; it shows an unreadable entry line and a
 // missing .x file as console records.
 class DialogueEvents : public SeriesEvents {

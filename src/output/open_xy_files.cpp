@@ -24,4 +24,9 @@ void open_xy_files(BufferFile& buffer, std::string& title_line, std::string& sec
   }
 }
 
+void close_all(OutputFiles& files) {
+  for (OutputFile& file : files.pgf) file.close();
+  files.table.close();
+}
+
 }  // namespace tkcell

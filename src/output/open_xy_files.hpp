@@ -23,4 +23,7 @@ struct OutputFiles {
 void open_xy_files(BufferFile& buffer, std::string& title_line, std::string& second_title_line,
                    std::int32_t& entry_count, OutputFiles& files);
 
+// Closes the curve files, then the table; a failure ends the run.
+void close_all(OutputFiles& files);
+
 }  // namespace tkcell
