@@ -37,17 +37,6 @@ struct Listed {
   double temperature = 0.0;
 };
 
-// The name as a buffer file entry wants it: always quoted, quotes doubled,
-// so that slashes, blanks and commas are part of it.
-std::string quoted(const std::string& name) {
-  std::string text = "'";
-  for (const char c : name) {
-    if (c == '\'') text += '\'';
-    text += c;
-  }
-  return text + "'";
-}
-
 std::optional<double> temperature_in_path(const std::string& path, const std::regex& pattern) {
   std::smatch match;
   if (!std::regex_search(path, match, pattern)) return std::nullopt;
@@ -134,7 +123,7 @@ int make_buffer(const Options& options, Messages& messages) {
   text += std::string("made by tkcell ") + tkcell_version + " from " +
           std::to_string(listed.size()) + (listed.size() == 1 ? " file\n" : " files\n");
   for (const Listed& entry : listed) {
-    text += quoted(entry.file) + " " + csv_number(entry.temperature) + "\n";
+    text += quoted_entry_name(entry.file) + " " + csv_number(entry.temperature) + "\n";
   }
   // All at once, at the end: no half-made buffer file. Line feeds only, the
   // same bytes on every system (the buffer file's reader takes both ends).

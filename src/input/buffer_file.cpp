@@ -59,4 +59,13 @@ int read_buffer_entry(BufferFile& buffer, std::string& entry_name, RealWithText&
   return read_free_form(buffer.lines(), targets, end);
 }
 
+std::string quoted_entry_name(std::string_view name) {
+  std::string quoted = "'";
+  for (const char c : name) {
+    if (c == '\'') quoted += '\'';
+    quoted += c;
+  }
+  return quoted + "'";
+}
+
 }  // namespace tkcell

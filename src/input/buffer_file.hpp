@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "records/free_form.hpp"
 #include "records/input_file.hpp"
@@ -47,5 +48,9 @@ int read_buffer_entry(BufferFile& buffer, std::string& entry_name, float& temper
 // the name short.
 int read_buffer_entry(BufferFile& buffer, std::string& entry_name, RealWithText& temperature,
                       StatementEnd* end);
+
+// A name as an entry writes it quoted: between apostrophes, an apostrophe in
+// it doubled, so that slashes, blanks and commas are part of the name.
+std::string quoted_entry_name(std::string_view name);
 
 }  // namespace tkcell

@@ -21,14 +21,9 @@ std::string quoted_entry(const StatementEnd& end) {
          record[token_end] != ',') {
     ++token_end;
   }
-  std::string quoted = "'";
-  for (std::size_t i = end.value_begin; i < token_end; ++i) {
-    if (record[i] == '\'') quoted += '\'';
-    quoted += record[i];
-  }
-  quoted += "'";
-  std::string_view rest = f_trim(std::string_view(record).substr(token_end));
-  return quoted + std::string(rest);
+  const std::string_view text(record);
+  return quoted_entry_name(text.substr(end.value_begin, token_end - end.value_begin)) +
+         std::string(f_trim(text.substr(token_end)));
 }
 
 void write_observation(OutputFiles& files, const Observation& observation) {
