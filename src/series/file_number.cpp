@@ -8,16 +8,6 @@
 
 namespace tkcell {
 
-FileNumber file_number(std::string_view text) {
-  FileNumber number;
-  if (text.empty()) return number;
-  const char* const first = text.data();
-  const char* const last = first + text.size();
-  parse_real(first, last, number.exact);
-  parse_real(first, last, number.single);
-  return number;
-}
-
 FileNumber file_number(const RealWithText& read, bool exact_values) {
   FileNumber number{read.value, read.value};
   if (exact_values && !read.text.empty()) {
@@ -42,8 +32,8 @@ FileNumber computed_number(double value) {
   char text[32];
   const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
   (void)ec;  // 32 characters hold any double
-  FileNumber number = file_number(std::string_view(text, static_cast<std::size_t>(end - text)));
-  number.exact = value;
+  FileNumber number{value, 0.0f};
+  parse_real(text, end, number.single);
   return number;
 }
 

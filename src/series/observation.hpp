@@ -19,14 +19,12 @@ struct FileNumber {
   float single = 0.0f;
 };
 
-// Both values of a number token; an empty text is zero.
-FileNumber file_number(std::string_view text);
 // A value the free-form reader has read: its single-precision value as it
 // is, its double read from its text when `exact_values` asks for it (else
 // the single value again, which costs nothing).
 FileNumber file_number(const RealWithText& read, bool exact_values);
 // A value a reader computed rather than read (a DIALS cell from its vectors):
-// its shortest decimal text, then as above.
+// itself, and the single-precision value its shortest decimal text gives.
 FileNumber computed_number(double value);
 
 // What a reader takes from an entry's file.
