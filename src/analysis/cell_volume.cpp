@@ -21,13 +21,15 @@ AngleTerms angle_terms(double degrees) {
   return {std::cos(radians), std::sin(radians)};
 }
 
+double metric_d(const AngleTerms& alpha, const AngleTerms& beta, const AngleTerms& gamma) {
+  return 1.0 - alpha.cos * alpha.cos - beta.cos * beta.cos - gamma.cos * gamma.cos +
+         2.0 * alpha.cos * beta.cos * gamma.cos;
+}
+
 }  // namespace
 
 double cell_volume(const std::array<double, 6>& cell) {
-  const double ca = angle_terms(cell[3]).cos;
-  const double cb = angle_terms(cell[4]).cos;
-  const double cg = angle_terms(cell[5]).cos;
-  const double d = 1.0 - ca * ca - cb * cb - cg * cg + 2.0 * ca * cb * cg;
+  const double d = metric_d(angle_terms(cell[3]), angle_terms(cell[4]), angle_terms(cell[5]));
   return cell[0] * cell[1] * cell[2] * std::sqrt(d);
 }
 
@@ -35,13 +37,11 @@ double cell_volume_sd(const std::array<double, 6>& cell, const std::array<double
   const AngleTerms alpha = angle_terms(cell[3]);
   const AngleTerms beta = angle_terms(cell[4]);
   const AngleTerms gamma = angle_terms(cell[5]);
-  const double d = 1.0 - alpha.cos * alpha.cos - beta.cos * beta.cos - gamma.cos * gamma.cos +
-                   2.0 * alpha.cos * beta.cos * gamma.cos;
   const double abc = cell[0] * cell[1] * cell[2];
-  const double volume = abc * std::sqrt(d);
+  const double root = std::sqrt(metric_d(alpha, beta, gamma));
+  const double volume = abc * root;
   // dV/dalpha = abc sin alpha (cos alpha - cos beta cos gamma) / sqrt(D), and
   // the same for the other two angles.
-  const double root = std::sqrt(d);
   const double per_radian[3] = {
       abc * alpha.sin * (alpha.cos - beta.cos * gamma.cos) / root,
       abc * beta.sin * (beta.cos - alpha.cos * gamma.cos) / root,

@@ -61,12 +61,14 @@ Eigen::Vector3d crystal_direction(const Eigen::Matrix3d& cell_inverse,
   return uvw;
 }
 
-Coefficient relative_coefficient(std::span<const double> temperatures,
-                                 std::span<const double> values) {
+// The slope of `values` against temperature per MK, divided by `reference`:
+// 1 for a strain, the reference entry's value for a length or a volume.
+Coefficient coefficient_of(std::span<const double> temperatures, std::span<const double> values,
+                           double reference) {
   Coefficient coefficient;
   coefficient.fit = fit_line(temperatures, values);
-  coefficient.alpha = coefficient.fit.slope / values[0] * per_mega_kelvin;
-  coefficient.sd = coefficient.fit.slope_sd / values[0] * per_mega_kelvin;
+  coefficient.alpha = coefficient.fit.slope / reference * per_mega_kelvin;
+  coefficient.sd = coefficient.fit.slope_sd / reference * per_mega_kelvin;
   return coefficient;
 }
 
@@ -118,9 +120,7 @@ std::variant<ExpansionResult, std::string> analyse_expansion(std::span<const Ser
   for (std::size_t i = 0; i < 3; ++i) {
     PrincipalAxis& axis = tracked[i];
     axis.strain = strains[i];
-    axis.coefficient.fit = fit_line(result.temperatures, axis.strain);
-    axis.coefficient.alpha = axis.coefficient.fit.slope * per_mega_kelvin;
-    axis.coefficient.sd = axis.coefficient.fit.slope_sd * per_mega_kelvin;
+    axis.coefficient = coefficient_of(result.temperatures, axis.strain, 1.0);
     for (std::size_t n = 0; n < count; ++n) {
       axis.directions.push_back(crystal_direction(inverses[n], vectors[i][n]));
     }
@@ -149,10 +149,10 @@ std::variant<ExpansionResult, std::string> analyse_expansion(std::span<const Ser
     for (std::size_t q = 0; q < 3; ++q) result.values[q].push_back(series[index].cell[q]);
     result.values[3].push_back(cell_volume(series[index].cell));
   }
-  result.a = relative_coefficient(result.temperatures, result.values[0]);
-  result.b = relative_coefficient(result.temperatures, result.values[1]);
-  result.c = relative_coefficient(result.temperatures, result.values[2]);
-  result.volume = relative_coefficient(result.temperatures, result.values[3]);
+  result.a = coefficient_of(result.temperatures, result.values[0], result.values[0][0]);
+  result.b = coefficient_of(result.temperatures, result.values[1], result.values[1][0]);
+  result.c = coefficient_of(result.temperatures, result.values[2], result.values[2][0]);
+  result.volume = coefficient_of(result.temperatures, result.values[3], result.values[3][0]);
 
   if (distinct.size() >= 4) {
     std::array<std::vector<double>, 4> alphas;

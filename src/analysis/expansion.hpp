@@ -29,6 +29,9 @@ struct Coefficient {
   LineFit fit;  // of the quantity (or the strain) against temperature
 };
 
+// The principal axes' names, by ascending alpha.
+inline constexpr std::array<const char*, 3> principal_axis_names{"X1", "X2", "X3"};
+
 struct PrincipalAxis {
   Coefficient coefficient;
   std::vector<double> strain;  // at every entry, in temperature order (a fraction)

@@ -90,10 +90,9 @@ plot::Drawing strain_plot(const ExpansionResult& expansion, const std::string& t
   drawing.x_label = temperature_label;
   drawing.y_label = "strain (%)";
   drawing.css_class = "plot strains";
-  const char* names[] = {"X1", "X2", "X3"};
   const double low = expansion.temperatures.front(), high = expansion.temperatures.back();
   for (std::size_t k = 0; k < 3; ++k) {
-    plot::Series series{names[k], {}, true, false};
+    plot::Series series{principal_axis_names[k], {}, true, false};
     for (std::size_t n = 0; n < expansion.temperatures.size(); ++n) {
       series.points.push_back(
           {expansion.temperatures[n], expansion.axes[k].strain[n] * 100.0, std::nullopt});
@@ -104,7 +103,8 @@ plot::Drawing strain_plot(const ExpansionResult& expansion, const std::string& t
     LineFit percent = expansion.axes[k].coefficient.fit;
     percent.intercept *= 100.0;
     percent.slope *= 100.0;
-    drawing.series.push_back(fitted_line(percent, low, high, std::string(names[k]) + " line"));
+    drawing.series.push_back(
+        fitted_line(percent, low, high, std::string(principal_axis_names[k]) + " line"));
   }
   return drawing;
 }

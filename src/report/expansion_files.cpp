@@ -11,8 +11,6 @@ namespace tkcell {
 
 namespace {
 
-constexpr std::array<const char*, 3> axis_names{"X1", "X2", "X3"};
-
 void direction_fields(std::string& record, const std::optional<Eigen::Vector3d>& direction) {
   for (int i = 0; i < 3; ++i) {
     record += ',';
@@ -25,8 +23,8 @@ void write_coefficients_csv(const ExpansionResult& result) {
   file.write_record("axis,alpha,sd_alpha,u,v,w");
   for (std::size_t k = 0; k < 3; ++k) {
     const PrincipalAxis& axis = result.axes[k];
-    std::string record = std::string(axis_names[k]) + "," + csv_number(axis.coefficient.alpha) +
-                         "," + csv_number(axis.coefficient.sd);
+    std::string record = std::string(principal_axis_names[k]) + "," +
+                         csv_number(axis.coefficient.alpha) + "," + csv_number(axis.coefficient.sd);
     direction_fields(record, result.median_direction(k));
     file.write_record(record);
   }
@@ -102,7 +100,7 @@ void write_text(const ExpansionResult& result, const ExpansionContext& context) 
   file.write_record("");
   file.write_record("axis   alpha (MK^-1)         sd  direction");
   for (std::size_t k = 0; k < 3; ++k) {
-    file.write_record(coefficient_line(axis_names[k], result.axes[k].coefficient,
+    file.write_record(coefficient_line(principal_axis_names[k], result.axes[k].coefficient,
                                        direction_text(result.median_direction(k))));
   }
   file.write_record(coefficient_line("V", result.volume, ""));
@@ -123,7 +121,7 @@ void write_text(const ExpansionResult& result, const ExpansionContext& context) 
   std::string degenerate;
   for (std::size_t k = 0; k < 3; ++k) {
     if (result.degenerate[k])
-      degenerate += std::string(degenerate.empty() ? "" : ", ") + axis_names[k];
+      degenerate += std::string(degenerate.empty() ? "" : ", ") + principal_axis_names[k];
   }
   if (!degenerate.empty()) {
     notes.push_back("the principal strains of " + degenerate +

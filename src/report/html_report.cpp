@@ -102,9 +102,8 @@ void expansion_section(std::string& html, const ExpansionResult& expansion,
   html +=
       "<table class=\"expansion\"><thead><tr><th>axis</th><th>\xCE\xB1 (MK<sup>-1</sup>)</th>"
       "<th>sd</th><th>direction</th></tr></thead><tbody>";
-  const char* names[] = {"X1", "X2", "X3"};
   for (std::size_t k = 0; k < 3; ++k) {
-    html += coefficient_row(names[k], expansion.axes[k].coefficient,
+    html += coefficient_row(principal_axis_names[k], expansion.axes[k].coefficient,
                             direction_text(expansion.median_direction(k)));
   }
   html += coefficient_row("V", expansion.volume, "") +
