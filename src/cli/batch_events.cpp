@@ -20,7 +20,7 @@ std::string slash_advice(const EntryPlace& place) {
 }
 
 std::string BatchEvents::where(const EntryPlace& place) const {
-  return buffer_file_name_ + ", line " + std::to_string(place.line) + ": ";
+  return at_buffer_line(buffer_file_name_, place.line);
 }
 
 void BatchEvents::warn_notes(const EntryPlace& place, const FileNotes& notes) {
@@ -62,8 +62,7 @@ void BatchEvents::invalid_entry_line(long line) {
   if (record_ != nullptr) {
     record_->entries.push_back({line, "", "", 0.0, invalid_entry_reason});
   }
-  messages_.warning(buffer_file_name_ + ", line " + std::to_string(line) + ": " +
-                    invalid_entry_reason);
+  messages_.warning(at_buffer_line(buffer_file_name_, line) + invalid_entry_reason);
 }
 
 void BatchEvents::file_missing(const EntryPlace& place) {

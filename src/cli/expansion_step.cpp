@@ -21,8 +21,8 @@ ExpansionStep run_expansion_step(const SeriesRecord& record, StrainKind kind,
   }
   for (const EntryOutcome& entry : record.entries) {
     if (entry.skipped_because.empty()) continue;
-    context.warnings.push_back(buffer_file + ", line " + std::to_string(entry.line) + ": " +
-                               entry.file + " " + entry.skipped_because + "; not in the analysis");
+    context.warnings.push_back(at_buffer_line(buffer_file, entry.line) + entry.file + " " +
+                               entry.skipped_because + "; not in the analysis");
   }
   ExpansionStep step{std::get<ExpansionResult>(std::move(analysed)),
                      {expansion_text_name, expansion_csv_name, strain_csv_name}};

@@ -17,4 +17,8 @@ void Messages::warning(std::string_view text) {
   line("warning: " + std::string(text));
 }
 
+std::string at_buffer_line(std::string_view buffer_file, long line) {
+  return std::string(buffer_file) + ", line " + std::to_string(line) + ": ";
+}
+
 }  // namespace tkcell

@@ -3,6 +3,7 @@
 // dropped: it must never end the run or cost an output file.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace tkcell {
@@ -12,5 +13,8 @@ class Messages {
   void line(std::string_view text);
   void warning(std::string_view text);
 };
+
+// Where a message about an entry points: "series.buf, line 7: ".
+std::string at_buffer_line(std::string_view buffer_file, long line);
 
 }  // namespace tkcell
