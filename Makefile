@@ -1,9 +1,12 @@
-# Thin wrapper over the CMake presets.
+# Thin wrapper over the CMake presets. Each target first installs, with
+# apt-get, what it needs and the machine lacks (tools/dependencies.txt).
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+DEPENDENCIES = tools/dependencies.sh
 
 .PHONY: build run test asan windows fuzz bench instructions package clean
 
 build:
+	$(DEPENDENCIES) build
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
 
@@ -12,18 +15,21 @@ run: build
 	cd examples && ../build/release/tkcell
 
 test:
+	$(DEPENDENCIES) build test report
 	cmake --preset test
 	cmake --build --preset test -j $(JOBS)
 	ctest --preset test -j $(JOBS)
 
 asan:
+	$(DEPENDENCIES) build test report
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 
 # The Windows tkcell.exe, cross-built with mingw-w64 and tested under wine
-# (needs g++-mingw-w64-x86-64-posix, wine and the host test build).
+# (against the host test build).
 windows: test
+	$(DEPENDENCIES) windows
 	cmake --preset windows
 	cmake --build --preset windows -j $(JOBS)
 	tests/windows/test.sh build/test build/windows
@@ -31,21 +37,25 @@ windows: test
 # libFuzzer targets under ASan and UBSan (clang), FUZZ_SECONDS each.
 FUZZ_SECONDS ?= 30
 fuzz:
+	$(DEPENDENCIES) build fuzz
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
 	tests/fuzz/run.sh build/fuzz $(FUZZ_SECONDS)
 
 # Speed and memory against grep and a plain read loop (see bench/RESULTS.md).
 bench:
+	$(DEPENDENCIES) build bench
 	bench/run.sh
 
 # The deterministic figure CI checks: instructions of a run against two greps.
 instructions:
+	$(DEPENDENCIES) build bench
 	bench/instructions.sh
 
 # tkcell_<version>_amd64.deb in build/package and
 # tkcell-<version>-windows-x86_64.zip in build/windows-package.
 package:
+	$(DEPENDENCIES) build windows package
 	cmake --preset package
 	cmake --build --preset package -j $(JOBS)
 	cd build/package && cpack

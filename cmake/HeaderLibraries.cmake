@@ -11,7 +11,8 @@ file(MAKE_DIRECTORY ${tkcell_header_links})
 function(tkcell_header_library name path package)
   if(NOT EXISTS ${TKCELL_SYSTEM_INCLUDE}/${path})
     message(FATAL_ERROR "${TKCELL_SYSTEM_INCLUDE}/${path} was not found. "
-                        "On Debian or Ubuntu: apt-get install ${package}")
+                        "On Debian or Ubuntu: apt-get install ${package} "
+                        "(the make targets install it: tools/dependencies.txt lists what each needs)")
   endif()
   file(CREATE_LINK ${TKCELL_SYSTEM_INCLUDE}/${path} ${tkcell_header_links}/${name} SYMBOLIC)
 endfunction()
