@@ -5,7 +5,7 @@
 #include <numeric>
 #include <set>
 
-#include "analysis/cell_volume.hpp"
+#include "analysis/cell_with_uncertainty.hpp"
 
 namespace tkcell {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "report/csv_fields.hpp"
+#include "text_writing/number_text.hpp"
 
 namespace tkcell {
 
@@ -27,20 +27,28 @@ void BatchEvents::warn_notes(const EntryPlace& place, const FileNotes& notes) {
   for (const std::string& note : notes) messages_.warning(where(place) + place.name + ": " + note);
 }
 
+void BatchEvents::files_opened() {
+  if (with_csv_) csv_.emplace();
+}
+
+void BatchEvents::close_csv() {
+  if (csv_) csv_->close();
+}
+
 void BatchEvents::accepted(const Observation& observation, const EntryPlace& place,
                            const FileNotes& notes) {
   ++written_;
   warn_notes(place, notes);
   if (const std::optional<double> recorded = observation.contents.file_temperature;
-      recorded && std::fabs(*recorded - observation.temperature.exact) > temperature_tolerance) {
-    messages_.warning(where(place) + place.name + " records " + csv_number(*recorded) +
-                      " K, the buffer file gives " + csv_number(observation.temperature.exact) +
+      recorded && std::fabs(*recorded - observation.temperature.value) > temperature_tolerance) {
+    messages_.warning(where(place) + place.name + " records " + shortest_text(*recorded) +
+                      " K, the buffer file gives " + shortest_text(observation.temperature.value) +
                       " K; the buffer file's is used");
   }
   if (place.slash_cut_quoted) {
     messages_.warning(where(place) + "read as " + place.name + slash_advice(place));
   }
-  if (csv_ != nullptr) csv_->write_row(observation);
+  if (csv_) csv_->write_row(observation);
   if (record_ != nullptr) {
     record_->accepted.push_back(observation);
     record_->entries.push_back(

@@ -3,25 +3,29 @@
 // accepted entries go on to the optional writers.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "cli/messages.hpp"
 #include "report/parameter_csv.hpp"
-#include "series/entry_loop.hpp"
-#include "series/series_record.hpp"
+#include "series/collected_series.hpp"
+#include "series/series_run.hpp"
 
 namespace tkcell {
 
 class BatchEvents : public SeriesEvents {
  public:
-  // `record`, when given, keeps the whole series for the end of the run.
-  BatchEvents(Messages& messages, std::string buffer_file_name, ParameterCsv* csv,
-              SeriesRecord* record)
+  // `with_csv`: write TK_parameters.csv as well, created after the nine
+  // files. `record`, when given, keeps the whole series for the end of the
+  // run.
+  BatchEvents(Messages& messages, std::string buffer_file_name, bool with_csv,
+              CollectedSeries* record)
       : messages_(messages),
         buffer_file_name_(std::move(buffer_file_name)),
-        csv_(csv),
+        with_csv_(with_csv),
         record_(record) {}
 
+  void files_opened() override;
   void accepted(const Observation& observation, const EntryPlace& place,
                 const FileNotes& notes) override;
   void skipped(const EntryPlace& place, const NoCell& why, const FileNotes& notes) override;
@@ -29,6 +33,8 @@ class BatchEvents : public SeriesEvents {
   void file_missing(const EntryPlace& place) override;
   std::string explain_fault(const EntryPlace& place, const std::string& report) override;
 
+  // Closes TK_parameters.csv, if the run writes it; a failure ends the run.
+  void close_csv();
   long written() const { return written_; }
   long skipped_count() const { return skipped_; }
   // The report that ends the run at a missing file.
@@ -40,8 +46,9 @@ class BatchEvents : public SeriesEvents {
 
   Messages& messages_;
   std::string buffer_file_name_;
-  ParameterCsv* csv_;
-  SeriesRecord* record_;
+  bool with_csv_;
+  std::optional<ParameterCsv> csv_;
+  CollectedSeries* record_;
   long written_ = 0;
   long skipped_ = 0;
   std::string missing_report_;

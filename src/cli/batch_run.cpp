@@ -10,9 +10,7 @@
 #include "cli/expansion_step.hpp"
 #include "cli/messages.hpp"
 #include "formats/any_format_reader.hpp"
-#include "input/buffer_file.hpp"
-#include "output/open_xy_files.hpp"
-#include "output/pgf_file.hpp"
+#include "output/parameter_table.hpp"
 #include "output/quantity_table.hpp"
 #include "plot/command_interpreter.hpp"
 #include "plot/plot_it.hpp"
@@ -21,7 +19,7 @@
 #include "report/curve_pictures.hpp"
 #include "report/html_report.hpp"
 #include "report/parameter_csv.hpp"
-#include "series/entry_loop.hpp"
+#include "series/series_run.hpp"
 
 namespace tkcell {
 
@@ -62,34 +60,20 @@ void plot_every_curve(Messages& messages) {
 
 int run_batch(const BatchOptions& options, Messages& messages) {
   if (!options.directory.empty()) change_directory(options.directory);
-  BufferFile buffer{options.buffer_file};
-  std::string title_line, second_title_line;
-  read_title_lines(buffer, title_line, second_title_line);
-  OutputFiles files;
-  std::int32_t entry_count = 0;
-  open_xy_files(buffer, title_line, second_title_line, entry_count, files);
-  std::optional<ParameterCsv> csv;
-  if (options.csv) csv.emplace();
-
   // The whole series is kept only for what needs it at the end.
-  SeriesRecord record;
+  CollectedSeries record;
   const bool keep_series = options.expansion || options.svg || options.report;
   formats::AnyFormatReader reader(options.csv || keep_series);
-  BatchEvents events(messages, options.buffer_file, csv ? &*csv : nullptr,
-                     keep_series ? &record : nullptr);
-  if (run_entry_loop(buffer, files, reader, events) == SeriesEnd::file_missing) {
-    // What was written stays, the curve files without end markers.
-    close_all(files);
-    if (csv) csv->close();
+  BatchEvents events(messages, options.buffer_file, options.csv, keep_series ? &record : nullptr);
+  const SeriesRun run = run_series(options.buffer_file, reader, events);
+  events.close_csv();
+  if (run.end == SeriesEnd::file_missing) {
     messages.line(events.missing_report());
     return exit_missing_x_file;
   }
-  for (OutputFile& file : files.pgf) write_pgf_end_marker(file);
-  close_all(files);
-  if (csv) csv->close();
 
   std::vector<std::string> more_files;
-  const std::string title(f_trim(title_line));
+  const std::string& title = run.title;
   ExpansionStep expansion;
   if (options.expansion) {
     expansion =

@@ -5,13 +5,13 @@
 
 namespace tkcell {
 
-ExpansionStep run_expansion_step(const SeriesRecord& record, StrainKind kind,
+ExpansionStep run_expansion_step(const CollectedSeries& record, StrainKind kind,
                                  const std::string& title, const std::string& buffer_file,
                                  Messages& messages) {
   std::vector<SeriesPoint> series;
   ExpansionContext context{title, buffer_file, {}, {}};
   for (const Observation& observation : record.accepted) {
-    series.push_back({observation.temperature.exact, exact_cell(observation.contents)});
+    series.push_back({observation.temperature.value, observation.cell.cell});
     context.files.push_back(observation.file);
   }
   auto analysed = analyse_expansion(series, kind);

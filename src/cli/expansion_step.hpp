@@ -8,7 +8,7 @@
 
 #include "analysis/expansion.hpp"
 #include "cli/messages.hpp"
-#include "series/series_record.hpp"
+#include "series/collected_series.hpp"
 
 namespace tkcell {
 
@@ -18,7 +18,7 @@ struct ExpansionStep {
 };
 
 // A series that cannot be analysed is a warning, not a fault.
-ExpansionStep run_expansion_step(const SeriesRecord& record, StrainKind kind,
+ExpansionStep run_expansion_step(const CollectedSeries& record, StrainKind kind,
                                  const std::string& title, const std::string& buffer_file,
                                  Messages& messages);
 

@@ -14,7 +14,7 @@
 #include "input/buffer_file.hpp"
 #include "records/file_io.hpp"
 #include "records/run_fault.hpp"
-#include "report/csv_fields.hpp"
+#include "text_writing/csv_fields.hpp"
 #include "tkcell_version.hpp"
 
 namespace tkcell {
@@ -72,7 +72,7 @@ std::string common_folder(const std::vector<std::string>& files) {
 // The file's temperature, or why it has none that can be used.
 std::variant<double, std::string> temperature_of(const std::string& file, const std::regex& pattern,
                                                  formats::AnyFormatReader& reader) {
-  std::variant<FileContents, NoCell> read = NoCell{};
+  CellOrReason read = NoCell{};
   try {
     FileNotes notes;
     read = reader.read(InputFile::open(file), notes);

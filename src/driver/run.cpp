@@ -2,19 +2,16 @@
 #include "driver/run.hpp"
 
 #include <array>
-#include <cstdint>
 #include <string>
 
 #include "driver/console_texts.hpp"
 #include "input/buffer_file.hpp"
-#include "output/open_xy_files.hpp"
-#include "output/pgf_file.hpp"
 #include "output/quantity_table.hpp"
 #include "plot/plot_it.hpp"
 #include "records/file_io.hpp"
 #include "records/run_fault.hpp"
 #include "records/text.hpp"
-#include "series/entry_loop.hpp"
+#include "series/series_run.hpp"
 
 namespace tkcell {
 
@@ -22,9 +19,6 @@ namespace {
 
 struct RunState {
   std::string buffer_file_name = blank_text(64);
-  std::string title_line = blank_text(title_length);
-  std::string second_title_line = blank_text(title_length);
-  std::int32_t entry_count = 0;
   std::string plot_answer = initial_plot_answer();
 };
 
@@ -51,11 +45,12 @@ void ask_buffer_file_name(Console& console, RunState& run) {
 }
 
 // The dialogue keeps skips silent; it shows an unreadable entry line and a
-// missing .x file as console records.
+// missing .x file as console records, and ends a finished series with the
+// plot offers.
 class DialogueEvents : public SeriesEvents {
  public:
-  DialogueEvents(Console& console, std::string_view buffer_file_name)
-      : console_(console), buffer_file_name_(buffer_file_name) {}
+  DialogueEvents(Console& console, std::string_view buffer_file_name, std::string& plot_answer)
+      : console_(console), buffer_file_name_(buffer_file_name), plot_answer_(plot_answer) {}
 
   void accepted(const Observation&, const EntryPlace&, const FileNotes&) override {}
   void skipped(const EntryPlace&, const NoCell&, const FileNotes&) override {}
@@ -70,10 +65,19 @@ class DialogueEvents : public SeriesEvents {
   std::string explain_fault(const EntryPlace&, const std::string& report) override {
     return report;
   }
+  void series_written() override {
+    console_.write_record({texts::one_blank});
+    console_.write_record({texts::table_created});
+    console_.write_record({texts::one_blank});
+    for (const Quantity& quantity : quantity_table) {
+      plot_it(console_, plot_answer_, quantity.file_name);
+    }
+  }
 
  private:
   Console& console_;
   std::string_view buffer_file_name_;
+  std::string& plot_answer_;
 };
 
 }  // namespace
@@ -83,33 +87,13 @@ int run_tkcell(Console& console) {
   show_banner(console);
   ask_buffer_file_name(console, run);
 
-  BufferFile buffer{std::string(f_trim(run.buffer_file_name))};
-  read_title_lines(buffer, run.title_line, run.second_title_line);
-  OutputFiles files;
-  open_xy_files(buffer, run.title_line, run.second_title_line, run.entry_count, files);
-
+  const std::string buffer_file_name(f_trim(run.buffer_file_name));
   DenzoReader denzo(false);  // the dialogue writes single precision only
-  DialogueEvents events(console, f_trim(run.buffer_file_name));
-  if (run_entry_loop(buffer, files, denzo, events) == SeriesEnd::file_missing) {
-    // The run did not finish: what was written stays, without end markers.
-    close_all(files);
+  DialogueEvents events(console, buffer_file_name, run.plot_answer);
+  // A run that did not finish keeps what was written, without end markers.
+  if (run_series(buffer_file_name, denzo, events).end == SeriesEnd::file_missing) {
     return exit_missing_x_file;
   }
-
-  for (OutputFile& file : files.pgf) write_pgf_end_marker(file);
-  for (OutputFile& file : files.pgf) file.close();
-  // The table stays open to the end of the run, but what it holds is on disk
-  // before the plot offers, so a write failure shows before them.
-  files.table.flush();
-
-  console.write_record({texts::one_blank});
-  console.write_record({texts::table_created});
-  console.write_record({texts::one_blank});
-
-  for (const Quantity& quantity : quantity_table) {
-    plot_it(console, run.plot_answer, quantity.file_name);
-  }
-  files.table.close();
   return exit_normal;
 }
 

@@ -17,12 +17,12 @@ std::string_view after(std::string_view text, std::string_view label) {
 
 FormatResult read_aimless_log(const TextFile& file, FileNotes& notes) {
   const std::optional<Line> cell_line = last_line_holding(file.bytes, cell_label);
-  if (!cell_line) return std::nullopt;
+  if (!cell_line) return FormatResult::not_this_format();
   FileContents contents;
   contents.format = "aimless";
-  if (auto unreadable = read_cell(*cell_line, after(cell_line->text, cell_label), contents)) {
-    return std::move(*unreadable);
-  }
+  auto cell = read_cell(*cell_line, after(cell_line->text, cell_label));
+  if (NoCell* unreadable = std::get_if<NoCell>(&cell)) return std::move(*unreadable);
+  contents.cell = std::get<CellNumbers>(cell);
   if (const std::optional<Line> line = last_line_holding(file.bytes, mosaicity_label)) {
     read_mosaicity(*line, after(line->text, mosaicity_label), contents, notes);
   }

@@ -1,5 +1,7 @@
 #include "formats/any_format_reader.hpp"
 
+#include <functional>
+
 #include "formats/readers.hpp"
 #include "input/x_file_scanner.hpp"
 #include "records/file_io.hpp"
@@ -28,20 +30,23 @@ void read_until(int fd, std::string& bytes, std::size_t limit, Enough enough) {
 
 }  // namespace
 
-std::variant<FileContents, NoCell> read_text_formats(const TextFile& file, FileNotes& notes) {
-  if (FormatResult result = read_dials_expt(file, notes)) return std::move(*result);
-  if (FormatResult result = read_xds_gxparm(file)) return std::move(*result);
-  if (FormatResult result = read_xds_correct(file, notes)) return std::move(*result);
-  if (FormatResult result = read_cif(file, notes)) return std::move(*result);
-  if (FormatResult result = read_aimless_log(file, notes)) return std::move(*result);
-  if (FormatResult result = read_shelx(file, notes)) return std::move(*result);
-  if (FormatResult result = read_scalepack(file)) return std::move(*result);
+CellOrReason read_text_formats(const TextFile& file, FileNotes& notes) {
+  using Reader = std::function<FormatResult()>;
+  const Reader readers[] = {
+      [&] { return read_dials_expt(file, notes); },  [&] { return read_xds_gxparm(file); },
+      [&] { return read_xds_correct(file, notes); }, [&] { return read_cif(file, notes); },
+      [&] { return read_aimless_log(file, notes); }, [&] { return read_shelx(file, notes); },
+      [&] { return read_scalepack(file); },
+  };
+  for (const Reader& reader : readers) {
+    if (FormatResult result = reader(); result.is_this_format()) return std::move(result).take();
+  }
   return NoCell{
       "has no unit cell line, nor a cell any other reader finds (tried XDS CORRECT.LP, "
       "XDS_ASCII.HKL, GXPARM.XDS, DIALS .expt, CIF, mmCIF, SHELX, scalepack, MTZ and AIMLESS)"};
 }
 
-std::variant<FileContents, NoCell> AnyFormatReader::read(InputFile file, FileNotes& notes) {
+CellOrReason AnyFormatReader::read(InputFile file, FileNotes& notes) {
   const std::string name = file.name();
   const int fd = file.fd();
   XFile x_file(std::move(file), scan_block_);
@@ -56,7 +61,7 @@ std::variant<FileContents, NoCell> AnyFormatReader::read(InputFile file, FileNot
     });
     return read_xds_ascii(std::string_view(text_).substr(0, text_.find(xds_header_end)), notes);
   }
-  if (x_file.first_line(XLabel::unit_cell).found) return read_denzo(x_file, exact_values());
+  if (x_file.first_line(XLabel::unit_cell).found) return read_denzo(x_file, read_doubles());
   // Not DENZO output: the text readers take the whole file, which one read
   // usually held; a larger one is read again.
   if (const std::optional<std::string_view> whole = x_file.whole_file()) {

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "series/entry_file_reader.hpp"
+#include "formats/entry_file_reader.hpp"
 
 namespace tkcell::formats {
 
 class AnyFormatReader : public EntryFileReader {
  public:
-  explicit AnyFormatReader(bool exact_values = true) : EntryFileReader(exact_values) {}
-  std::variant<FileContents, NoCell> read(InputFile file, FileNotes& notes) override;
+  explicit AnyFormatReader(bool read_doubles = true) : EntryFileReader(read_doubles) {}
+  CellOrReason read(InputFile file, FileNotes& notes) override;
 
  private:
   std::vector<char> scan_block_;

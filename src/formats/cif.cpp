@@ -103,9 +103,8 @@ Line line_naming(std::string_view bytes, const char* tag) {
   return Line{tag, tag};
 }
 
-std::variant<FileContents, NoCell> read_block(const std::vector<std::optional<std::string>>& values,
-                                              const Tags& tags, std::string_view bytes,
-                                              FileNotes& notes) {
+CellOrReason read_block(const std::vector<std::optional<std::string>>& values, const Tags& tags,
+                        std::string_view bytes, FileNotes& notes) {
   FileContents contents;
   contents.format = tags.format;
   std::array<double, 6> sd{};
@@ -124,7 +123,7 @@ std::variant<FileContents, NoCell> read_block(const std::vector<std::optional<st
     }
     if (const std::optional<std::string>& sd_text = values[sd_at + i]) {
       if (const std::optional<FileNumber> value = number_token(*sd_text)) {
-        sd[i] = value->exact;
+        sd[i] = value->value;
         any_sd = true;
       }
     }
@@ -137,7 +136,7 @@ std::variant<FileContents, NoCell> read_block(const std::vector<std::optional<st
     const std::optional<std::string>& text = values[temperature_at + i];
     if (!text) continue;
     if (const std::optional<CifNumber> number = cif_number(*text)) {
-      contents.file_temperature = number->value.exact;
+      contents.file_temperature = number->value.value;
     } else {
       notes.push_back(std::string(tag) + " \"" + *text + "\" is not a number");
     }
@@ -158,7 +157,7 @@ std::variant<FileContents, NoCell> read_block(const std::vector<std::optional<st
 FormatResult read_cif(const TextFile& file, FileNotes& notes) {
   if (file.bytes.find("_cell_length_a") == std::string_view::npos &&
       file.bytes.find("_cell.length_a") == std::string_view::npos) {
-    return std::nullopt;
+    return FormatResult::not_this_format();
   }
   const Tags* const kinds[] = {&small_molecule, &macromolecular};
   const CifLookup lookup =
@@ -170,7 +169,7 @@ FormatResult read_cif(const TextFile& file, FileNotes& notes) {
   if (lookup.block) {
     return read_block(lookup.block->values, *kinds[lookup.block->kind], file.bytes, notes);
   }
-  return std::nullopt;
+  return FormatResult::not_this_format();
 }
 
 }  // namespace tkcell::formats

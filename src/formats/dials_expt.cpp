@@ -63,7 +63,7 @@ std::optional<double> mosaicity_of(const json* profile, const json& crystal) {
   return number_at(crystal, "ML_half_mosaicity_deg");
 }
 
-std::variant<FileContents, NoCell> read_experiment_list(const json& top, FileNotes& notes);
+CellOrReason read_experiment_list(const json& top, FileNotes& notes);
 
 }  // namespace
 
@@ -71,7 +71,7 @@ FormatResult read_dials_expt(const TextFile& file, FileNotes& notes) {
   const std::size_t first = file.bytes.find_first_not_of(" \t\r\n");
   if (first == std::string_view::npos || file.bytes[first] != '{' ||
       file.bytes.find("\"ExperimentList\"") == std::string_view::npos) {
-    return std::nullopt;
+    return FormatResult::not_this_format();
   }
   json top;
   try {
@@ -81,7 +81,7 @@ FormatResult read_dials_expt(const TextFile& file, FileNotes& notes) {
   }
   const auto id = top.is_object() ? top.find("__id__") : top.end();
   if (id == top.end() || !id->is_string() || id->get<std::string>() != "ExperimentList") {
-    return std::nullopt;
+    return FormatResult::not_this_format();
   }
   try {
     return read_experiment_list(top, notes);
@@ -93,7 +93,7 @@ FormatResult read_dials_expt(const TextFile& file, FileNotes& notes) {
 
 namespace {
 
-std::variant<FileContents, NoCell> read_experiment_list(const json& top, FileNotes& notes) {
+CellOrReason read_experiment_list(const json& top, FileNotes& notes) {
   const auto experiments = top.find("experiment");
   if (experiments == top.end() || !experiments->is_array() || experiments->empty()) {
     return NoCell{"is a DIALS experiment list without experiments"};

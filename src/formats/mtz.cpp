@@ -133,7 +133,7 @@ bool is_base(const gemmi::Mtz::Dataset& dataset) {
 }
 
 template <typename Stream>
-std::variant<FileContents, NoCell> read_mtz_header(Stream& stream) {
+CellOrReason read_mtz_header(Stream& stream) {
   gemmi::Mtz mtz;
   try {
     mtz.read_first_bytes(stream);
@@ -174,13 +174,13 @@ bool looks_like_mtz(std::string_view first_bytes) {
   return first_bytes.starts_with("MTZ ");
 }
 
-std::variant<FileContents, NoCell> read_mtz(const InputFile& file) {
+CellOrReason read_mtz(const InputFile& file) {
   if (!io::seek_to_start(file.fd())) return NoCell{"is an MTZ file that cannot be read"};
   DescriptorStream stream{file.fd(), io::file_size(file.fd())};
   return read_mtz_header(stream);
 }
 
-std::variant<FileContents, NoCell> read_mtz(std::string_view bytes) {
+CellOrReason read_mtz(std::string_view bytes) {
   BytesStream stream{bytes};
   return read_mtz_header(stream);
 }

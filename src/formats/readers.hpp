@@ -19,14 +19,14 @@ FormatResult read_scalepack(const TextFile& file);
 
 // XDS reflection files: only the header, up to !END_OF_HEADER, is read.
 bool looks_like_xds_ascii(std::string_view first_bytes);
-std::variant<FileContents, NoCell> read_xds_ascii(std::string_view header_bytes, FileNotes& notes);
+CellOrReason read_xds_ascii(std::string_view header_bytes, FileNotes& notes);
 
 // MTZ: only the header, found through the file's first bytes, is read.
 bool looks_like_mtz(std::string_view first_bytes);
-std::variant<FileContents, NoCell> read_mtz(const InputFile& file);
-std::variant<FileContents, NoCell> read_mtz(std::string_view bytes);
+CellOrReason read_mtz(const InputFile& file);
+CellOrReason read_mtz(std::string_view bytes);
 
 // Every text reader in turn, for a file that is not DENZO output.
-std::variant<FileContents, NoCell> read_text_formats(const TextFile& file, FileNotes& notes);
+CellOrReason read_text_formats(const TextFile& file, FileNotes& notes);
 
 }  // namespace tkcell::formats

@@ -60,7 +60,7 @@ FormatResult read_scalepack(const TextFile& file) {
     return contents;
   }
   if (is_unmerged(lines)) return NoCell{"is an unmerged scalepack file, which holds no cell"};
-  return std::nullopt;
+  return FormatResult::not_this_format();
 }
 
 }  // namespace tkcell::formats

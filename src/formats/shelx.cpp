@@ -45,7 +45,7 @@ std::optional<Instruction> first_instruction(const std::vector<Line>& lines,
 FormatResult read_shelx(const TextFile& file, FileNotes& notes) {
   const std::vector<Line> lines = lines_of(file.bytes);
   const std::optional<Instruction> cell = first_instruction(lines, "CELL");
-  if (!cell) return std::nullopt;
+  if (!cell) return FormatResult::not_this_format();
   const NumbersOrProblem numbers = read_numbers(cell->text, 7);
   if (const std::string* problem = std::get_if<std::string>(&numbers)) {
     return unreadable_line(cell->line, *problem);
@@ -55,7 +55,7 @@ FormatResult read_shelx(const TextFile& file, FileNotes& notes) {
   set_cell(contents, std::get<std::vector<FileNumber>>(numbers), 1);
   if (const std::optional<Instruction> zerr = first_instruction(lines, "ZERR")) {
     if (const auto values = optional_numbers(zerr->line, zerr->text, 7, "uncertainties", notes)) {
-      contents.cell_sd = exact_values(*values, 1);
+      contents.cell_sd = double_values(*values, 1);
     }
   }
   if (const std::optional<Instruction> temp = first_instruction(lines, "TEMP")) {
@@ -63,7 +63,7 @@ FormatResult read_shelx(const TextFile& file, FileNotes& notes) {
     std::string text = temp->text;
     if (const std::size_t open = text.find('('); open != std::string::npos) text.resize(open);
     if (const auto values = optional_numbers(temp->line, text, 1, "temperature", notes)) {
-      contents.file_temperature = values->front().exact + celsius_zero;
+      contents.file_temperature = values->front().value + celsius_zero;
     }
   }
   return contents;

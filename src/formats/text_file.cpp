@@ -78,7 +78,7 @@ std::optional<FileNumber> number_token(std::string_view token) {
   const char* const first = token.data();
   const char* const last = first + token.size();
   FileNumber number;
-  const ParseRealResult result = parse_real(first, last, number.exact);
+  const ParseRealResult result = parse_real(first, last, number.value);
   if (result.ec != std::errc{} || result.ptr != last) return std::nullopt;
   parse_real(first, last, number.single);
   return number;
@@ -109,13 +109,14 @@ std::optional<std::vector<FileNumber>> optional_numbers(const Line& line, std::s
   return std::nullopt;
 }
 
-std::optional<NoCell> read_cell(const Line& line, std::string_view text, FileContents& contents) {
+std::variant<CellNumbers, NoCell> read_cell(const Line& line, std::string_view text) {
   const NumbersOrProblem numbers = read_numbers(text, 6);
   if (const std::string* problem = std::get_if<std::string>(&numbers)) {
     return unreadable_line(line, *problem);
   }
+  FileContents contents;
   set_cell(contents, std::get<std::vector<FileNumber>>(numbers));
-  return std::nullopt;
+  return contents.cell;
 }
 
 void read_mosaicity(const Line& line, std::string_view text, FileContents& contents,
@@ -134,9 +135,9 @@ void set_cell(FileContents& contents, const std::vector<FileNumber>& numbers, st
   for (std::size_t i = 0; i < 6; ++i) contents.cell[i] = numbers[first + i];
 }
 
-std::array<double, 6> exact_values(const std::vector<FileNumber>& numbers, std::size_t first) {
+std::array<double, 6> double_values(const std::vector<FileNumber>& numbers, std::size_t first) {
   std::array<double, 6> values{};
-  for (std::size_t i = 0; i < 6; ++i) values[i] = numbers[first + i].exact;
+  for (std::size_t i = 0; i < 6; ++i) values[i] = numbers[first + i].value;
   return values;
 }
 

@@ -10,8 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "series/entry_file_reader.hpp"
-#include "series/observation.hpp"
+#include "formats/entry_file_reader.hpp"
 
 namespace tkcell::formats {
 
@@ -57,9 +56,9 @@ std::optional<std::vector<FileNumber>> optional_numbers(const Line& line, std::s
                                                         std::size_t count, std::string_view what,
                                                         FileNotes& notes);
 
-// The cell from the six numbers of `text`, part of `line`, into `contents`;
-// nothing, or the reason the file gives no cell.
-std::optional<NoCell> read_cell(const Line& line, std::string_view text, FileContents& contents);
+// The cell from the six numbers of `text`, part of `line`, or, when they
+// cannot be read, the reason the file gives no cell.
+std::variant<CellNumbers, NoCell> read_cell(const Line& line, std::string_view text);
 
 // The mosaicity from the first number of `text`, part of `line`; a
 // problem becomes a note.
@@ -73,10 +72,25 @@ NoCell unreadable_line(const Line& line, std::string_view problem);
 // The cell from six numbers, and the uncertainties from six more.
 void set_cell(FileContents& contents, const std::vector<FileNumber>& numbers,
               std::size_t first = 0);
-std::array<double, 6> exact_values(const std::vector<FileNumber>& numbers, std::size_t first = 0);
+std::array<double, 6> double_values(const std::vector<FileNumber>& numbers, std::size_t first = 0);
 
-// What a reader makes of a file: nothing when the file is not of its format
-// (the next reader is tried), else the contents or why there is no cell.
-using FormatResult = std::optional<std::variant<FileContents, NoCell>>;
+// What a format's reader makes of a file: that it is not of its format (the
+// next reader is tried), or, as for any entry file, its cell or the reason
+// it gives none.
+class FormatResult {
+ public:
+  FormatResult(FileContents contents) : reading_(std::move(contents)) {}
+  FormatResult(NoCell why) : reading_(std::move(why)) {}
+  FormatResult(CellOrReason reading) : reading_(std::move(reading)) {}
+  static FormatResult not_this_format() { return FormatResult(); }
+
+  bool is_this_format() const { return reading_.has_value(); }
+  // Precondition: is_this_format().
+  CellOrReason take() && { return std::move(*reading_); }
+
+ private:
+  FormatResult() = default;
+  std::optional<CellOrReason> reading_;
+};
 
 }  // namespace tkcell::formats

@@ -18,15 +18,14 @@ bool looks_like_xds_ascii(std::string_view first_bytes) {
          first_bytes.starts_with("!OUTPUT_FILE=INTEGRATE.HKL");
 }
 
-std::variant<FileContents, NoCell> read_xds_ascii(std::string_view header_bytes, FileNotes& notes) {
+CellOrReason read_xds_ascii(std::string_view header_bytes, FileNotes& notes) {
   const std::optional<Line> cell_line = first_line_starting(header_bytes, cell_label);
   if (!cell_line) return NoCell{"is an XDS reflection file without !UNIT_CELL_CONSTANTS="};
   FileContents contents;
   contents.format = "xds-ascii";
-  if (auto unreadable =
-          read_cell(*cell_line, cell_line->text.substr(cell_label.size()), contents)) {
-    return std::move(*unreadable);
-  }
+  auto cell = read_cell(*cell_line, cell_line->text.substr(cell_label.size()));
+  if (NoCell* unreadable = std::get_if<NoCell>(&cell)) return std::move(*unreadable);
+  contents.cell = std::get<CellNumbers>(cell);
   if (const std::optional<Line> line = first_line_starting(header_bytes, mosaicity_label)) {
     read_mosaicity(*line, line->text.substr(mosaicity_label.size()), contents, notes);
   }

@@ -16,17 +16,16 @@ constexpr std::string_view mosaicity_label = " CRYSTAL MOSAICITY (DEGREES)";
 
 FormatResult read_xds_correct(const TextFile& file, FileNotes& notes) {
   const std::optional<Line> cell_line = first_line_starting(file.bytes, cell_label);
-  if (!cell_line) return std::nullopt;
+  if (!cell_line) return FormatResult::not_this_format();
   FileContents contents;
   contents.format = "xds-correct";
-  if (auto unreadable =
-          read_cell(*cell_line, cell_line->text.substr(cell_label.size()), contents)) {
-    return std::move(*unreadable);
-  }
+  auto cell = read_cell(*cell_line, cell_line->text.substr(cell_label.size()));
+  if (NoCell* unreadable = std::get_if<NoCell>(&cell)) return std::move(*unreadable);
+  contents.cell = std::get<CellNumbers>(cell);
   if (const std::optional<Line> esd_line = first_line_starting(file.bytes, esd_label)) {
     if (const auto numbers = optional_numbers(*esd_line, esd_line->text.substr(esd_label.size()), 6,
                                               "uncertainties", notes)) {
-      contents.cell_sd = exact_values(*numbers);
+      contents.cell_sd = double_values(*numbers);
     }
   }
   if (const std::optional<Line> line = first_line_starting(file.bytes, mosaicity_label)) {

@@ -55,7 +55,7 @@ FormatResult read_xds_gxparm(const TextFile& file) {
       is_integer(words_of(lines[7].text)[0])) {
     return cell_from(std::get<std::vector<FileNumber>>(read_numbers(lines[7].text, 7)));
   }
-  return std::nullopt;
+  return FormatResult::not_this_format();
 }
 
 }  // namespace tkcell::formats

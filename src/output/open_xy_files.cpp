@@ -1,6 +1,7 @@
 // Creation of the table file and the eight curve files.
 #include "output/open_xy_files.hpp"
 
+#include "input/buffer_file.hpp"
 #include "output/parameter_table.hpp"
 #include "output/pgf_file.hpp"
 #include "output/quantity_table.hpp"
@@ -8,9 +9,7 @@
 
 namespace tkcell {
 
-void open_xy_files(BufferFile& buffer, std::string& title_line, std::string& second_title_line,
-                   std::int32_t& entry_count, OutputFiles& files) {
-  entry_count = counting_pass(buffer, title_line, second_title_line);
+void open_xy_files(const std::string& title_line, std::int32_t entry_count, OutputFiles& files) {
   const std::string x_legend = f_scmov(x_legend_text, title_length);
 
   files.table = OutputFile::create(std::string(table_file_name));

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "analysis/cell_volume.hpp"
+#include "analysis/cell_with_uncertainty.hpp"
 #include "output/quantity_table.hpp"
 #include "records/output_file.hpp"
 
@@ -30,8 +30,8 @@ constexpr std::array<Picture, 8> pictures{{
 constexpr const char* temperature_label = "T (K)";
 
 // The straight line of a fit across the series' temperatures.
-plot::Series fitted_line(const LineFit& fit, double low, double high, std::string name) {
-  plot::Series line{std::move(name), {}, false, true};
+svg::Series fitted_line(const LineFit& fit, double low, double high, std::string name) {
+  svg::Series line{std::move(name), {}, false, true};
   line.points = {{low, fit.intercept + fit.slope * low, std::nullopt},
                  {high, fit.intercept + fit.slope * high, std::nullopt}};
   return line;
@@ -39,26 +39,26 @@ plot::Series fitted_line(const LineFit& fit, double low, double high, std::strin
 
 }  // namespace
 
-std::array<plot::Drawing, 8> curve_plots(const SeriesRecord& record, const std::string& title,
-                                         const ExpansionResult* expansion) {
-  std::array<plot::Drawing, 8> plots;
-  std::array<plot::Series, 8> data;
+std::array<svg::Drawing, 8> curve_plots(const CollectedSeries& record, const std::string& title,
+                                        const ExpansionResult* expansion) {
+  std::array<svg::Drawing, 8> plots;
+  std::array<svg::Series, 8> data;
   std::size_t without_mosaicity = 0;
   for (const Observation& observation : record.accepted) {
     const FileContents& contents = observation.contents;
-    const std::array<double, 6> cell = exact_cell(contents);
-    const double t = observation.temperature.exact;
+    const CellWithUncertainty& measured = observation.cell;
+    const double t = observation.temperature.value;
     for (std::size_t i = 0; i < 6; ++i)
-      data[i].points.push_back({t, cell[i], cell_sd(contents, i)});
-    data[6].points.push_back({t, cell_volume(cell), cell_volume_sd(cell, contents.cell_sd)});
+      data[i].points.push_back({t, measured.cell[i], measured.sd_of(i)});
+    data[6].points.push_back({t, measured.volume, measured.volume_sd});
     if (contents.mosaicity) {
-      data[7].points.push_back({t, contents.mosaicity->exact, std::nullopt});
+      data[7].points.push_back({t, contents.mosaicity->value, std::nullopt});
     } else {
       ++without_mosaicity;
     }
   }
   for (std::size_t q = 0; q < 8; ++q) {
-    plot::Drawing& drawing = plots[q];
+    svg::Drawing& drawing = plots[q];
     drawing.title = title;
     drawing.subtitle = pictures[q].subtitle;
     drawing.x_label = temperature_label;
@@ -83,8 +83,8 @@ std::array<plot::Drawing, 8> curve_plots(const SeriesRecord& record, const std::
   return plots;
 }
 
-plot::Drawing strain_plot(const ExpansionResult& expansion, const std::string& title) {
-  plot::Drawing drawing;
+svg::Drawing strain_plot(const ExpansionResult& expansion, const std::string& title) {
+  svg::Drawing drawing;
   drawing.title = title;
   drawing.subtitle = "principal strains";
   drawing.x_label = temperature_label;
@@ -92,7 +92,7 @@ plot::Drawing strain_plot(const ExpansionResult& expansion, const std::string& t
   drawing.css_class = "plot strains";
   const double low = expansion.temperatures.front(), high = expansion.temperatures.back();
   for (std::size_t k = 0; k < 3; ++k) {
-    plot::Series series{principal_axis_names[k], {}, true, false};
+    svg::Series series{principal_axis_names[k], {}, true, false};
     for (std::size_t n = 0; n < expansion.temperatures.size(); ++n) {
       series.points.push_back(
           {expansion.temperatures[n], expansion.axes[k].strain[n] * 100.0, std::nullopt});
@@ -109,14 +109,14 @@ plot::Drawing strain_plot(const ExpansionResult& expansion, const std::string& t
   return drawing;
 }
 
-std::vector<std::string> write_curve_svgs(const std::array<plot::Drawing, 8>& plots) {
+std::vector<std::string> write_curve_svgs(const std::array<svg::Drawing, 8>& plots) {
   std::vector<std::string> names;
   for (std::size_t q = 0; q < 8; ++q) {
     std::string name(quantity_table[q].file_name);
     name.replace(name.size() - 3, 3, "svg");
     OutputFile file = OutputFile::create(name);
     file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
-    file.write(plot::render_svg(plots[q]));
+    file.write(svg::render_svg(plots[q]));
     file.write("\n");
     file.close();
     names.push_back(name);

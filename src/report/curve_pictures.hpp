@@ -9,19 +9,19 @@
 #include <vector>
 
 #include "analysis/expansion.hpp"
-#include "report/plot/svg_plot.hpp"
-#include "series/series_record.hpp"
+#include "report/svg/svg_drawing.hpp"
+#include "series/collected_series.hpp"
 
 namespace tkcell {
 
 // One plot per curve file, in the curve files' order.
-std::array<plot::Drawing, 8> curve_plots(const SeriesRecord& record, const std::string& title,
-                                         const ExpansionResult* expansion);
+std::array<svg::Drawing, 8> curve_plots(const CollectedSeries& record, const std::string& title,
+                                        const ExpansionResult* expansion);
 
 // The principal strains (per cent) against temperature with their lines.
-plot::Drawing strain_plot(const ExpansionResult& expansion, const std::string& title);
+svg::Drawing strain_plot(const ExpansionResult& expansion, const std::string& title);
 
 // TK_cell_a.svg ... TK_mosaicity.svg beside the curve files; gives their names.
-std::vector<std::string> write_curve_svgs(const std::array<plot::Drawing, 8>& plots);
+std::vector<std::string> write_curve_svgs(const std::array<svg::Drawing, 8>& plots);
 
 }  // namespace tkcell

@@ -1,10 +1,10 @@
 #include "report/expansion_files.hpp"
 
 #include <array>
-#include <cstdio>
 
 #include "records/output_file.hpp"
-#include "report/csv_fields.hpp"
+#include "text_writing/csv_fields.hpp"
+#include "text_writing/number_text.hpp"
 #include "tkcell_version.hpp"
 
 namespace tkcell {
@@ -58,12 +58,6 @@ void write_strain_csv(const ExpansionResult& result) {
   file.close();
 }
 
-std::string fixed(double value, int decimals) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  return text;
-}
-
 std::string padded(std::string text, std::size_t width) {
   if (text.size() < width) text.insert(0, width - text.size(), ' ');
   return text;
@@ -71,8 +65,9 @@ std::string padded(std::string text, std::size_t width) {
 
 std::string direction_text(const std::optional<Eigen::Vector3d>& direction) {
   if (!direction) return "  (not fixed by the strain)";
-  return "  [" + padded(fixed((*direction)(0), 4), 7) + " " + padded(fixed((*direction)(1), 4), 7) +
-         " " + padded(fixed((*direction)(2), 4), 7) + "]";
+  return "  [" + padded(fixed_text((*direction)(0), 4), 7) + " " +
+         padded(fixed_text((*direction)(1), 4), 7) + " " +
+         padded(fixed_text((*direction)(2), 4), 7) + "]";
 }
 
 // Columns: name (1-6), alpha (7-18, 2 decimals), "+-", sd (21-28), direction.
@@ -80,8 +75,8 @@ std::string coefficient_line(const char* name, const Coefficient& coefficient,
                              const std::string& direction) {
   std::string line = std::string(name);
   line.resize(6, ' ');
-  return line + padded(fixed(coefficient.alpha, 2), 12) + " +-" +
-         padded(fixed(coefficient.sd, 2), 8) + direction;
+  return line + padded(fixed_text(coefficient.alpha, 2), 12) + " +-" +
+         padded(fixed_text(coefficient.sd, 2), 8) + direction;
 }
 
 void write_text(const ExpansionResult& result, const ExpansionContext& context) {

@@ -4,18 +4,18 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "analysis/cell_volume.hpp"
+#include "analysis/cell_with_uncertainty.hpp"
 #include "records/output_file.hpp"
-#include "report/csv_fields.hpp"
 #include "report/curve_pictures.hpp"
 #include "report/expansion_files.hpp"
+#include "text_writing/csv_fields.hpp"
+#include "text_writing/markup.hpp"
+#include "text_writing/number_text.hpp"
 #include "tkcell_version.hpp"
 
 namespace tkcell {
 
 namespace {
-
-using plot::escape_markup;
 
 constexpr const char* style =
     "body{font-family:sans-serif;margin:1.5em;color:#222}"
@@ -39,7 +39,7 @@ std::string value_cell(double value, std::optional<double> sd) {
   return cell(text, true);
 }
 
-void entries_table(std::string& html, const SeriesRecord& record) {
+void entries_table(std::string& html, const CollectedSeries& record) {
   html +=
       "<h2>Entries</h2><table class=\"entries\"><thead><tr><th>line</th><th>file</th>"
       "<th>format</th><th>T (K)</th><th>status</th></tr></thead><tbody>";
@@ -55,7 +55,7 @@ void entries_table(std::string& html, const SeriesRecord& record) {
   html += "</tbody></table>";
 }
 
-void values_table(std::string& html, const SeriesRecord& record) {
+void values_table(std::string& html, const CollectedSeries& record) {
   html +=
       "<h2>Accepted entries</h2><table class=\"values\"><thead><tr><th>file</th>"
       "<th>format</th><th>T (K)</th><th>a (\xC3\x85)</th><th>b (\xC3\x85)</th>"
@@ -64,13 +64,13 @@ void values_table(std::string& html, const SeriesRecord& record) {
       "<th>file T (K)</th></tr></thead><tbody>";
   for (const Observation& observation : record.accepted) {
     const FileContents& contents = observation.contents;
-    const std::array<double, 6> values = exact_cell(contents);
+    const CellWithUncertainty& measured = observation.cell;
     html += "<tr>" + cell(escape_markup(observation.file)) + cell(escape_markup(contents.format)) +
-            cell(escape_markup(csv_number(observation.temperature.exact)), true);
-    for (std::size_t i = 0; i < 6; ++i) html += value_cell(values[i], cell_sd(contents, i));
-    html += value_cell(cell_volume(values), cell_volume_sd(values, contents.cell_sd));
+            cell(escape_markup(csv_number(observation.temperature.value)), true);
+    for (std::size_t i = 0; i < 6; ++i) html += value_cell(measured.cell[i], measured.sd_of(i));
+    html += value_cell(measured.volume, measured.volume_sd);
     html +=
-        cell(contents.mosaicity ? escape_markup(csv_number(contents.mosaicity->exact)) : "", true);
+        cell(contents.mosaicity ? escape_markup(csv_number(contents.mosaicity->value)) : "", true);
     html += cell(escape_markup(csv_number(contents.file_temperature)), true) + "</tr>";
   }
   html += "</tbody></table>";
@@ -78,18 +78,14 @@ void values_table(std::string& html, const SeriesRecord& record) {
 
 std::string direction_text(const std::optional<Eigen::Vector3d>& direction) {
   if (!direction) return "not fixed by the strain";
-  char text[96];
-  std::snprintf(text, sizeof text, "[%.4f %.4f %.4f]", (*direction)(0), (*direction)(1),
-                (*direction)(2));
-  return text;
+  return "[" + fixed_text((*direction)(0), 4) + " " + fixed_text((*direction)(1), 4) + " " +
+         fixed_text((*direction)(2), 4) + "]";
 }
 
 std::string coefficient_row(const std::string& name, const Coefficient& coefficient,
                             const std::string& direction) {
-  char alpha[64], sd[64];
-  std::snprintf(alpha, sizeof alpha, "%.2f", coefficient.alpha);
-  std::snprintf(sd, sizeof sd, "%.2f", coefficient.sd);
-  return "<tr>" + cell(name) + cell(alpha, true) + cell(sd, true) + cell(direction) + "</tr>";
+  return "<tr>" + cell(name) + cell(fixed_text(coefficient.alpha, 2), true) +
+         cell(fixed_text(coefficient.sd, 2), true) + cell(direction) + "</tr>";
 }
 
 void expansion_section(std::string& html, const ExpansionResult& expansion,
@@ -110,7 +106,7 @@ void expansion_section(std::string& html, const ExpansionResult& expansion,
           coefficient_row("a", expansion.a, "[1 0 0]") +
           coefficient_row("b", expansion.b, "[0 1 0]") +
           coefficient_row("c", expansion.c, "[0 0 1]") + "</tbody></table>";
-  html += "<figure>" + plot::render_svg(strain_plot(expansion, title)) + "</figure>";
+  html += "<figure>" + svg::render_svg(strain_plot(expansion, title)) + "</figure>";
   html +=
       "<p>Method of PASCal: Cliffe, M. J. &amp; Goodwin, A. L. (2012). J. Appl. Cryst. 45, "
       "1321\xE2\x80\x93"
@@ -133,8 +129,8 @@ std::string report_time() {
   return text;
 }
 
-void write_html_report(const ReportContext& context, const SeriesRecord& record,
-                       const std::array<plot::Drawing, 8>& curves,
+void write_html_report(const ReportContext& context, const CollectedSeries& record,
+                       const std::array<svg::Drawing, 8>& curves,
                        const ExpansionResult* expansion) {
   std::string html =
       "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
@@ -147,8 +143,8 @@ void write_html_report(const ReportContext& context, const SeriesRecord& record,
   entries_table(html, record);
   values_table(html, record);
   html += "<h2>Curves</h2>";
-  for (const plot::Drawing& drawing : curves)
-    html += "<figure>" + plot::render_svg(drawing) + "</figure>";
+  for (const svg::Drawing& drawing : curves)
+    html += "<figure>" + svg::render_svg(drawing) + "</figure>";
   if (expansion != nullptr) expansion_section(html, *expansion, context.title);
   html += "</body></html>\n";
   OutputFile file = OutputFile::create(report_name);

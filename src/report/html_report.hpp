@@ -7,8 +7,8 @@
 #include <string>
 
 #include "analysis/expansion.hpp"
-#include "report/plot/svg_plot.hpp"
-#include "series/series_record.hpp"
+#include "report/svg/svg_drawing.hpp"
+#include "series/collected_series.hpp"
 
 namespace tkcell {
 
@@ -20,9 +20,8 @@ struct ReportContext {
   std::string made_at;  // when, in words (UTC)
 };
 
-void write_html_report(const ReportContext& context, const SeriesRecord& record,
-                       const std::array<plot::Drawing, 8>& curves,
-                       const ExpansionResult* expansion);
+void write_html_report(const ReportContext& context, const CollectedSeries& record,
+                       const std::array<svg::Drawing, 8>& curves, const ExpansionResult* expansion);
 
 // The time of the run as "2026-12-15 10:45 UTC"; SOURCE_DATE_EPOCH, when
 // set, stands for the time, for reports that must be reproducible.

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "analysis/cell_volume.hpp"
-#include "report/csv_fields.hpp"
+#include "analysis/cell_with_uncertainty.hpp"
+#include "text_writing/csv_fields.hpp"
 
 namespace tkcell {
 
@@ -21,17 +21,18 @@ ParameterCsv::ParameterCsv() : file_(OutputFile::create(std::string(parameter_cs
 
 void ParameterCsv::write_row(const Observation& observation) {
   const FileContents& contents = observation.contents;
-  const std::array<double, 6> cell = exact_cell(contents);
+  const CellWithUncertainty& measured = observation.cell;
+  const std::array<double, 6>& cell = measured.cell;
   std::array<std::string, 7> sd;
-  for (std::size_t i = 0; i < 6; ++i) sd[i] = csv_number(cell_sd(contents, i));
-  sd[6] = csv_number(cell_volume_sd(cell, contents.cell_sd));
+  for (std::size_t i = 0; i < 6; ++i) sd[i] = csv_number(measured.sd_of(i));
+  sd[6] = csv_number(measured.volume_sd);
   const std::string mosaicity =
-      contents.mosaicity ? csv_number(contents.mosaicity->exact) : std::string();
+      contents.mosaicity ? csv_number(contents.mosaicity->value) : std::string();
   const std::string file = csv_text(observation.file);
-  const std::string temperature = csv_number(observation.temperature.exact);
+  const std::string temperature = csv_number(observation.temperature.value);
   std::array<std::string, 6> values;
   for (std::size_t i = 0; i < values.size(); ++i) values[i] = csv_number(cell[i]);
-  const std::string volume = csv_number(cell_volume(cell));
+  const std::string volume = csv_number(measured.volume);
   const std::string file_temperature = csv_number(contents.file_temperature);
   file_.write_record(
       csv_record({file, csv_text(contents.format), temperature, values[0], values[1], values[2],

@@ -12,9 +12,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bytes = "{\"__id__\": \"ExperimentList\", " + bytes;
   }
   FileNotes notes;
-  const auto result = formats::read_dials_expt(formats::TextFile{"fuzz", bytes}, notes);
-  if (result) {
-    if (const auto* none = std::get_if<NoCell>(&*result); none && none->reason.empty()) {
+  formats::FormatResult result = formats::read_dials_expt(formats::TextFile{"fuzz", bytes}, notes);
+  if (result.is_this_format()) {
+    const CellOrReason reading = std::move(result).take();
+    if (const auto* none = std::get_if<NoCell>(&reading); none && none->reason.empty()) {
       __builtin_trap();
     }
   }

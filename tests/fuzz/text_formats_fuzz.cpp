@@ -1,7 +1,6 @@
-// Every text reader on arbitrary bytes: it must give a cell or a reason and
-// never crash, hang or read outside the text. A cell it gives is one the
-// number reader accepted: six values, each single-precision value the
-// rounding of its double's text.
+// Every text reader on arbitrary bytes: it must give a cell that names its
+// format, or a reason in words, and never crash, hang or read outside the
+// text.
 #include <cstdint>
 #include <string_view>
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "input/buffer_file.hpp"
 #include "output/open_xy_files.hpp"
 #include "output/parameter_table.hpp"
 #include "output/pgf_file.hpp"
@@ -164,7 +165,8 @@ class OpenXyFiles : public ::testing::Test {
   void set_up_run(const std::string& buffer_bytes) {
     BufferFile buffer(dir_.write("b.buf", buffer_bytes));
     read_title_lines(buffer, title_, second_);
-    open_xy_files(buffer, title_, second_, count_, files_);
+    count_ = counting_pass(buffer, title_, second_);
+    open_xy_files(title_, count_, files_);
   }
 };
 

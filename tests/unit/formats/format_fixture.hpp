@@ -12,7 +12,7 @@
 namespace tkcell::testing {
 
 struct FormatRead {
-  std::variant<FileContents, NoCell> result;
+  CellOrReason result;
   FileNotes notes;
   const FileContents& contents() const { return std::get<FileContents>(result); }
   bool has_cell() const { return std::holds_alternative<FileContents>(result); }

@@ -56,7 +56,7 @@ TEST(MtzHeader, FirstDatasetOtherThanTheBaseInEitherByteOrder) {
     ASSERT_TRUE(read.has_cell()) << read.reason();
     EXPECT_EQ(read.contents().format, "mtz");
     const double expected[6] = {78.538, 78.538, 37.285, 90, 90, 90};
-    for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(read.contents().cell[i].exact, expected[i]);
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(read.contents().cell[i].value, expected[i]);
     EXPECT_EQ(read.contents().cell[0].single, 78.538f);
   }
 }
@@ -68,7 +68,7 @@ TEST(MtzHeader, WithoutADatasetCellTheFileCellCounts) {
        "PROJECT       0 HKL_base", "CRYSTAL       0 HKL_base", "DATASET       0 HKL_base", "END"},
       false));
   ASSERT_TRUE(read.has_cell()) << read.reason();
-  EXPECT_EQ(read.contents().cell[4].exact, 101.224);
+  EXPECT_EQ(read.contents().cell[4].value, 101.224);
 }
 
 TEST(MtzHeader, DamagedHeadersAreSkippedWithAReason) {

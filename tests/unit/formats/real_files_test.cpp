@@ -136,12 +136,12 @@ TEST(RealFiles, EachGivesTheCellItsCatalogueLists) {
     const FileContents& contents = std::get<FileContents>(result);
     EXPECT_EQ(contents.format, real.format) << real.path;
     for (std::size_t i = 0; i < 6; ++i) {
-      EXPECT_NEAR(contents.cell[i].exact, real.cell[i], real.cell_tolerance)
+      EXPECT_NEAR(contents.cell[i].value, real.cell[i], real.cell_tolerance)
           << real.path << " " << i;
     }
     EXPECT_EQ(contents.mosaicity.has_value(), real.mosaicity.has_value()) << real.path;
     if (real.mosaicity) {
-      EXPECT_NEAR(contents.mosaicity->exact, *real.mosaicity, 1e-6) << real.path;
+      EXPECT_NEAR(contents.mosaicity->value, *real.mosaicity, 1e-6) << real.path;
     }
     EXPECT_EQ(contents.file_temperature.has_value(), real.temperature.has_value()) << real.path;
     if (real.temperature) {

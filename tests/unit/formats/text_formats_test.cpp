@@ -184,7 +184,7 @@ TEST(TextFormats, EachProgramsLayoutGivesItsCell) {
     const FileContents& contents = read.contents();
     EXPECT_EQ(contents.format, c.expected.format) << c.what;
     for (std::size_t i = 0; i < 6; ++i) {
-      expect_number(contents.cell[i].exact, c.expected.cell[i], c.what);
+      expect_number(contents.cell[i].value, c.expected.cell[i], c.what);
       EXPECT_EQ(contents.cell[i].single, static_cast<float>(c.expected.cell[i])) << c.what;
     }
     ASSERT_EQ(contents.cell_sd.has_value(), c.expected.sd.has_value()) << c.what;
@@ -194,7 +194,7 @@ TEST(TextFormats, EachProgramsLayoutGivesItsCell) {
     }
     ASSERT_EQ(contents.mosaicity.has_value(), c.expected.mosaicity.has_value()) << c.what;
     if (c.expected.mosaicity)
-      expect_number(contents.mosaicity->exact, *c.expected.mosaicity, c.what);
+      expect_number(contents.mosaicity->value, *c.expected.mosaicity, c.what);
     ASSERT_EQ(contents.file_temperature.has_value(), c.expected.temperature.has_value()) << c.what;
     if (c.expected.temperature)
       expect_number(*contents.file_temperature, *c.expected.temperature, c.what);
@@ -212,10 +212,10 @@ TEST(TextFormats, DialsCellAnglesComeFromTheVectors) {
                               c_vector + "}, {\"real_space_a\": [1.0, 0.0, 0.0]}",
                           "{\"sigma_m\": 0.0}"));
   ASSERT_TRUE(read.has_cell()) << read.reason();
-  EXPECT_NEAR(read.contents().cell[2].exact, 30.0, 1e-5);
-  EXPECT_NEAR(read.contents().cell[3].exact, 90.0, 1e-9);
-  EXPECT_NEAR(read.contents().cell[4].exact, 100.0, 1e-5);
-  EXPECT_NEAR(read.contents().cell[5].exact, 90.0, 1e-9);
+  EXPECT_NEAR(read.contents().cell[2].value, 30.0, 1e-5);
+  EXPECT_NEAR(read.contents().cell[3].value, 90.0, 1e-9);
+  EXPECT_NEAR(read.contents().cell[4].value, 100.0, 1e-5);
+  EXPECT_NEAR(read.contents().cell[5].value, 90.0, 1e-9);
   EXPECT_FALSE(read.contents().mosaicity.has_value());
   ASSERT_EQ(read.notes.size(), 1u);
   EXPECT_NE(read.notes[0].find("2 crystals"), std::string::npos);

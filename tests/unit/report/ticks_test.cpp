@@ -2,14 +2,14 @@
 // reader should see (worked out by hand: a step of 1, 2 or 5 times a power
 // of ten near a fifth of the padded range, ticks at its multiples covering
 // the data with a margin).
-#include "report/plot/ticks.hpp"
+#include "report/svg/ticks.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-namespace tkcell::plot {
+namespace tkcell::svg {
 namespace {
 
 struct TickCase {
@@ -33,11 +33,7 @@ TEST(Ticks, RoundNumbersCoveringTheDataWithAMargin) {
        {78.5375, 78.538, 78.5385, 78.539, 78.5395, 78.54, 78.5405, 78.541, 78.5415},
        4},
       {"volumes", 232757.2, 237651.9, {232000, 233000, 234000, 235000, 236000, 237000, 238000}, 0},
-      {"strains in per cent",
-       -0.04,
-       0.3,
-       {-0.05, 0, 0.05, 0.1, 0.15, 0.2, 0.25, 0.3, 0.35},
-       2},
+      {"strains in per cent", -0.04, 0.3, {-0.05, 0, 0.05, 0.1, 0.15, 0.2, 0.25, 0.3, 0.35}, 2},
   };
   for (const TickCase& c : cases) {
     const Axis axis = choose_axis(c.least, c.most);
@@ -62,4 +58,4 @@ TEST(Ticks, NothingToShowStillGivesARange) {
 }
 
 }  // namespace
-}  // namespace tkcell::plot
+}  // namespace tkcell::svg

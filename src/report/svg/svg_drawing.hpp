@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace tkcell::plot {
+namespace tkcell::svg {
 
 struct Point {
   double x = 0.0, y = 0.0;
@@ -37,7 +37,4 @@ inline constexpr std::size_t most_drawn_points = 1000;
 // for a file of its own or inline in HTML.
 std::string render_svg(const Drawing& drawing);
 
-// Text made safe inside XML and HTML.
-std::string escape_markup(std::string_view text);
-
-}  // namespace tkcell::plot
+}  // namespace tkcell::svg

@@ -5,8 +5,8 @@
 #include <variant>
 #include <vector>
 
+#include "formats/file_contents.hpp"
 #include "records/input_file.hpp"
-#include "series/observation.hpp"
 
 namespace tkcell {
 
@@ -23,6 +23,10 @@ struct NoCell {
   std::string reason;
 };
 
+// What an entry's file gives: its cell with what else it states, or the
+// reason it gives none.
+using CellOrReason = std::variant<FileContents, NoCell>;
+
 // Things worth a warning about a file that still gives a cell.
 using FileNotes = std::vector<std::string>;
 
@@ -30,23 +34,24 @@ class EntryFileReader {
  public:
   // Whether the values are wanted in double precision, read from each
   // number's text: only the CSV, the analysis and the pictures use them, and
-  // reading them costs a tenth of a run. Without, `exact` is `single`.
-  explicit EntryFileReader(bool exact_values) : exact_values_(exact_values) {}
+  // reading them costs a tenth of a run. Without, a FileNumber's `value` is
+  // its `single`.
+  explicit EntryFileReader(bool read_doubles) : read_doubles_(read_doubles) {}
   virtual ~EntryFileReader() = default;
-  bool exact_values() const noexcept { return exact_values_; }
+  bool read_doubles() const noexcept { return read_doubles_; }
   // Reads the entry's file, opened as `file`. A fault that ends the run is
   // thrown; anything else that keeps the file from giving a cell is a NoCell.
-  virtual std::variant<FileContents, NoCell> read(InputFile file, FileNotes& notes) = 0;
+  virtual CellOrReason read(InputFile file, FileNotes& notes) = 0;
 
  private:
-  bool exact_values_;
+  bool read_doubles_;
 };
 
 // DENZO .x files: the unit cell line, the skip rule, then the mosaicity line.
 class DenzoReader : public EntryFileReader {
  public:
-  explicit DenzoReader(bool exact_values) : EntryFileReader(exact_values) {}
-  std::variant<FileContents, NoCell> read(InputFile file, FileNotes& notes) override;
+  explicit DenzoReader(bool read_doubles) : EntryFileReader(read_doubles) {}
+  CellOrReason read(InputFile file, FileNotes& notes) override;
 
  private:
   std::vector<char> scan_block_;  // shared by every file of the run
@@ -54,7 +59,7 @@ class DenzoReader : public EntryFileReader {
 
 class XFile;
 // The DENZO reading of a file whose scan has begun.
-std::variant<FileContents, NoCell> read_denzo(XFile& x_file, bool exact_values);
+CellOrReason read_denzo(XFile& x_file, bool read_doubles);
 
 // The words of the skip rule, shared by every reader.
 std::string below_threshold_reason(const FileNumber& a);

@@ -1,5 +1,5 @@
 // RFC 4180 fields and shortest round-trip numbers.
-#include "report/csv_fields.hpp"
+#include "text_writing/csv_fields.hpp"
 
 #include <gtest/gtest.h>
 

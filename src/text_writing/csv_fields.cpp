@@ -1,6 +1,6 @@
-#include "report/csv_fields.hpp"
+#include "text_writing/csv_fields.hpp"
 
-#include <charconv>
+#include "text_writing/number_text.hpp"
 
 namespace tkcell {
 
@@ -16,10 +16,7 @@ std::string csv_text(std::string_view text) {
 }
 
 std::string csv_number(double value) {
-  char text[32];
-  const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
-  (void)ec;  // 32 characters hold any double
-  return std::string(text, end);
+  return shortest_text(value);
 }
 
 std::string csv_number(const std::optional<double>& value) {

@@ -1,10 +1,10 @@
 // Double-precision cell volume and its propagated uncertainty, against
 // figures published with the structures and worked by hand.
+#include "analysis/cell_with_uncertainty.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-#include "analysis/cell_volume.hpp"
 
 namespace tkcell {
 namespace {

@@ -1,14 +1,14 @@
 // The SVG plot's shape: one marker per drawn point, thinning past the
 // limit, error bars only where an uncertainty is known, and no NaN or
 // infinity for degenerate series.
-#include "report/plot/svg_plot.hpp"
+#include "report/svg/svg_drawing.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
-namespace tkcell::plot {
+namespace tkcell::svg {
 namespace {
 
 std::size_t count(const std::string& text, const std::string& what) {
@@ -58,12 +58,5 @@ TEST(SvgPlot, EqualValuesAndNonFinitePointsDrawNoNaN) {
   EXPECT_EQ(count(svg, "nan"), 0u);
 }
 
-TEST(SvgPlot, TextIsEscapedAndOldTitlesBecomeUtf8) {
-  EXPECT_EQ(escape_markup("a<b & \"c\""), "a&lt;b &amp; &quot;c&quot;");
-  EXPECT_EQ(escape_markup("Temp\xE9rature"), "Temp\xC3\xA9rature");
-  EXPECT_EQ(escape_markup("\xC3\x85"), "\xC3\x85");
-  EXPECT_EQ(escape_markup(std::string("bell\x07", 5)), "bell");
-}
-
 }  // namespace
-}  // namespace tkcell::plot
+}  // namespace tkcell::svg

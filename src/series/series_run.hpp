@@ -1,15 +1,15 @@
-// The loop over the buffer entries that every run goes through: read an
-// entry, read its file, write its table row and curve lines, and tell the
-// front end what became of it. The dialogue and the batch run differ only in
-// what they do with those events and which reader reads the files.
+// The series run that both front ends go through: the title lines, the
+// nine files opened, the loop over the buffer entries (read an entry, read
+// its file, write its table row and curve lines, tell the front end what
+// became of it), the end markers, the early stop and the closing. The
+// dialogue and the batch run differ only in what they do with the events and
+// which reader reads the files.
 #pragma once
 
 #include <optional>
 #include <string>
 
-#include "input/buffer_file.hpp"
-#include "output/open_xy_files.hpp"
-#include "series/entry_file_reader.hpp"
+#include "formats/entry_file_reader.hpp"
 #include "series/observation.hpp"
 
 namespace tkcell {
@@ -27,6 +27,8 @@ struct EntryPlace {
 class SeriesEvents {
  public:
   virtual ~SeriesEvents() = default;
+  // The nine files are open with their heads; the entries come next.
+  virtual void files_opened() {}
   // After the entry's row and curve lines are written.
   virtual void accepted(const Observation& observation, const EntryPlace& place,
                         const FileNotes& notes) = 0;
@@ -38,14 +40,23 @@ class SeriesEvents {
   // A fault that ends the run while the entry's file is read: the report
   // thrown on may say more about the entry.
   virtual std::string explain_fault(const EntryPlace& place, const std::string& report) = 0;
+  // Every entry written, the curve files ended and closed, the table on disk
+  // but still open: what the front end does before the run closes it.
+  virtual void series_written() {}
 };
 
 enum class SeriesEnd { entries_ended, file_missing };
 
-// Precondition: the nine files are open with their heads and the buffer file
-// stands after its title lines. Runs until the entries end; the end markers
-// are the caller's.
-SeriesEnd run_entry_loop(BufferFile& buffer, OutputFiles& files, EntryFileReader& reader,
-                         SeriesEvents& events);
+struct SeriesRun {
+  SeriesEnd end = SeriesEnd::entries_ended;
+  std::string title;  // the buffer file's first line, trailing blanks removed
+};
+
+// Runs the series of the buffer file `buffer_file_name` (which exists) to
+// its end, or to the entry whose file is missing: then what was written
+// stays, the curve files without end markers. Every file is closed on
+// return; a fault that ends the run is thrown.
+SeriesRun run_series(const std::string& buffer_file_name, EntryFileReader& reader,
+                     SeriesEvents& events);
 
 }  // namespace tkcell

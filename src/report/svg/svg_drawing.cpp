@@ -1,13 +1,14 @@
-#include "report/plot/svg_plot.hpp"
+#include "report/svg/svg_drawing.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 
-#include "report/plot/ticks.hpp"
+#include "report/svg/ticks.hpp"
+#include "text_writing/markup.hpp"
+#include "text_writing/number_text.hpp"
 
-namespace tkcell::plot {
+namespace tkcell::svg {
 
 namespace {
 
@@ -19,9 +20,7 @@ constexpr std::array<const char*, 7> palette{"#0072B2", "#D55E00", "#009E73", "#
                                              "#E69F00", "#56B4E9", "#000000"};
 
 std::string number(double value, int decimals = 2) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  return text;
+  return fixed_text(value, decimals);
 }
 
 struct Frame {
@@ -158,55 +157,6 @@ void draw_legend(std::string& svg, const Drawing& drawing) {
 
 }  // namespace
 
-std::string escape_markup(std::string_view text) {
-  std::string escaped;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    switch (byte) {
-      case '&':
-        escaped += "&amp;";
-        continue;
-      case '<':
-        escaped += "&lt;";
-        continue;
-      case '>':
-        escaped += "&gt;";
-        continue;
-      case '"':
-        escaped += "&quot;";
-        continue;
-      case '\'':
-        escaped += "&#39;";
-        continue;
-      default:
-        break;
-    }
-    if (byte < 0x80) {
-      // Control characters are not allowed in XML 1.0.
-      if (byte >= 0x20 || byte == '\t' || byte == '\n') escaped += static_cast<char>(byte);
-      continue;
-    }
-    // A whole UTF-8 sequence stays; any other byte is taken as Latin-1, as
-    // in older titles and file names.
-    const std::size_t length = byte >= 0xF0 && byte < 0xF5   ? 4
-                               : byte >= 0xE0                ? 3
-                               : byte >= 0xC2 && byte < 0xE0 ? 2
-                                                             : 0;
-    bool sequence = length > 0 && i + length <= text.size();
-    for (std::size_t k = 1; sequence && k < length; ++k) {
-      sequence = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
-    }
-    if (sequence) {
-      escaped.append(text.substr(i, length));
-      i += length - 1;
-    } else {
-      escaped += static_cast<char>(0xC0 | (byte >> 6));
-      escaped += static_cast<char>(0x80 | (byte & 0x3F));
-    }
-  }
-  return escaped;
-}
-
 std::string render_svg(const Drawing& drawing) {
   const Frame frame = frame_for(drawing);
   std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"" +
@@ -223,4 +173,4 @@ std::string render_svg(const Drawing& drawing) {
   return svg;
 }
 
-}  // namespace tkcell::plot
+}  // namespace tkcell::svg

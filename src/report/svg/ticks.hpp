@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace tkcell::plot {
+namespace tkcell::svg {
 
 struct Axis {
   double low = 0.0, high = 1.0;  // the drawn range
@@ -18,4 +18,4 @@ struct Axis {
 // around it.
 Axis choose_axis(double least, double most, int target = 6);
 
-}  // namespace tkcell::plot
+}  // namespace tkcell::svg

@@ -1,9 +1,9 @@
-#include "report/plot/ticks.hpp"
+#include "report/svg/ticks.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-namespace tkcell::plot {
+namespace tkcell::svg {
 
 namespace {
 
@@ -50,4 +50,4 @@ Axis choose_axis(double least, double most, int target) {
   return axis;
 }
 
-}  // namespace tkcell::plot
+}  // namespace tkcell::svg

@@ -2,7 +2,7 @@
 //                      + 2 cos alpha cos beta cos gamma.
 // Right angles use cos = 0 and sin = 1 exactly, so an orthogonal cell's
 // volume is the plain product abc.
-#include "analysis/cell_volume.hpp"
+#include "analysis/cell_with_uncertainty.hpp"
 
 #include <cmath>
 #include <numbers>
@@ -57,10 +57,11 @@ double cell_volume_sd(const std::array<double, 6>& cell, const std::array<double
   return std::sqrt(variance);
 }
 
-std::optional<double> cell_volume_sd(const std::array<double, 6>& cell,
-                                     const std::optional<std::array<double, 6>>& sd) {
-  if (!sd) return std::nullopt;
-  return cell_volume_sd(cell, *sd);
+CellWithUncertainty cell_with_uncertainty(const std::array<double, 6>& cell,
+                                          const std::optional<std::array<double, 6>>& sd) {
+  CellWithUncertainty result{cell, sd, cell_volume(cell), std::nullopt};
+  if (sd) result.volume_sd = cell_volume_sd(cell, *sd);
+  return result;
 }
 
 }  // namespace tkcell

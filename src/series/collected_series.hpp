@@ -18,7 +18,7 @@ struct EntryOutcome {
   std::string skipped_because;  // empty when the entry was accepted
 };
 
-struct SeriesRecord {
+struct CollectedSeries {
   std::vector<Observation> accepted;
   std::vector<EntryOutcome> entries;
 };

@@ -1,7 +1,8 @@
-// The entry loop.
-#include "series/entry_loop.hpp"
+#include "series/series_run.hpp"
 
 #include "cell/volume.hpp"
+#include "input/buffer_file.hpp"
+#include "output/open_xy_files.hpp"
 #include "output/parameter_table.hpp"
 #include "output/pgf_file.hpp"
 #include "records/read_status.hpp"
@@ -41,8 +42,8 @@ void write_observation(OutputFiles& files, const Observation& observation) {
   }
 }
 
-}  // namespace
-
+// Runs until the entries end or an entry's file is missing; the buffer file
+// stands after its title lines, the nine files are open with their heads.
 SeriesEnd run_entry_loop(BufferFile& buffer, OutputFiles& files, EntryFileReader& reader,
                          SeriesEvents& events) {
   // The name and the temperature carry over: an entry may leave either out.
@@ -56,12 +57,12 @@ SeriesEnd run_entry_loop(BufferFile& buffer, OutputFiles& files, EntryFileReader
       if (status > 0) events.invalid_entry_line(line);
       return SeriesEnd::entries_ended;
     }
-    const FileNumber entry_temperature = file_number(temperature, reader.exact_values());
-    EntryPlace place{line, std::string(f_trim(entry_name)), entry_temperature.exact, std::nullopt};
+    const FileNumber entry_temperature = file_number(temperature, reader.read_doubles());
+    EntryPlace place{line, std::string(f_trim(entry_name)), entry_temperature.value, std::nullopt};
     if (end.slash_cut_value) place.slash_cut_quoted = quoted_entry(end);
 
     FileNotes notes;
-    std::variant<FileContents, NoCell> read;
+    CellOrReason read;
     try {
       // The existence test and the open are one call: a name that exists but
       // cannot be opened is a refusal, not a missing file.
@@ -90,9 +91,42 @@ SeriesEnd run_entry_loop(BufferFile& buffer, OutputFiles& files, EntryFileReader
     std::array<float, 6> cell{};
     for (std::size_t i = 0; i < cell.size(); ++i) cell[i] = observation.contents.cell[i].single;
     volume_calculation(cell, observation.volume);
+    std::array<double, 6> values{};
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      values[i] = observation.contents.cell[i].value;
+    }
+    observation.cell = cell_with_uncertainty(values, observation.contents.cell_sd);
     write_observation(files, observation);
     events.accepted(observation, place, notes);
   }
+}
+
+}  // namespace
+
+SeriesRun run_series(const std::string& buffer_file_name, EntryFileReader& reader,
+                     SeriesEvents& events) {
+  BufferFile buffer{buffer_file_name};
+  std::string title_line, second_title_line;
+  read_title_lines(buffer, title_line, second_title_line);
+  const std::int32_t entry_count = counting_pass(buffer, title_line, second_title_line);
+  OutputFiles files;
+  open_xy_files(title_line, entry_count, files);
+  SeriesRun run{SeriesEnd::entries_ended, std::string(f_trim(title_line))};
+  events.files_opened();
+
+  if (run_entry_loop(buffer, files, reader, events) == SeriesEnd::file_missing) {
+    close_all(files);
+    run.end = SeriesEnd::file_missing;
+    return run;
+  }
+  for (OutputFile& file : files.pgf) write_pgf_end_marker(file);
+  for (OutputFile& file : files.pgf) file.close();
+  // What the table holds is on disk before the front end's last steps (the
+  // plot offers), so a write failure shows before them.
+  files.table.flush();
+  events.series_written();
+  files.table.close();
+  return run;
 }
 
 }  // namespace tkcell

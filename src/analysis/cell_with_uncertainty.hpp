@@ -1,0 +1,36 @@
+// A cell in double precision with its volume and their standard
+// uncertainties: computed once for each accepted entry, read by the CSV,
+// the pictures, the report and the expansion analysis. (The table's
+// single-precision volume is another computation, in src/cell.)
+#pragma once
+
+#include <array>
+#include <optional>
+
+namespace tkcell {
+
+struct CellWithUncertainty {
+  std::array<double, 6> cell{};  // a, b, c (Angstrom), alpha, beta, gamma (degrees)
+  std::optional<std::array<double, 6>> sd;
+  double volume = 0.0;  // NaN when the angles cannot close
+  std::optional<double> volume_sd;
+
+  // The uncertainty of cell parameter `i` (0 to 5), when the file gives them.
+  std::optional<double> sd_of(std::size_t i) const {
+    if (!sd) return std::nullopt;
+    return (*sd)[i];
+  }
+};
+
+CellWithUncertainty cell_with_uncertainty(const std::array<double, 6>& cell,
+                                          const std::optional<std::array<double, 6>>& sd);
+
+// A cell whose angles cannot close (a negative radicand) has a NaN volume;
+// nothing throws.
+double cell_volume(const std::array<double, 6>& cell);
+
+// First-order propagation of the six standard uncertainties, taken as
+// independent, the angles' converted to radians.
+double cell_volume_sd(const std::array<double, 6>& cell, const std::array<double, 6>& sd);
+
+}  // namespace tkcell
