@@ -5,9 +5,10 @@
 #include <csignal>
 #include <exception>
 #include <new>
-#include <string_view>
+#include <variant>
 
 #include "cli/batch_run.hpp"
+#include "cli/command_line.hpp"
 #include "cli/make_buffer.hpp"
 #include "driver/run.hpp"
 #include "records/console.hpp"
@@ -43,9 +44,13 @@ int main(int argc, char** argv) {
   // the output files are flushed: console writes fail quietly instead.
   std::signal(SIGPIPE, SIG_IGN);
 #endif
-  for (int i = 1; i < argc; ++i) {
-    if (std::string_view(argv[i]) == "--make-buffer") return tkcell::make_buffer_main(argc, argv);
+  if (argc <= 1) return dialogue_main();
+  const tkcell::Command command = tkcell::parse_command_line(argc, argv);
+  if (const auto* batch = std::get_if<tkcell::BatchOptions>(&command)) {
+    return tkcell::batch_main(*batch);
   }
-  if (argc > 1) return tkcell::batch_main(argc, argv);
-  return dialogue_main();
+  if (const auto* make_buffer = std::get_if<tkcell::MakeBufferOptions>(&command)) {
+    return tkcell::make_buffer_main(*make_buffer);
+  }
+  return std::get<int>(command);
 }

@@ -72,66 +72,63 @@ Coefficient coefficient_of(std::span<const double> temperatures, std::span<const
   return coefficient;
 }
 
-}  // namespace
-
-std::variant<ExpansionResult, std::string> analyse_expansion(std::span<const SeriesPoint> series,
-                                                             StrainKind kind) {
-  if (series.size() < 3) {
-    return "it needs at least three accepted entries, the series has " +
-           std::to_string(series.size());
-  }
-  ExpansionResult result;
-  result.kind = kind;
+// The entries in temperature order (stable: repeats keep their order).
+void sort_by_temperature(std::span<const SeriesPoint> series, ExpansionResult& result) {
   result.order.resize(series.size());
   std::iota(result.order.begin(), result.order.end(), std::size_t{0});
   std::stable_sort(result.order.begin(), result.order.end(), [&](std::size_t l, std::size_t r) {
     return series[l].temperature < series[r].temperature;
   });
-  for (const std::size_t index : result.order)
+  for (const std::size_t index : result.order) {
     result.temperatures.push_back(series[index].temperature);
-  const std::set<double> distinct(result.temperatures.begin(), result.temperatures.end());
-  if (distinct.size() < 2) return std::string("it needs at least two distinct temperatures");
-  const std::size_t count = series.size();
-  result.median = (count + 1) / 2 - 1;
+  }
+}
 
+// The principal strains of every entry against the reference, each axis
+// tracked from the axes of the entry after the reference, with its
+// coefficient and its [u v w] at every entry; in no particular order.
+std::array<PrincipalAxis, 3> track_principal_axes(std::span<const SeriesPoint> series,
+                                                  const ExpansionResult& result) {
+  const std::size_t count = series.size();
   std::vector<Eigen::Matrix3d> cells, inverses;
   for (const std::size_t index : result.order) {
     cells.push_back(cell_matrix(series[index].cell));
     inverses.push_back(cells.back().inverse());
   }
-
-  // Principal strains, tracked from the axes of the entry after the reference.
   std::vector<Eigensystem> systems(count);
   systems[0] = {Eigen::Vector3d::Zero(), Eigen::Matrix3d::Identity()};
-  for (std::size_t n = 1; n < count; ++n)
-    systems[n] = eigensystem(strain(cells[n], cells[0], kind));
+  for (std::size_t n = 1; n < count; ++n) {
+    systems[n] = eigensystem(strain(cells[n], cells[0], result.kind));
+  }
   const Eigen::Matrix3d reference_axes = systems[1].vectors;
   systems[0].vectors = reference_axes;
-  std::array<std::vector<double>, 3> strains;
-  std::array<std::vector<Eigen::Vector3d>, 3> vectors;
+  std::array<PrincipalAxis, 3> tracked;
   for (std::size_t n = 0; n < count; ++n) {
     const std::array<int, 3> match = best_match(reference_axes, systems[n].vectors);
     for (std::size_t i = 0; i < 3; ++i) {
-      strains[i].push_back(systems[n].values(match[i]));
-      vectors[i].push_back(systems[n].vectors.col(match[i]));
+      tracked[i].strain.push_back(systems[n].values(match[i]));
+      tracked[i].directions.push_back(
+          crystal_direction(inverses[n], systems[n].vectors.col(match[i])));
     }
   }
-  std::array<PrincipalAxis, 3> tracked;
-  for (std::size_t i = 0; i < 3; ++i) {
-    PrincipalAxis& axis = tracked[i];
-    axis.strain = strains[i];
+  for (PrincipalAxis& axis : tracked) {
     axis.coefficient = coefficient_of(result.temperatures, axis.strain, 1.0);
-    for (std::size_t n = 0; n < count; ++n) {
-      axis.directions.push_back(crystal_direction(inverses[n], vectors[i][n]));
-    }
   }
+  return tracked;
+}
+
+// X1, X2, X3 by ascending alpha.
+void name_by_alpha(std::array<PrincipalAxis, 3>& tracked, ExpansionResult& result) {
   std::array<std::size_t, 3> by_alpha{0, 1, 2};
   std::stable_sort(by_alpha.begin(), by_alpha.end(), [&](std::size_t l, std::size_t r) {
     return tracked[l].coefficient.alpha < tracked[r].coefficient.alpha;
   });
   for (std::size_t k = 0; k < 3; ++k) result.axes[k] = std::move(tracked[by_alpha[k]]);
-  // Where two principal strains at the median entry are equal, the strain
-  // fixes no direction within their plane.
+}
+
+// Where two principal strains at the median entry are equal, the strain
+// fixes no direction within their plane: those axes lose their directions.
+void mark_degenerate_axes(ExpansionResult& result) {
   for (std::size_t k = 0; k < 3; ++k) {
     for (std::size_t l = 0; l < 3; ++l) {
       if (k != l && std::fabs(result.axes[k].strain[result.median] -
@@ -144,7 +141,10 @@ std::variant<ExpansionResult, std::string> analyse_expansion(std::span<const Ser
     if (!result.degenerate[k]) continue;
     for (auto& direction : result.axes[k].directions) direction.reset();
   }
+}
 
+// The lines through a, b, c and V, relative to the reference entry's values.
+void fit_edges_and_volume(std::span<const SeriesPoint> series, ExpansionResult& result) {
   for (const std::size_t index : result.order) {
     for (std::size_t q = 0; q < 3; ++q) result.values[q].push_back(series[index].cell[q]);
     result.values[3].push_back(cell_volume(series[index].cell));
@@ -153,18 +153,40 @@ std::variant<ExpansionResult, std::string> analyse_expansion(std::span<const Ser
   result.b = coefficient_of(result.temperatures, result.values[1], result.values[1][0]);
   result.c = coefficient_of(result.temperatures, result.values[2], result.values[2][0]);
   result.volume = coefficient_of(result.temperatures, result.values[3], result.values[3][0]);
+}
 
-  if (distinct.size() >= 4) {
-    std::array<std::vector<double>, 4> alphas;
-    for (std::size_t q = 0; q < 4; ++q) {
-      const ParabolaFit parabola = fit_parabola(result.temperatures, result.values[q]);
-      result.parabolas[q] = parabola;
-      for (const double t : result.temperatures) {
-        alphas[q].push_back(parabola.derivative(t) / parabola.value(t) * per_mega_kelvin);
-      }
+// alpha(T) of a, b, c and V at every entry, from a parabola through x(T).
+std::array<std::vector<double>, 4> alpha_of_temperature(const ExpansionResult& result) {
+  std::array<std::vector<double>, 4> alphas;
+  for (std::size_t q = 0; q < 4; ++q) {
+    const ParabolaFit parabola = fit_parabola(result.temperatures, result.values[q]);
+    for (const double t : result.temperatures) {
+      alphas[q].push_back(parabola.derivative(t) / parabola.value(t) * per_mega_kelvin);
     }
-    result.alpha_of_t = std::move(alphas);
   }
+  return alphas;
+}
+
+}  // namespace
+
+std::variant<ExpansionResult, std::string> analyse_expansion(std::span<const SeriesPoint> series,
+                                                             StrainKind kind) {
+  if (series.size() < 3) {
+    return "it needs at least three accepted entries, the series has " +
+           std::to_string(series.size());
+  }
+  ExpansionResult result;
+  result.kind = kind;
+  sort_by_temperature(series, result);
+  const std::set<double> distinct(result.temperatures.begin(), result.temperatures.end());
+  if (distinct.size() < 2) return std::string("it needs at least two distinct temperatures");
+  result.median = (series.size() + 1) / 2 - 1;
+
+  std::array<PrincipalAxis, 3> tracked = track_principal_axes(series, result);
+  name_by_alpha(tracked, result);
+  mark_degenerate_axes(result);
+  fit_edges_and_volume(series, result);
+  if (distinct.size() >= 4) result.alpha_of_t = alpha_of_temperature(result);
   return result;
 }
 

@@ -52,7 +52,6 @@ struct ExpansionResult {
   // alpha(T) of a, b, c and V at every entry, from a parabola through
   // x(T); with fewer than four distinct temperatures, nothing.
   std::optional<std::array<std::vector<double>, 4>> alpha_of_t;
-  std::array<std::optional<ParabolaFit>, 4> parabolas;
 
   // The direction of axis `k` (0 for X1) at the median entry.
   std::optional<Eigen::Vector3d> median_direction(std::size_t k) const {

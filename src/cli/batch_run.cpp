@@ -6,7 +6,7 @@
 #include <string>
 
 #include "cli/batch_events.hpp"
-#include "cli/batch_options.hpp"
+#include "cli/command_line.hpp"
 #include "cli/expansion_step.hpp"
 #include "cli/messages.hpp"
 #include "formats/any_format_reader.hpp"
@@ -99,12 +99,10 @@ int run_batch(const BatchOptions& options, Messages& messages) {
 
 }  // namespace
 
-int batch_main(int argc, char** argv) {
-  const std::variant<BatchOptions, int> parsed = parse_batch_options(argc, argv);
-  if (const int* status = std::get_if<int>(&parsed)) return *status;
+int batch_main(const BatchOptions& options) {
   Messages messages;
   try {
-    return run_batch(std::get<BatchOptions>(parsed), messages);
+    return run_batch(options, messages);
   } catch (const RunFault& fault) {
     messages.line(fault.what());
     return fault.status();

@@ -2,9 +2,11 @@
 // line, with messages on standard error and no question asked.
 #pragma once
 
+#include "cli/command_line.hpp"
+
 namespace tkcell {
 
-// The whole batch run from the command line; gives the exit status.
-int batch_main(int argc, char** argv);
+// The whole batch run; gives the exit status.
+int batch_main(const BatchOptions& options);
 
 }  // namespace tkcell

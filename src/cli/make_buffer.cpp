@@ -1,6 +1,5 @@
 #include "cli/make_buffer.hpp"
 
-#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -22,15 +21,6 @@ namespace tkcell {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A number directly followed by K, as in 200K or 150.5K.
-constexpr const char* default_pattern = R"((\d+(?:\.\d+)?)K)";
-
-struct Options {
-  std::vector<std::string> files;
-  std::optional<std::string> title;
-  std::string pattern = default_pattern;
-};
 
 struct Listed {
   std::string file;
@@ -85,13 +75,13 @@ std::variant<double, std::string> temperature_of(const std::string& file, const 
   return file + " records no temperature and its path has none that --temperature-from finds";
 }
 
-int make_buffer(const Options& options, Messages& messages) {
+int make_buffer(const MakeBufferOptions& options, Messages& messages) {
   std::regex pattern;
   try {
-    pattern = std::regex(options.pattern);
+    pattern = std::regex(options.temperature_pattern);
   } catch (const std::regex_error& error) {
-    messages.line("--temperature-from: " + options.pattern + " is not a regular expression (" +
-                  error.what() + ")");
+    messages.line("--temperature-from: " + options.temperature_pattern +
+                  " is not a regular expression (" + error.what() + ")");
     return 2;
   }
   formats::AnyFormatReader reader;
@@ -137,34 +127,8 @@ int make_buffer(const Options& options, Messages& messages) {
 
 }  // namespace
 
-int make_buffer_main(int argc, char** argv) {
-  Options options;
-  CLI::App app(
-      "Writes a buffer file for FILEs to standard output, in ascending temperature:\n"
-      "the temperature a file records, else the first match of REGEX in its path.",
-      "tkcell --make-buffer");
-  bool make_buffer_flag = false;
-  app.add_flag("--make-buffer", make_buffer_flag, "write a buffer file for FILEs");
-  app.add_option("FILE", options.files, "processing files of the series")
-      ->required()
-      ->type_name("");
-  app.add_option("--title", options.title, "line 1 (default: the files' common folder)")
-      ->type_name("TEXT");
-  app.add_option("--temperature-from", options.pattern,
-                 "a temperature in the path (default: a number before K; the first group "
-                 "when there is one)")
-      ->type_name("REGEX");
+int make_buffer_main(const MakeBufferOptions& options) {
   Messages messages;
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp&) {
-    std::fputs(app.help().c_str(), stdout);
-    return 0;
-  } catch (const CLI::ParseError& error) {
-    messages.line(error.what());
-    messages.line("usage: tkcell --make-buffer [--title TEXT] [--temperature-from REGEX] FILE...");
-    return 2;
-  }
   try {
     return make_buffer(options, messages);
   } catch (const std::exception& error) {

@@ -3,10 +3,13 @@
 // shows; or nothing at all, when any file has none.
 #pragma once
 
+#include "cli/command_line.hpp"
+
 namespace tkcell {
 
 // Gives the exit status: 0 when the buffer file was written, 1 when a file
-// has no temperature or no reader knows it, 2 on a usage error.
-int make_buffer_main(int argc, char** argv);
+// has no temperature or no reader knows it, 2 when the pattern is not a
+// regular expression.
+int make_buffer_main(const MakeBufferOptions& options);
 
 }  // namespace tkcell

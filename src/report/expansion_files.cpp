@@ -70,7 +70,8 @@ std::string direction_text(const std::optional<Eigen::Vector3d>& direction) {
          padded(fixed_text((*direction)(2), 4), 7) + "]";
 }
 
-// Columns: name (1-6), alpha (7-18, 2 decimals), "+-", sd (21-28), direction.
+// Columns: name (1-6), alpha (7-18, 2 decimals), " +-" (19-21), sd (22-29, 2
+// decimals), the direction from 30 on.
 std::string coefficient_line(const char* name, const Coefficient& coefficient,
                              const std::string& direction) {
   std::string line = std::string(name);

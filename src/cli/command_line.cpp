@@ -1,0 +1,146 @@
+#include "cli/command_line.hpp"
+
+#include <CLI/CLI.hpp>
+#include <iostream>
+#include <memory>
+
+#include "cli/messages.hpp"
+#include "tkcell_version.hpp"
+
+namespace tkcell {
+
+namespace {
+
+constexpr const char* batch_usage = "usage: tkcell [OPTIONS] BUFFER_FILE  (tkcell --help for more)";
+constexpr const char* make_buffer_usage =
+    "usage: tkcell --make-buffer [--title TEXT] [--temperature-from REGEX] FILE...";
+
+constexpr const char* description =
+    "Unit cell and mosaicity of a temperature series, written as TK_parameters.xy\n"
+    "and eight TK_*.pgf curves. Without arguments tkcell asks; see man tkcell.";
+
+constexpr const char* footer =
+    "Exit status: 0 done, 1 a listed file is missing, 2 usage error, 8 or 10 a bad\n"
+    "DENZO value, 12 refused, 14 a write failed, 70 internal error.";
+
+int usage_error(const std::string& what, const char* usage) {
+  Messages messages;
+  messages.line(what);
+  messages.line(usage);
+  return 2;
+}
+
+std::optional<StrainKind> strain_named(const std::string& name) {
+  // A flag's value: "true" when given alone.
+  if (name == "true" || name == "lagrangian") return StrainKind::lagrangian;
+  if (name == "eulerian") return StrainKind::eulerian;
+  if (name == "infinitesimal") return StrainKind::infinitesimal;
+  return std::nullopt;
+}
+
+// Both forms in the usage line: one positional list serves both.
+class BothUsages : public CLI::Formatter {
+ public:
+  std::string make_usage(const CLI::App*, std::string) const override {
+    return "Usage: tkcell [OPTIONS] BUFFER_FILE\n"
+           "       tkcell --make-buffer [--title TEXT] [--temperature-from REGEX] FILE...\n";
+  }
+};
+
+// The parsed values, before they are sorted into one command.
+struct Parsed {
+  std::vector<std::string> arguments;
+  BatchOptions batch;
+  MakeBufferOptions make_buffer;
+  bool make_buffer_asked = false;
+  std::string strain;
+};
+
+// Options that belong to one form only, by their long names.
+constexpr const char* batch_only[] = {"--directory", "--csv", "--plot",  "--quiet",
+                                      "--expansion", "--svg", "--report"};
+constexpr const char* make_buffer_only[] = {"--title", "--temperature-from"};
+
+Command batch_command(const CLI::App& app, Parsed& parsed) {
+  for (const char* name : make_buffer_only) {
+    if (app.count(name) > 0)
+      return usage_error(std::string(name) + " needs --make-buffer", batch_usage);
+  }
+  if (parsed.arguments.size() != 1) {
+    return usage_error(
+        parsed.arguments.empty()
+            ? "BUFFER_FILE is required"
+            : "one BUFFER_FILE only, " + std::to_string(parsed.arguments.size()) + " given",
+        batch_usage);
+  }
+  parsed.batch.buffer_file = parsed.arguments.front();
+  if (!parsed.strain.empty()) {
+    parsed.batch.expansion = strain_named(parsed.strain);
+    if (!parsed.batch.expansion) {
+      return usage_error("--expansion: " + parsed.strain +
+                             " is not a strain (lagrangian, eulerian or infinitesimal)",
+                         batch_usage);
+    }
+  }
+  return parsed.batch;
+}
+
+Command make_buffer_command(const CLI::App& app, Parsed& parsed) {
+  for (const char* name : batch_only) {
+    if (app.count(name) > 0) {
+      return usage_error(std::string(name) + " is not an option of --make-buffer",
+                         make_buffer_usage);
+    }
+  }
+  if (parsed.arguments.empty()) return usage_error("FILE is required", make_buffer_usage);
+  parsed.make_buffer.files = std::move(parsed.arguments);
+  return parsed.make_buffer;
+}
+
+}  // namespace
+
+Command parse_command_line(int argc, char** argv) {
+  Parsed parsed;
+  CLI::App app(description, "tkcell");
+  app.formatter(std::make_shared<BothUsages>());
+  app.footer(footer);
+  app.set_version_flag("-V,--version", std::string("tkcell ") + tkcell_version);
+  app.add_option("BUFFER_FILE", parsed.arguments,
+                 "two title lines, then 'file temperature' per line")
+      ->type_name("");
+  app.add_option("-C,--directory", parsed.batch.directory,
+                 "change to DIR first; names are then relative to DIR")
+      ->type_name("DIR");
+  app.add_flag("--csv", parsed.batch.csv, "also write TK_parameters.csv, full precision");
+  app.add_flag("--plot", parsed.batch.plot, "run curvedit on each curve file at the end");
+  app.add_flag("-q,--quiet", parsed.batch.quiet, "no summary line");
+  // A flag with an optional value: --expansion or --expansion=eulerian, so
+  // that it never takes the buffer file as its value.
+  app.add_flag("--expansion", parsed.strain,
+               "thermal expansion; STRAIN: lagrangian (default), eulerian, infinitesimal")
+      ->option_text("[=STRAIN]");
+  app.add_flag("--svg", parsed.batch.svg, "also draw each curve as SVG (TK_cell_a.svg ...)");
+  app.add_flag("--report", parsed.batch.report, "also write TK_report.html");
+  app.add_flag("--make-buffer", parsed.make_buffer_asked,
+               "write a buffer file for the FILEs to standard output");
+  app.add_option("--title", parsed.make_buffer.title,
+                 "with --make-buffer: line 1 (default: the files' common folder)")
+      ->type_name("TEXT");
+  app.add_option("--temperature-from", parsed.make_buffer.temperature_pattern,
+                 "with --make-buffer: a temperature in the path (default: a number before K)")
+      ->type_name("REGEX");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    std::cout << app.help();
+    return 0;
+  } catch (const CLI::CallForVersion&) {
+    std::cout << "tkcell " << tkcell_version << '\n';
+    return 0;
+  } catch (const CLI::ParseError& error) {
+    return usage_error(error.what(), parsed.make_buffer_asked ? make_buffer_usage : batch_usage);
+  }
+  return parsed.make_buffer_asked ? make_buffer_command(app, parsed) : batch_command(app, parsed);
+}
+
+}  // namespace tkcell
