@@ -5,6 +5,7 @@
 #include "analysis/cell_with_uncertainty.hpp"
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace tkcell {
@@ -24,6 +25,14 @@ AngleTerms angle_terms(double degrees) {
 double metric_d(const AngleTerms& alpha, const AngleTerms& beta, const AngleTerms& gamma) {
   return 1.0 - alpha.cos * alpha.cos - beta.cos * beta.cos - gamma.cos * gamma.cos +
          2.0 * alpha.cos * beta.cos * gamma.cos;
+}
+
+bool cell_possible(const std::array<double, 6>& cell) {
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (!(cell[i] > 0.0) || !(cell[3 + i] > 0.0 && cell[3 + i] < 180.0)) return false;
+  }
+  return metric_d(angle_terms(cell[3]), angle_terms(cell[4]), angle_terms(cell[5])) > 0.0 &&
+         std::isfinite(cell[0] * cell[1] * cell[2]);
 }
 
 }  // namespace
@@ -59,8 +68,12 @@ double cell_volume_sd(const std::array<double, 6>& cell, const std::array<double
 
 CellWithUncertainty cell_with_uncertainty(const std::array<double, 6>& cell,
                                           const std::optional<std::array<double, 6>>& sd) {
-  CellWithUncertainty result{cell, sd, cell_volume(cell), std::nullopt};
-  if (sd) result.volume_sd = cell_volume_sd(cell, *sd);
+  CellWithUncertainty result{cell, sd, cell_possible(cell), cell_volume(cell), std::nullopt};
+  if (!result.possible) {
+    result.volume = std::numeric_limits<double>::quiet_NaN();
+  } else if (sd) {
+    result.volume_sd = cell_volume_sd(cell, *sd);
+  }
   return result;
 }
 

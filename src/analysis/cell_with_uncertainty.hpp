@@ -12,7 +12,11 @@ namespace tkcell {
 struct CellWithUncertainty {
   std::array<double, 6> cell{};  // a, b, c (Angstrom), alpha, beta, gamma (degrees)
   std::optional<std::array<double, 6>> sd;
-  double volume = 0.0;  // NaN when the angles cannot close
+  // A cell that can exist: lengths above 0, angles strictly between 0 and
+  // 180 degrees that close (1 - cos^2 alpha - cos^2 beta - cos^2 gamma +
+  // 2 cos alpha cos beta cos gamma above 0). Any other has no volume.
+  bool possible = true;
+  double volume = 0.0;  // NaN for a cell that is not possible
   std::optional<double> volume_sd;
 
   // The uncertainty of cell parameter `i` (0 to 5), when the file gives them.

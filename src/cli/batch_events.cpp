@@ -2,15 +2,35 @@
 
 #include <cmath>
 
+#include "cli/entry_line_advice.hpp"
+#include "output/parameter_table.hpp"
 #include "text_writing/number_text.hpp"
 
 namespace tkcell {
 
 namespace {
+
 // A file's own temperature further than this from the buffer file's is told.
 constexpr double temperature_tolerance = 0.5;
-constexpr const char* invalid_entry_reason =
-    "not a valid entry; it and the lines after it are ignored";
+
+constexpr const char* column_names[9] = {"temperature", "a",     "b",      "c",        "alpha",
+                                         "beta",        "gamma", "volume", "mosaicity"};
+
+std::string named(const std::string& name) {
+  return name.empty() ? "(empty name)" : name;
+}
+
+// What makes a cell impossible, in words.
+std::string why_impossible(const std::array<double, 6>& cell) {
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (!(cell[i] > 0.0)) return "a length is not above 0";
+  }
+  for (std::size_t i = 3; i < 6; ++i) {
+    if (!(cell[i] > 0.0 && cell[i] < 180.0)) return "an angle is not between 0 and 180 degrees";
+  }
+  return "its angles cannot close";
+}
+
 }  // namespace
 
 std::string slash_advice(const EntryPlace& place) {
@@ -24,15 +44,35 @@ std::string BatchEvents::where(const EntryPlace& place) const {
 }
 
 void BatchEvents::warn_notes(const EntryPlace& place, const FileNotes& notes) {
-  for (const std::string& note : notes) messages_.warning(where(place) + place.name + ": " + note);
+  for (const std::string& note : notes) {
+    messages_.warning(where(place) + named(place.name) + ": " + note);
+  }
 }
 
-void BatchEvents::files_opened() {
-  if (with_csv_) csv_.emplace();
-}
-
-void BatchEvents::close_csv() {
-  if (csv_) csv_->close();
+void BatchEvents::check_plausible(const Observation& observation, const EntryPlace& place) {
+  const std::string entry = where(place) + named(place.name);
+  if (!(observation.temperature.value > 0.0)) {
+    messages_.warning(entry + ": temperature " + place.temperature_text +
+                      " K: below absolute zero: degrees Celsius? add 273.15");
+  }
+  if (!observation.cell.possible) {
+    messages_.warning(entry + ": not a possible cell (" + why_impossible(observation.cell.cell) +
+                      "); it has no volume in the CSV and is left out of the analysis and the "
+                      "pictures");
+  }
+  const FileContents& contents = observation.contents;
+  const TableRow row{observation.temperature.single,
+                     contents.cell[0].single,
+                     contents.cell[1].single,
+                     contents.cell[2].single,
+                     contents.cell[3].single,
+                     contents.cell[4].single,
+                     contents.cell[5].single,
+                     observation.volume,
+                     contents.mosaicity ? contents.mosaicity->single : 0.0f};
+  for (std::size_t column = 0; column < row.size(); ++column) {
+    if (too_wide_for_files(column, row[column])) too_wide_[column].push_back(named(place.name));
+  }
 }
 
 void BatchEvents::accepted(const Observation& observation, const EntryPlace& place,
@@ -41,18 +81,21 @@ void BatchEvents::accepted(const Observation& observation, const EntryPlace& pla
   warn_notes(place, notes);
   if (const std::optional<double> recorded = observation.contents.file_temperature;
       recorded && std::fabs(*recorded - observation.temperature.value) > temperature_tolerance) {
-    messages_.warning(where(place) + place.name + " records " + shortest_text(*recorded) +
-                      " K, the buffer file gives " + shortest_text(observation.temperature.value) +
+    messages_.warning(where(place) + named(place.name) + " records " + shortest_text(*recorded) +
+                      " K, the buffer file gives " + place.temperature_text +
                       " K; the buffer file's is used");
   }
   if (place.slash_cut_quoted) {
-    messages_.warning(where(place) + "read as " + place.name + slash_advice(place));
+    messages_.warning(where(place) + "read as " + named(place.name) + slash_advice(place));
   }
-  if (csv_) csv_->write_row(observation);
+  check_plausible(observation, place);
+  auto& shared = temperatures_[observation.temperature.value];
+  if (shared.first++ == 0) shared.second = place.temperature_text;
   if (record_ != nullptr) {
-    record_->accepted.push_back(observation);
-    record_->entries.push_back(
-        {place.line, place.name, std::string(observation.contents.format), place.temperature, ""});
+    record_->accepted.push_back(
+        {observation, place.line, place.temperature_text, identity_basis, observation.cell, {}});
+    record_->entries.push_back({place.line, place.name, std::string(observation.contents.format),
+                                place.temperature_text, ""});
   }
 }
 
@@ -60,26 +103,55 @@ void BatchEvents::skipped(const EntryPlace& place, const NoCell& why, const File
   ++skipped_;
   warn_notes(place, notes);
   if (record_ != nullptr) {
-    record_->entries.push_back({place.line, place.name, "", place.temperature, why.reason});
+    record_->entries.push_back({place.line, place.name, "", place.temperature_text, why.reason});
   }
-  messages_.warning(where(place) + place.name + " " + why.reason + "; entry skipped" +
+  messages_.warning(where(place) + named(place.name) + " " + why.reason + "; entry skipped" +
                     slash_advice(place));
 }
 
-void BatchEvents::invalid_entry_line(long line) {
-  if (record_ != nullptr) {
-    record_->entries.push_back({line, "", "", 0.0, invalid_entry_reason});
-  }
-  messages_.warning(at_buffer_line(buffer_file_name_, line) + invalid_entry_reason);
+void BatchEvents::invalid_entry(long after_line, long line) {
+  const EntryLineAdvice advice = advise_on_entry(buffer_file_name_, after_line, line);
+  const std::string reason = "[" + advice.text + "] is not a valid entry: " + advice.advice +
+                             "; it and the lines after it are ignored";
+  if (record_ != nullptr) record_->entries.push_back({advice.line, "", "", "", reason});
+  messages_.warning(at_buffer_line(buffer_file_name_, advice.line) + reason);
 }
 
 void BatchEvents::file_missing(const EntryPlace& place) {
-  missing_report_ = where(place) + place.name + " does not exist" + slash_advice(place) +
+  missing_report_ = where(place) + named(place.name) + " does not exist" + slash_advice(place) +
                     "; the run stopped there";
 }
 
 std::string BatchEvents::explain_fault(const EntryPlace& place, const std::string& report) {
   return where(place) + report + slash_advice(place);
+}
+
+void BatchEvents::warn_about_series() {
+  for (std::size_t column = 0; column < too_wide_.size(); ++column) {
+    const std::vector<std::string>& entries = too_wide_[column];
+    if (entries.empty()) continue;
+    std::string names;
+    for (std::size_t i = 0; i < entries.size() && i < 10; ++i) {
+      names += (i > 0 ? ", " : "") + entries[i];
+    }
+    if (entries.size() > 10) names += " and " + std::to_string(entries.size() - 10) + " more";
+    messages_.warning(std::string(column_names[column]) +
+                      " too wide for its field in the table and the curve files, which show "
+                      "asterisks for it, at " +
+                      names + "; --csv keeps the full value");
+  }
+  if (written_ == 0) messages_.warning("no entry was accepted");
+}
+
+std::vector<std::string> BatchEvents::shared_temperatures() const {
+  std::vector<std::string> shared;
+  for (const auto& [value, count_and_text] : temperatures_) {
+    if (count_and_text.first > 1) {
+      shared.push_back(std::to_string(count_and_text.first) + " entries share " +
+                       count_and_text.second + " K");
+    }
+  }
+  return shared;
 }
 
 }  // namespace tkcell

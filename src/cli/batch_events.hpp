@@ -1,13 +1,15 @@
-// What a batch run tells about its entries: every skip and every entry a
-// slash cut short gets a warning that names the buffer file and the line;
-// accepted entries go on to the optional writers.
+// What a batch run tells about its entries: every skip, every entry a slash
+// cut short and every implausible value gets a warning that names the
+// buffer file and the line; accepted entries are collected for the end of
+// the run when it needs them.
 #pragma once
 
-#include <optional>
+#include <array>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "cli/messages.hpp"
-#include "report/parameter_csv.hpp"
 #include "series/collected_series.hpp"
 #include "series/series_run.hpp"
 
@@ -15,43 +17,53 @@ namespace tkcell {
 
 class BatchEvents : public SeriesEvents {
  public:
-  // `with_csv`: write TK_parameters.csv as well, created after the nine
-  // files. `record`, when given, keeps the whole series for the end of the
-  // run.
-  BatchEvents(Messages& messages, std::string buffer_file_name, bool with_csv,
+  // `record`, when given, keeps the whole series for the end of the run.
+  BatchEvents(Messages& messages, std::string buffer_file_name, bool keep_going,
               CollectedSeries* record)
       : messages_(messages),
         buffer_file_name_(std::move(buffer_file_name)),
-        with_csv_(with_csv),
+        keep_going_(keep_going),
         record_(record) {}
 
-  void files_opened() override;
+  void files_opened() override { files_opened_ = true; }
   void accepted(const Observation& observation, const EntryPlace& place,
                 const FileNotes& notes) override;
   void skipped(const EntryPlace& place, const NoCell& why, const FileNotes& notes) override;
-  void invalid_entry_line(long line) override;
+  void invalid_entry(long after_line, long line) override;
+  bool keep_going() const override { return keep_going_; }
   void file_missing(const EntryPlace& place) override;
   std::string explain_fault(const EntryPlace& place, const std::string& report) override;
 
-  // Closes TK_parameters.csv, if the run writes it; a failure ends the run.
-  void close_csv();
+  // The warnings about the series as a whole, at its end: values too wide
+  // for the table and curve files, no entry accepted.
+  void warn_about_series();
+
+  bool nine_files_opened() const { return files_opened_; }
   long written() const { return written_; }
   long skipped_count() const { return skipped_; }
+  // "3 entries share 200 K", for every temperature more than one entry has.
+  std::vector<std::string> shared_temperatures() const;
   // The report that ends the run at a missing file.
   const std::string& missing_report() const { return missing_report_; }
 
  private:
   std::string where(const EntryPlace& place) const;
   void warn_notes(const EntryPlace& place, const FileNotes& notes);
+  void check_plausible(const Observation& observation, const EntryPlace& place);
 
   Messages& messages_;
   std::string buffer_file_name_;
-  bool with_csv_;
-  std::optional<ParameterCsv> csv_;
+  bool keep_going_;
   CollectedSeries* record_;
+  bool files_opened_ = false;
   long written_ = 0;
   long skipped_ = 0;
   std::string missing_report_;
+  // For every column of the table (0 the temperature), the entries whose
+  // value shows as asterisks there.
+  std::array<std::vector<std::string>, 9> too_wide_;
+  // Entries by temperature, with its text.
+  std::map<double, std::pair<long, std::string>> temperatures_;
 };
 
 // The advice for a name a slash cut short, or nothing.

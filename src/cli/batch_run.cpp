@@ -17,8 +17,10 @@
 #include "records/run_fault.hpp"
 #include "records/text.hpp"
 #include "report/curve_pictures.hpp"
+#include "report/expansion_files.hpp"
 #include "report/html_report.hpp"
 #include "report/parameter_csv.hpp"
+#include "series/series_checks.hpp"
 #include "series/series_run.hpp"
 
 namespace tkcell {
@@ -37,11 +39,15 @@ void change_directory(const std::string& directory) {
 std::string summary(const BatchOptions& options, const BatchEvents& events,
                     const std::vector<std::string>& more_files) {
   std::string text = std::to_string(events.written()) +
-                     (events.written() == 1 ? " entry" : " entries") + " written, " +
-                     std::to_string(events.skipped_count()) + " skipped; wrote " +
-                     std::string(table_file_name) + ", 8 curve files (" +
-                     std::string(quantity_table.front().file_name) + " ... " +
-                     std::string(quantity_table.back().file_name) + ")";
+                     (events.written() == 1 ? " entry" : " entries") + " written";
+  const std::vector<std::string> shared = events.shared_temperatures();
+  for (std::size_t i = 0; i < shared.size(); ++i) {
+    text += (i == 0 ? " (" : "; ") + shared[i] + (i + 1 == shared.size() ? ")" : "");
+  }
+  text += ", " + std::to_string(events.skipped_count()) + " skipped; wrote " +
+          std::string(table_file_name) + ", 8 curve files (" +
+          std::string(quantity_table.front().file_name) + " ... " +
+          std::string(quantity_table.back().file_name) + ")";
   if (options.csv) text += ", " + std::string(parameter_csv_name);
   for (const std::string& name : more_files) text += ", " + name;
   if (!options.directory.empty()) text += " in " + options.directory;
@@ -58,19 +64,78 @@ void plot_every_curve(Messages& messages) {
   }
 }
 
+// The files of the pictures and the analysis a run was asked for.
+std::vector<std::string> analysis_files(const BatchOptions& options) {
+  std::vector<std::string> names;
+  if (options.expansion) names = expansion_file_names();
+  if (options.svg) {
+    for (const std::string& name : curve_svg_names()) names.push_back(name);
+  }
+  if (options.report) names.emplace_back(report_name);
+  return names;
+}
+
+// Files of an earlier run that this run would have written but did not:
+// removed, so that no file left beside the new ones is older than they are.
+void remove_stale(const std::vector<std::string>& names, const std::string& why,
+                  Messages& messages) {
+  std::string removed;
+  for (const std::string& name : names) {
+    std::error_code error;
+    if (std::filesystem::remove(name, error)) removed += (removed.empty() ? "" : ", ") + name;
+  }
+  if (!removed.empty()) messages.line("removed the earlier run's " + removed + ": " + why);
+}
+
+// A run that stopped early keeps a CSV of what it read, and no picture or
+// analysis of an earlier run.
+void end_stopped_run(const BatchOptions& options, CollectedSeries& record, bool files_opened,
+                     Messages& messages) {
+  if (options.csv && files_opened) {
+    try {
+      check_series(record, options.outlier_limit / 100.0);
+      write_parameter_csv(record);
+    } catch (const RunFault& fault) {
+      messages.line(fault.what());
+    }
+  } else if (options.csv) {
+    remove_stale({std::string(parameter_csv_name)}, "this run stopped before writing one",
+                 messages);
+  }
+  remove_stale(analysis_files(options), "this run stopped before writing them", messages);
+}
+
+void warn_series_notes(const std::vector<SeriesNote>& notes, const std::string& buffer_file,
+                       Messages& messages) {
+  for (const SeriesNote& note : notes) {
+    messages.warning(at_buffer_line(buffer_file, note.line) + note.file + ": " + note.text);
+  }
+}
+
 int run_batch(const BatchOptions& options, Messages& messages) {
   if (!options.directory.empty()) change_directory(options.directory);
   // The whole series is kept only for what needs it at the end.
   CollectedSeries record;
-  const bool keep_series = options.expansion || options.svg || options.report;
-  formats::AnyFormatReader reader(options.csv || keep_series);
-  BatchEvents events(messages, options.buffer_file, options.csv, keep_series ? &record : nullptr);
-  const SeriesRun run = run_series(options.buffer_file, reader, events);
-  events.close_csv();
+  const bool collect = options.csv || options.expansion || options.svg || options.report;
+  formats::AnyFormatReader reader(collect);
+  BatchEvents events(messages, options.buffer_file, options.keep_going,
+                     collect ? &record : nullptr);
+  SeriesRun run;
+  try {
+    run = run_series(options.buffer_file, reader, events);
+  } catch (const RunFault&) {
+    end_stopped_run(options, record, events.nine_files_opened(), messages);
+    throw;
+  }
   if (run.end == SeriesEnd::file_missing) {
     messages.line(events.missing_report());
+    end_stopped_run(options, record, true, messages);
     return exit_missing_x_file;
   }
+  events.warn_about_series();
+  warn_series_notes(check_series(record, options.outlier_limit / 100.0), options.buffer_file,
+                    messages);
+  if (options.csv) write_parameter_csv(record);
 
   std::vector<std::string> more_files;
   const std::string& title = run.title;
@@ -78,6 +143,9 @@ int run_batch(const BatchOptions& options, Messages& messages) {
   if (options.expansion) {
     expansion =
         run_expansion_step(record, *options.expansion, title, options.buffer_file, messages);
+    if (!expansion.result) {
+      remove_stale(expansion_file_names(), "this run made no expansion analysis", messages);
+    }
     more_files = expansion.files;
   }
   if (options.svg || options.report) {
@@ -94,7 +162,7 @@ int run_batch(const BatchOptions& options, Messages& messages) {
   }
   if (options.plot) plot_every_curve(messages);
   if (!options.quiet) messages.line(summary(options, events, more_files));
-  return exit_normal;
+  return options.strict && messages.warnings() > 0 ? exit_warned : exit_normal;
 }
 
 }  // namespace

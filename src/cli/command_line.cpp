@@ -13,15 +13,12 @@ namespace {
 
 constexpr const char* batch_usage = "usage: tkcell [OPTIONS] BUFFER_FILE  (tkcell --help for more)";
 constexpr const char* make_buffer_usage =
-    "usage: tkcell --make-buffer [--title TEXT] [--temperature-from REGEX] FILE...";
+    "usage: tkcell --make-buffer [OPTIONS] FILE...  (tkcell --help for more)";
 
-constexpr const char* description =
-    "Unit cell and mosaicity of a temperature series, written as TK_parameters.xy\n"
-    "and eight TK_*.pgf curves. Without arguments tkcell asks; see man tkcell.";
 
 constexpr const char* footer =
-    "Exit status: 0 done, 1 a listed file is missing, 2 usage error, 8 or 10 a bad\n"
-    "DENZO value, 12 refused, 14 a write failed, 70 internal error.";
+    "Exit status: 0 done, 1 a listed file is missing, 2 usage error, 3 warnings with\n"
+    "--strict, 8 or 10 a bad DENZO value, 12 refused, 14 write failed, 70 internal.";
 
 int usage_error(const std::string& what, const char* usage) {
   Messages messages;
@@ -38,13 +35,16 @@ std::optional<StrainKind> strain_named(const std::string& name) {
   return std::nullopt;
 }
 
-// Both forms in the usage line: one positional list serves both.
+// Both forms in the usage line, which says what the positionals are, so
+// that the help fits a screen.
 class BothUsages : public CLI::Formatter {
  public:
+  std::string make_description(const CLI::App*) const override { return {}; }
   std::string make_usage(const CLI::App*, std::string) const override {
-    return "Usage: tkcell [OPTIONS] BUFFER_FILE\n"
-           "       tkcell --make-buffer [--title TEXT] [--temperature-from REGEX] FILE...\n";
+    return "Usage: tkcell [OPTIONS] BUFFER_FILE    unit cell and mosaicity of a series\n"
+           "       tkcell --make-buffer [OPTIONS] FILE...     (no arguments: the dialogue)\n";
   }
+  std::string make_positionals(const CLI::App*) const override { return {}; }
 };
 
 // The parsed values, before they are sorted into one command.
@@ -54,12 +54,15 @@ struct Parsed {
   MakeBufferOptions make_buffer;
   bool make_buffer_asked = false;
   std::string strain;
+  std::string temperature_source = "file";
 };
 
 // Options that belong to one form only, by their long names.
-constexpr const char* batch_only[] = {"--directory", "--csv", "--plot",  "--quiet",
-                                      "--expansion", "--svg", "--report"};
-constexpr const char* make_buffer_only[] = {"--title", "--temperature-from"};
+constexpr const char* batch_only[] = {"--directory", "--csv",        "--plot",
+                                      "--quiet",     "--expansion",  "--svg",
+                                      "--report",    "--keep-going", "--outlier-limit"};
+constexpr const char* make_buffer_only[] = {"--title", "--temperature-from",
+                                            "--temperature-source"};
 
 Command batch_command(const CLI::App& app, Parsed& parsed) {
   for (const char* name : make_buffer_only) {
@@ -74,6 +77,9 @@ Command batch_command(const CLI::App& app, Parsed& parsed) {
         batch_usage);
   }
   parsed.batch.buffer_file = parsed.arguments.front();
+  if (!(parsed.batch.outlier_limit >= 0.0)) {
+    return usage_error("--outlier-limit: a percentage of 0 or more", batch_usage);
+  }
   if (!parsed.strain.empty()) {
     parsed.batch.expansion = strain_named(parsed.strain);
     if (!parsed.batch.expansion) {
@@ -94,6 +100,16 @@ Command make_buffer_command(const CLI::App& app, Parsed& parsed) {
   }
   if (parsed.arguments.empty()) return usage_error("FILE is required", make_buffer_usage);
   parsed.make_buffer.files = std::move(parsed.arguments);
+  parsed.make_buffer.strict = parsed.batch.strict;
+  if (parsed.temperature_source == "file") {
+    parsed.make_buffer.temperature_source = TemperatureSource::file;
+  } else if (parsed.temperature_source == "path") {
+    parsed.make_buffer.temperature_source = TemperatureSource::path;
+  } else {
+    return usage_error("--temperature-source: " + parsed.temperature_source +
+                           " is neither file nor path",
+                       make_buffer_usage);
+  }
   return parsed.make_buffer;
 }
 
@@ -101,7 +117,9 @@ Command make_buffer_command(const CLI::App& app, Parsed& parsed) {
 
 Command parse_command_line(int argc, char** argv) {
   Parsed parsed;
-  CLI::App app(description, "tkcell");
+  CLI::App app("", "tkcell");
+  // -h works as ever; its line would push the help past a screen.
+  app.set_help_flag("-h,--help", "this help (man tkcell tells everything)")->group("");
   app.formatter(std::make_shared<BothUsages>());
   app.footer(footer);
   app.set_version_flag("-V,--version", std::string("tkcell ") + tkcell_version);
@@ -121,6 +139,12 @@ Command parse_command_line(int argc, char** argv) {
       ->option_text("[=STRAIN]");
   app.add_flag("--svg", parsed.batch.svg, "also draw each curve as SVG (TK_cell_a.svg ...)");
   app.add_flag("--report", parsed.batch.report, "also write TK_report.html");
+  app.add_flag("--keep-going", parsed.batch.keep_going,
+               "skip an entry whose file is missing or unreadable");
+  app.add_flag("--strict", parsed.batch.strict, "exit 3 after any warning");
+  app.add_option("--outlier-limit", parsed.batch.outlier_limit,
+                 "far from the series above this % (default 5; 0: off)")
+      ->type_name("PCT");
   app.add_flag("--make-buffer", parsed.make_buffer_asked,
                "write a buffer file for the FILEs to standard output");
   app.add_option("--title", parsed.make_buffer.title,
@@ -129,6 +153,9 @@ Command parse_command_line(int argc, char** argv) {
   app.add_option("--temperature-from", parsed.make_buffer.temperature_pattern,
                  "with --make-buffer: a temperature in the path (default: a number before K)")
       ->type_name("REGEX");
+  app.add_option("--temperature-source", parsed.temperature_source,
+                 "with --make-buffer: file (default) or path wins")
+      ->type_name("WHICH");
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {

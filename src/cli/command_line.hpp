@@ -20,15 +20,24 @@ struct BatchOptions {
   std::optional<StrainKind> expansion;
   bool svg = false;
   bool report = false;
+  bool keep_going = false;     // skip a missing or unreadable entry file
+  bool strict = false;         // any warning makes the status 3
+  double outlier_limit = 5.0;  // per cent; 0 switches the check off
 };
 
 // A number directly followed by K, as in 200K or 150.5K.
 inline constexpr const char* default_temperature_pattern = R"((\d+(?:\.\d+)?)K)";
 
+// Which temperature --make-buffer takes when a file records one and its
+// path shows another; the other serves when the first is absent.
+enum class TemperatureSource { file, path };
+
 struct MakeBufferOptions {
   std::vector<std::string> files;
   std::optional<std::string> title;
   std::string temperature_pattern = default_temperature_pattern;
+  TemperatureSource temperature_source = TemperatureSource::file;
+  bool strict = false;  // any warning: status 1 and nothing written
 };
 
 // What to run, or the exit status when the run ends with the parse: 0 after

@@ -2,30 +2,48 @@
 
 #include "analysis/expansion.hpp"
 #include "report/expansion_files.hpp"
+#include "text_writing/number_text.hpp"
 
 namespace tkcell {
+
+std::vector<std::string> entries_left_out(const CollectedSeries& record,
+                                          const std::string& buffer_file) {
+  std::vector<std::string> left_out;
+  for (const EntryOutcome& entry : record.entries) {
+    if (entry.skipped_because.empty()) continue;
+    const std::string name = entry.file.empty() ? "" : entry.file + " ";
+    left_out.push_back(at_buffer_line(buffer_file, entry.line) + name + entry.skipped_because);
+  }
+  for (const CollectedEntry& entry : record.accepted) {
+    const std::string where = at_buffer_line(buffer_file, entry.line) + entry.observation.file;
+    if (!entry.matched.possible) {
+      left_out.push_back(where + " is not a possible cell");
+    } else if (entry.far) {
+      left_out.push_back(where + " is far from the series (" + fixed_text(*entry.far * 100.0, 1) +
+                         " %): another crystal or phase?");
+    }
+  }
+  return left_out;
+}
 
 ExpansionStep run_expansion_step(const CollectedSeries& record, StrainKind kind,
                                  const std::string& title, const std::string& buffer_file,
                                  Messages& messages) {
   std::vector<SeriesPoint> series;
-  ExpansionContext context{title, buffer_file, {}, {}};
-  for (const Observation& observation : record.accepted) {
-    series.push_back({observation.temperature.value, observation.cell.cell});
-    context.files.push_back(observation.file);
+  ExpansionContext context{title, buffer_file, {}, entries_left_out(record, buffer_file)};
+  for (const CollectedEntry& entry : record.accepted) {
+    if (!entry.analysed()) continue;
+    series.push_back({entry.observation.temperature.value, entry.matched.cell});
+    context.files.push_back(entry.observation.file);
   }
   auto analysed = analyse_expansion(series, kind);
   if (const std::string* why = std::get_if<std::string>(&analysed)) {
     messages.warning("no expansion analysis: " + *why);
     return {};
   }
-  for (const EntryOutcome& entry : record.entries) {
-    if (entry.skipped_because.empty()) continue;
-    context.warnings.push_back(at_buffer_line(buffer_file, entry.line) + entry.file + " " +
-                               entry.skipped_because + "; not in the analysis");
-  }
   ExpansionStep step{std::get<ExpansionResult>(std::move(analysed)),
-                     {expansion_text_name, expansion_csv_name, strain_csv_name}};
+                     {expansion_text_name, expansion_csv_name, strain_csv_name},
+                     context.left_out};
   write_expansion_files(*step.result, context);
   return step;
 }

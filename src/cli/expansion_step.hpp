@@ -1,5 +1,5 @@
-// The expansion analysis at the end of a batch run: the series collected,
-// analysed, and written, or a warning why not.
+// The expansion analysis at the end of a batch run: the checked series
+// analysed and written, or a warning why not.
 #pragma once
 
 #include <optional>
@@ -15,11 +15,19 @@ namespace tkcell {
 struct ExpansionStep {
   std::optional<ExpansionResult> result;  // nothing when the series cannot be analysed
   std::vector<std::string> files;         // written
+  std::vector<std::string> left_out;      // entries left out, each with where and why
 };
 
-// A series that cannot be analysed is a warning, not a fault.
+// The entries that the analysis takes are the accepted ones with a possible
+// cell that are not far from the series, in the reference setting. A series
+// that cannot be analysed is a warning, not a fault.
 ExpansionStep run_expansion_step(const CollectedSeries& record, StrainKind kind,
                                  const std::string& title, const std::string& buffer_file,
                                  Messages& messages);
+
+// Every entry of the buffer file left out of the analysis, with where it
+// stands and why.
+std::vector<std::string> entries_left_out(const CollectedSeries& record,
+                                          const std::string& buffer_file);
 
 }  // namespace tkcell

@@ -14,6 +14,7 @@ void Messages::line(std::string_view text) {
 }
 
 void Messages::warning(std::string_view text) {
+  ++warnings_;
   line("warning: " + std::string(text));
 }
 

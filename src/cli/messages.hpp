@@ -12,6 +12,11 @@ class Messages {
  public:
   void line(std::string_view text);
   void warning(std::string_view text);
+  // How many warnings were given (--strict makes any a status of its own).
+  long warnings() const { return warnings_; }
+
+ private:
+  long warnings_ = 0;
 };
 
 // Where a message about an entry points: "series.buf, line 7: ".

@@ -54,7 +54,7 @@ class DialogueEvents : public SeriesEvents {
 
   void accepted(const Observation&, const EntryPlace&, const FileNotes&) override {}
   void skipped(const EntryPlace&, const NoCell&, const FileNotes&) override {}
-  void invalid_entry_line(long line) override {
+  void invalid_entry(long /*after_line*/, long line) override {
     console_.write_record({" !! line ", std::to_string(line), " of ", buffer_file_name_,
                            " is not a valid entry: it and the lines after it are ignored !!"});
   }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "output/pgf_file.hpp"
 #include "records/fixed_field.hpp"
 #include "records/text.hpp"
 
@@ -39,12 +40,33 @@ void write_table_header(OutputFile& file, std::string_view title_line) {
 // 67-78  gamma        fixed 12.3
 // 79-88  volume       fixed 10.3
 // 89-96  mosaicity    fixed 8.3
+namespace {
+const Field row_layout[] = {
+    {FieldKind::fixed_point, 6, 2},     {FieldKind::fixed_point, 12, 5, 3},
+    {FieldKind::fixed_point, 12, 3, 3}, {FieldKind::fixed_point, 10, 3},
+    {FieldKind::fixed_point, 8, 3},
+};
+
+bool shows_asterisks(const Field& field, float value) {
+  std::string text;
+  append_fixed_point(text, value, field.width, field.decimals);
+  return text.find('*') != std::string::npos;
+}
+}  // namespace
+
+bool too_wide_for_files(std::size_t column, float value) {
+  std::size_t first = 0;
+  for (const Field& field : row_layout) {
+    if (column < first + static_cast<std::size_t>(field.repeat)) {
+      return shows_asterisks(field, value) || pgf_field_too_narrow(column == 0, value);
+    }
+    first += static_cast<std::size_t>(field.repeat);
+  }
+  return false;
+}
+
 void write_table_row(OutputFile& file, const TableRow& row) {
-  static const Field layout[] = {
-      {FieldKind::fixed_point, 6, 2},     {FieldKind::fixed_point, 12, 5, 3},
-      {FieldKind::fixed_point, 12, 3, 3}, {FieldKind::fixed_point, 10, 3},
-      {FieldKind::fixed_point, 8, 3},
-  };
+  const auto& layout = row_layout;
   std::array<FieldValue, 9> values;
   for (std::size_t i = 0; i < row.size(); ++i) values[i] = row[i];
   write_fixed_records(file, layout, values);

@@ -17,6 +17,7 @@ const Field two_texts[] = {{FieldKind::character}, {FieldKind::character}};
 const Field text_then_integer6[] = {{FieldKind::character}, {FieldKind::integer, 6}};
 const Field text_then_integer8[] = {{FieldKind::character}, {FieldKind::integer, 8}};
 const Field hash_rule[] = {{FieldKind::character_width, 1}, {FieldKind::character_width, 1, 0, 50}};
+const Field data_line_layout[] = {{FieldKind::fixed_point, 6, 2}, {FieldKind::fixed_point, 20, 5}};
 
 void write_text(OutputFile& file, std::span<const Field> layout, std::string_view text) {
   const FieldValue values[] = {text};
@@ -66,9 +67,15 @@ void write_entete_pgf(OutputFile& file, std::string_view quantity_code, std::str
 // 1-6   temperature  fixed 6.2
 // 7-26  value        fixed 20.5
 void write_pgf_data_line(OutputFile& file, float temperature, float value) {
-  static const Field layout[] = {{FieldKind::fixed_point, 6, 2}, {FieldKind::fixed_point, 20, 5}};
   const FieldValue values[] = {temperature, value};
-  write_fixed_records(file, layout, values);
+  write_fixed_records(file, data_line_layout, values);
+}
+
+bool pgf_field_too_narrow(bool temperature, float value) {
+  const Field& field = data_line_layout[temperature ? 0 : 1];
+  std::string text;
+  append_fixed_point(text, value, field.width, field.decimals);
+  return text.find('*') != std::string::npos;
 }
 
 void write_pgf_end_marker(OutputFile& file) {

@@ -17,6 +17,9 @@ void write_entete_pgf(OutputFile& file, std::string_view quantity_code, std::str
                       std::int32_t number_of_points);
 
 void write_pgf_data_line(OutputFile& file, float temperature, float value);
+// Whether a data line shows asterisks for the value (or, with
+// `temperature`, for the temperature).
+bool pgf_field_too_narrow(bool temperature, float value);
 void write_pgf_end_marker(OutputFile& file);
 
 }  // namespace tkcell

@@ -44,9 +44,14 @@ std::array<svg::Drawing, 8> curve_plots(const CollectedSeries& record, const std
   std::array<svg::Drawing, 8> plots;
   std::array<svg::Series, 8> data;
   std::size_t without_mosaicity = 0;
-  for (const Observation& observation : record.accepted) {
+  // A cell that cannot exist is not drawn; the others in the reference
+  // entry's setting, so that a curve does not jump where an entry was
+  // indexed in another.
+  for (const CollectedEntry& entry : record.accepted) {
+    if (!entry.matched.possible) continue;
+    const Observation& observation = entry.observation;
     const FileContents& contents = observation.contents;
-    const CellWithUncertainty& measured = observation.cell;
+    const CellWithUncertainty& measured = entry.matched;
     const double t = observation.temperature.value;
     for (std::size_t i = 0; i < 6; ++i)
       data[i].points.push_back({t, measured.cell[i], measured.sd_of(i)});
@@ -109,17 +114,25 @@ svg::Drawing strain_plot(const ExpansionResult& expansion, const std::string& ti
   return drawing;
 }
 
-std::vector<std::string> write_curve_svgs(const std::array<svg::Drawing, 8>& plots) {
+std::vector<std::string> curve_svg_names() {
   std::vector<std::string> names;
-  for (std::size_t q = 0; q < 8; ++q) {
-    std::string name(quantity_table[q].file_name);
+  for (const Quantity& quantity : quantity_table) {
+    std::string name(quantity.file_name);
     name.replace(name.size() - 3, 3, "svg");
+    names.push_back(name);
+  }
+  return names;
+}
+
+std::vector<std::string> write_curve_svgs(const std::array<svg::Drawing, 8>& plots) {
+  const std::vector<std::string> names = curve_svg_names();
+  for (std::size_t q = 0; q < 8; ++q) {
+    const std::string& name = names[q];
     OutputFile file = OutputFile::create(name);
     file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
     file.write(svg::render_svg(plots[q]));
     file.write("\n");
     file.close();
-    names.push_back(name);
   }
   return names;
 }

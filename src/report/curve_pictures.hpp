@@ -21,6 +21,10 @@ std::array<svg::Drawing, 8> curve_plots(const CollectedSeries& record, const std
 // The principal strains (per cent) against temperature with their lines.
 svg::Drawing strain_plot(const ExpansionResult& expansion, const std::string& title);
 
+// TK_cell_a.svg ... TK_mosaicity.svg: beside each curve file, its name with
+// .svg for .pgf.
+std::vector<std::string> curve_svg_names();
+
 // TK_cell_a.svg ... TK_mosaicity.svg beside the curve files; gives their names.
 std::vector<std::string> write_curve_svgs(const std::array<svg::Drawing, 8>& plots);
 

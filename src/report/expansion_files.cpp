@@ -113,7 +113,7 @@ void write_text(const ExpansionResult& result, const ExpansionContext& context) 
         "alpha(T) in TK_strain.csv needs four or more distinct temperatures; this series has "
         "fewer.");
   }
-  std::vector<std::string> notes = context.warnings;
+  std::vector<std::string> notes;
   std::string degenerate;
   for (std::size_t k = 0; k < 3; ++k) {
     if (result.degenerate[k])
@@ -128,6 +128,11 @@ void write_text(const ExpansionResult& result, const ExpansionContext& context) 
     file.write_record("");
     file.write_record("warnings:");
     for (const std::string& note : notes) file.write_record("  " + note);
+  }
+  if (!context.left_out.empty()) {
+    file.write_record("");
+    file.write_record("left out:");
+    for (const std::string& entry : context.left_out) file.write_record("  " + entry);
   }
   file.write_record("");
   file.write_record(std::string("Computed by tkcell ") + tkcell_version +
@@ -148,6 +153,10 @@ std::string_view strain_name(StrainKind kind) {
       break;
   }
   return "infinitesimal";
+}
+
+std::vector<std::string> expansion_file_names() {
+  return {expansion_text_name, expansion_csv_name, strain_csv_name};
 }
 
 void write_expansion_files(const ExpansionResult& result, const ExpansionContext& context) {

@@ -14,12 +14,17 @@ struct ExpansionContext {
   std::string title;
   std::string buffer_file;
   std::vector<std::string> files;  // of the analysed entries, in input order
-  std::vector<std::string> warnings;
+  // The entries of the buffer file left out of the analysis, each with where
+  // it stands and why.
+  std::vector<std::string> left_out;
 };
 
 inline constexpr const char* expansion_csv_name = "TK_expansion.csv";
 inline constexpr const char* strain_csv_name = "TK_strain.csv";
 inline constexpr const char* expansion_text_name = "TK_expansion.txt";
+
+// The three files' names.
+std::vector<std::string> expansion_file_names();
 
 void write_expansion_files(const ExpansionResult& result, const ExpansionContext& context);
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <map>
 
 #include "analysis/cell_with_uncertainty.hpp"
 #include "records/output_file.hpp"
@@ -39,17 +40,35 @@ std::string value_cell(double value, std::optional<double> sd) {
   return cell(text, true);
 }
 
+// What the checks of the series found about an accepted entry, if anything.
+std::string check_status(const CollectedEntry& entry) {
+  if (!entry.matched.possible) return "accepted; left out of the analysis: not a possible cell";
+  if (entry.far) {
+    return "accepted; left out of the expansion fit: far from the series (" +
+           fixed_text(*entry.far * 100.0, 1) + " %)";
+  }
+  if (entry.setting != identity_basis) {
+    return "accepted; taken in the reference setting as " + basis_text(entry.setting);
+  }
+  return "accepted";
+}
+
 void entries_table(std::string& html, const CollectedSeries& record) {
   html +=
       "<h2>Entries</h2><table class=\"entries\"><thead><tr><th>line</th><th>file</th>"
       "<th>format</th><th>T (K)</th><th>status</th></tr></thead><tbody>";
+  std::map<long, const CollectedEntry*> accepted;
+  for (const CollectedEntry& entry : record.accepted) accepted[entry.line] = &entry;
   for (const EntryOutcome& entry : record.entries) {
     const bool skipped = !entry.skipped_because.empty();
+    const auto found = accepted.find(entry.line);
+    const std::string status = skipped                   ? "skipped: " + entry.skipped_because
+                               : found != accepted.end() ? check_status(*found->second)
+                                                         : "accepted";
     html += skipped ? "<tr class=\"skipped\">" : "<tr class=\"accepted\">";
     html += cell(std::to_string(entry.line), true) + cell(escape_markup(entry.file)) +
-            cell(escape_markup(entry.format)) +
-            cell(entry.file.empty() ? "" : escape_markup(csv_number(entry.temperature)), true) +
-            cell(skipped ? "skipped: " + escape_markup(entry.skipped_because) : "accepted");
+            cell(escape_markup(entry.format)) + cell(escape_markup(entry.temperature), true) +
+            cell(escape_markup(status));
     html += "</tr>";
   }
   html += "</tbody></table>";
@@ -62,7 +81,8 @@ void values_table(std::string& html, const CollectedSeries& record) {
       "<th>c (\xC3\x85)</th><th>\xCE\xB1 (\xC2\xB0)</th><th>\xCE\xB2 (\xC2\xB0)</th>"
       "<th>\xCE\xB3 (\xC2\xB0)</th><th>V (\xC3\x85\xC2\xB3)</th><th>mosaicity (\xC2\xB0)</th>"
       "<th>file T (K)</th></tr></thead><tbody>";
-  for (const Observation& observation : record.accepted) {
+  for (const CollectedEntry& entry : record.accepted) {
+    const Observation& observation = entry.observation;
     const FileContents& contents = observation.contents;
     const CellWithUncertainty& measured = observation.cell;
     html += "<tr>" + cell(escape_markup(observation.file)) + cell(escape_markup(contents.format)) +

@@ -1,23 +1,17 @@
 // TK_parameters.csv: the accepted entries at full precision, for programs
-// that should not parse fixed columns.
+// that should not parse fixed columns. Written at the end of the run, when
+// the checks of the series have found each entry's setting.
 #pragma once
 
-#include "records/output_file.hpp"
-#include "series/observation.hpp"
+#include <string_view>
+
+#include "series/collected_series.hpp"
 
 namespace tkcell {
 
 inline constexpr std::string_view parameter_csv_name = "TK_parameters.csv";
 
-class ParameterCsv {
- public:
-  // Creates the file with its header row; a refusal is a fault.
-  ParameterCsv();
-  void write_row(const Observation& observation);
-  void close() { file_.close(); }
-
- private:
-  OutputFile file_;
-};
+// The whole file; a refusal or a failed write is a fault.
+void write_parameter_csv(const CollectedSeries& series);
 
 }  // namespace tkcell

@@ -1,10 +1,12 @@
-// What the end of a run needs of the whole series: kept only when an
-// analysis or a picture is asked for, so memory stays flat otherwise.
+// What the end of a batch run needs of the whole series: kept only when the
+// CSV, an analysis or a picture is asked for, so memory stays flat otherwise.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "analysis/cell_setting.hpp"
 #include "series/observation.hpp"
 
 namespace tkcell {
@@ -13,13 +15,26 @@ namespace tkcell {
 struct EntryOutcome {
   long line = 0;
   std::string file;
-  std::string format;  // empty when the entry was skipped
-  double temperature = 0.0;
+  std::string format;           // empty when the entry was skipped
+  std::string temperature;      // as the buffer file writes it
   std::string skipped_because;  // empty when the entry was accepted
 };
 
+// An accepted entry, with what the checks of the series found.
+struct CollectedEntry {
+  Observation observation;
+  long line = 0;                           // in the buffer file
+  std::string temperature_text;            // as the buffer file writes it
+  ChangeOfBasis setting = identity_basis;  // into the reference entry's setting
+  CellWithUncertainty matched;             // the cell in the reference entry's setting
+  std::optional<double> far;               // set when far from the series: d as a fraction
+
+  // Whether the analyses (the expansion fit) take the entry.
+  bool analysed() const { return matched.possible && !far; }
+};
+
 struct CollectedSeries {
-  std::vector<Observation> accepted;
+  std::vector<CollectedEntry> accepted;
   std::vector<EntryOutcome> entries;
 };
 

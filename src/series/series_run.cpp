@@ -8,6 +8,7 @@
 #include "records/read_status.hpp"
 #include "records/run_fault.hpp"
 #include "records/text.hpp"
+#include "text_writing/number_text.hpp"
 
 namespace tkcell {
 
@@ -49,16 +50,21 @@ SeriesEnd run_entry_loop(BufferFile& buffer, OutputFiles& files, EntryFileReader
   // The name and the temperature carry over: an entry may leave either out.
   std::string entry_name = blank_text(entry_name_length);
   RealWithText temperature;
+  long previous_line = buffer.lines().line_number();
   for (;;) {
     StatementEnd end;
     const int status = read_buffer_entry(buffer, entry_name, temperature, &end);
     const long line = buffer.lines().line_number();
     if (status != read_ok) {
-      if (status > 0) events.invalid_entry_line(line);
+      if (status > 0) events.invalid_entry(previous_line, line);
       return SeriesEnd::entries_ended;
     }
+    previous_line = line;
     const FileNumber entry_temperature = file_number(temperature, reader.read_doubles());
-    EntryPlace place{line, std::string(f_trim(entry_name)), entry_temperature.value, std::nullopt};
+    EntryPlace place{
+        line, std::string(f_trim(entry_name)), entry_temperature.value,
+        temperature.text.empty() ? shortest_text(entry_temperature.value) : temperature.text,
+        std::nullopt};
     if (end.slash_cut_value) place.slash_cut_quoted = quoted_entry(end);
 
     FileNotes notes;
@@ -67,13 +73,19 @@ SeriesEnd run_entry_loop(BufferFile& buffer, OutputFiles& files, EntryFileReader
       // The existence test and the open are one call: a name that exists but
       // cannot be opened is a refusal, not a missing file.
       std::optional<InputFile> opened = InputFile::open_if_exists(place.name);
-      if (!opened) {
+      if (!opened && events.keep_going()) {
+        read = NoCell{"does not exist"};
+      } else if (!opened) {
         events.file_missing(place);
         return SeriesEnd::file_missing;
+      } else {
+        read = reader.read(std::move(*opened), notes);
       }
-      read = reader.read(std::move(*opened), notes);
     } catch (const RunFault& fault) {
-      throw RunFault(fault.status(), events.explain_fault(place, fault.what()));
+      if (fault.status() != exit_refused || !events.keep_going()) {
+        throw RunFault(fault.status(), events.explain_fault(place, fault.what()));
+      }
+      read = NoCell{std::string("cannot be read (") + fault.what() + ")"};
     }
     if (const NoCell* none = std::get_if<NoCell>(&read)) {
       events.skipped(place, *none, notes);

@@ -16,9 +16,10 @@ namespace tkcell {
 
 // Where an entry stands in the buffer file.
 struct EntryPlace {
-  long line = 0;             // in the buffer file, counted from 1
-  std::string name;          // the entry's file name, trailing blanks removed
-  double temperature = 0.0;  // the buffer file's, as its text states it
+  long line = 0;                 // in the buffer file, counted from 1
+  std::string name;              // the entry's file name, trailing blanks removed
+  double temperature = 0.0;      // the buffer file's, as its text states it
+  std::string temperature_text;  // as the buffer file writes it
   // When a slash cut the name short: the entry written with the name quoted
   // (`'100K/CORRECT.LP' 100`), which is what the user meant.
   std::optional<std::string> slash_cut_quoted;
@@ -33,8 +34,12 @@ class SeriesEvents {
   virtual void accepted(const Observation& observation, const EntryPlace& place,
                         const FileNotes& notes) = 0;
   virtual void skipped(const EntryPlace& place, const NoCell& why, const FileNotes& notes) = 0;
-  // The entries end at a line that is not a valid entry.
-  virtual void invalid_entry_line(long line) = 0;
+  // The entries end at an entry that is not valid: the read of the entry
+  // that starts after line `after_line` failed at line `line`.
+  virtual void invalid_entry(long after_line, long line) = 0;
+  // Whether an entry whose file is missing or cannot be opened or read is
+  // skipped (told as skipped) rather than ending the run.
+  virtual bool keep_going() const { return false; }
   // The entry's file does not exist: the loop ends early.
   virtual void file_missing(const EntryPlace& place) = 0;
   // A fault that ends the run while the entry's file is read: the report

@@ -1,5 +1,7 @@
 #include "text_writing/csv_fields.hpp"
 
+#include <cmath>
+
 #include "text_writing/number_text.hpp"
 
 namespace tkcell {
@@ -16,6 +18,8 @@ std::string csv_text(std::string_view text) {
 }
 
 std::string csv_number(double value) {
+  // An undefined value (a cell that cannot exist has no volume) is empty.
+  if (!std::isfinite(value)) return {};
   return shortest_text(value);
 }
 

@@ -11,6 +11,7 @@
 namespace tkcell {
 
 std::string csv_text(std::string_view text);
+// A value that is not finite is an empty field.
 std::string csv_number(double value);
 // An absent value is an empty field.
 std::string csv_number(const std::optional<double>& value);

@@ -123,8 +123,9 @@ TEST(Batch, WarnsAboutEverySkipAndTheInvalidLineAndSumsUp) {
             "CIF, mmCIF, SHELX, scalepack, MTZ and AIMLESS); entry skipped\n"
             "tkcell: warning: series.buf, line 4: tiny.x has cell edge a = 1e-05, below "
             "0.0001; entry skipped\n"
-            "tkcell: warning: series.buf, line 6: not a valid entry; it and the lines after it "
-            "are ignored\n"
+            "tkcell: warning: series.buf, line 6: [e3.x hot] is not a valid entry: hot is not a "
+            "number: write the temperature in kelvin as a number; it and the lines after it are "
+            "ignored\n"
             "tkcell: 1 entry written, 2 skipped; wrote TK_parameters.xy, 8 curve files "
             "(TK_cell_a.pgf ... TK_mosaicity.pgf)\n");
   EXPECT_EQ(folder.harness.run_with({"-q", "series.buf"}).errors.find("written"),
@@ -192,11 +193,11 @@ TEST(Batch, CsvHoldsTheFilesValuesAtFullPrecision) {
   const auto end = std::to_chars(volume, volume + sizeof volume, long_volume).ptr;
   EXPECT_EQ(folder.read("TK_parameters.csv"),
             crlf({"file,format,temperature,a,b,c,alpha,beta,gamma,volume,mosaicity,sd_a,sd_b,"
-                  "sd_c,sd_alpha,sd_beta,sd_gamma,sd_volume,file_temperature",
+                  "sd_c,sd_alpha,sd_beta,sd_gamma,sd_volume,file_temperature,setting",
                   "long.x,denzo,150,12.345678901234,60,70,90,90,90," + std::string(volume, end) +
-                      ",0.1234567890123,,,,,,,,",
-                  "exp.x,denzo,77.125,12,50,70,90,90,90,42000,,,,,,,,,",
-                  "\"a,'b'.x\",denzo,300.000000000001,50,60,70,90,90,90,210000,1.5,,,,,,,,"}));
+                      ",0.1234567890123,,,,,,,,,\"a,b,c\"",
+                  "exp.x,denzo,77.125,12,50,70,90,90,90,42000,,,,,,,,,,\"a,b,c\"",
+                  "\"a,'b'.x\",denzo,300.000000000001,50,60,70,90,90,90,210000,1.5,,,,,,,,,\"a,b,c\""}));
   // The table keeps its single-precision values.
   EXPECT_NE(folder.read("TK_parameters.xy").find("300.00    50.00000"), std::string::npos);
 }
@@ -265,7 +266,7 @@ TEST(Batch, FaultsEndWithTheirStatusAndKeepWhatWasWritten) {
     if (fault.rows_kept > 0) {
       EXPECT_TRUE(folder.read("TK_cell_a.pgf").ends_with("  1.00            50.00000\r\n"));
       EXPECT_TRUE(folder.read("TK_parameters.csv")
-                      .ends_with("\r\ngood.x,denzo,1,50,60,70,90,90,90,210000,,,,,,,,,\r\n"));
+                      .ends_with("\r\ngood.x,denzo,1,50,60,70,90,90,90,210000,,,,,,,,,,\"a,b,c\"\r\n"));
     }
   }
   Folder folder;

@@ -124,7 +124,7 @@ TEST(MixedFormats, OneFileOfEveryProgramInOneSeries) {
     expected_table += std::string(row) + "\r\n";
     expected_csv += e.name + "," + e.format + "," + std::to_string(100 + i) + "," + shortest(e.a) +
                     ",20,30,90,90,90," + shortest(volume) + "," + e.mosaicity + "," + e.sd + "," +
-                    e.file_temperature + "\r\n";
+                    e.file_temperature + ",\"a,b,c\"\r\n";
   }
   EXPECT_EQ(table, expected_table);
   EXPECT_EQ(csv, expected_csv);

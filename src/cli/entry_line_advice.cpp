@@ -1,0 +1,99 @@
+#include "cli/entry_line_advice.hpp"
+
+#include <fstream>
+#include <vector>
+
+#include "input/buffer_file.hpp"
+#include "records/real_number.hpp"
+
+namespace tkcell {
+
+namespace {
+
+// A quoted line is cut after this many characters.
+constexpr std::size_t longest_quote = 160;
+
+struct Token {
+  std::size_t begin = 0, end = 0;  // in the line
+  bool quoted = false;
+};
+
+// The line's values as the buffer file's reader separates them: by blanks,
+// tabs and commas, a quoted value whole.
+std::vector<Token> tokens_of(const std::string& line) {
+  std::vector<Token> tokens;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    const char c = line[i];
+    if (c == ' ' || c == '\t' || c == ',') {
+      ++i;
+      continue;
+    }
+    Token token{i, i, c == '\'' || c == '"'};
+    if (token.quoted) {
+      std::size_t close = line.find(c, i + 1);
+      token.end = close == std::string::npos ? line.size() : close + 1;
+    } else {
+      while (token.end < line.size() && line[token.end] != ' ' && line[token.end] != '\t' &&
+             line[token.end] != ',') {
+        ++token.end;
+      }
+    }
+    tokens.push_back(token);
+    i = token.end;
+  }
+  return tokens;
+}
+
+bool is_number(std::string_view text) {
+  double value = 0.0;
+  const ParseRealResult result = parse_real(text.data(), text.data() + text.size(), value);
+  return !text.empty() && result.ec == std::errc{} && result.ptr == text.data() + text.size();
+}
+
+bool is_blank(const std::string& line) {
+  return line.find_first_not_of(" \t") == std::string::npos;
+}
+
+std::string advice_for(const std::string& line, long start, long failed_line) {
+  const std::vector<Token> tokens = tokens_of(line);
+  const auto text_of = [&](const Token& token) {
+    return line.substr(token.begin, token.end - token.begin);
+  };
+  const char first = line[line.find_first_not_of(" \t")];
+  if (first == '#' || first == '!' || first == ';') return "buffer files have no comment lines";
+  if (tokens.size() == 1 && failed_line > start) {
+    return "has no temperature on its line (the read went on to line " +
+           std::to_string(failed_line) + ")";
+  }
+  if (tokens.size() >= 3 && !tokens.front().quoted && is_number(text_of(tokens.back()))) {
+    const Token& last_of_name = tokens[tokens.size() - 2];
+    const std::string name =
+        line.substr(tokens.front().begin, last_of_name.end - tokens.front().begin);
+    return "a name with blanks must be quoted: " + quoted_entry_name(name) + " " +
+           text_of(tokens.back());
+  }
+  if (tokens.size() >= 2 && !is_number(text_of(tokens[1]))) {
+    return text_of(tokens[1]) + " is not a number: write the temperature in kelvin as a number";
+  }
+  return "it cannot be read as a file name and a temperature";
+}
+
+}  // namespace
+
+EntryLineAdvice advise_on_entry(const std::string& buffer_file, long after_line, long failed_line) {
+  EntryLineAdvice advice{failed_line, "", "it cannot be read as a file name and a temperature"};
+  std::ifstream file(buffer_file, std::ios::binary);
+  std::string line;
+  for (long number = 1; number <= failed_line && std::getline(file, line); ++number) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (number <= after_line || is_blank(line)) continue;
+    advice.line = number;
+    advice.text = line.size() > longest_quote ? line.substr(0, longest_quote) + "..." : line;
+    advice.advice = advice_for(line, number, failed_line);
+    break;
+  }
+  return advice;
+}
+
+}  // namespace tkcell

@@ -1,0 +1,25 @@
+// The checks of a collected series for what real series get wrong, made
+// once before the CSV, the analysis and the pictures: entries indexed in
+// another setting are taken in the reference entry's (the lowest
+// temperature's), and entries far from their neighbours (another crystal or
+// phase) are marked to be left out of the fits.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "series/collected_series.hpp"
+
+namespace tkcell {
+
+// What a check found about one entry.
+struct SeriesNote {
+  long line = 0;  // in the buffer file
+  std::string file;
+  std::string text;
+};
+
+// `outlier_limit`: a fraction; 0 switches the check of far entries off.
+std::vector<SeriesNote> check_series(CollectedSeries& series, double outlier_limit);
+
+}  // namespace tkcell
