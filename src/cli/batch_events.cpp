@@ -71,7 +71,9 @@ void BatchEvents::check_plausible(const Observation& observation, const EntryPla
                      observation.volume,
                      contents.mosaicity ? contents.mosaicity->single : 0.0f};
   for (std::size_t column = 0; column < row.size(); ++column) {
-    if (too_wide_for_files(column, row[column])) too_wide_[column].push_back(named(place.name));
+    if (too_wide_for_files(column, row[column])) {
+      too_wide_[column].push_back(named(place.name) + " (line " + std::to_string(place.line) + ")");
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 #include "cli/make_buffer.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "records/file_io.hpp"
 #include "records/run_fault.hpp"
 #include "text_writing/csv_fields.hpp"
+#include "text_writing/number_text.hpp"
 #include "tkcell_version.hpp"
 
 namespace tkcell {
@@ -59,9 +61,16 @@ std::string common_folder(const std::vector<std::string>& files) {
   return common ? common->string() : std::string();
 }
 
-// The file's temperature, or why it has none that can be used.
-std::variant<double, std::string> temperature_of(const std::string& file, const std::regex& pattern,
-                                                 formats::AnyFormatReader& reader) {
+// The temperatures a file records and its path shows, or why the file
+// cannot be listed.
+struct Temperatures {
+  std::optional<double> file;
+  std::optional<double> path;
+};
+
+std::variant<Temperatures, std::string> temperatures_of(const std::string& file,
+                                                        const std::regex& pattern,
+                                                        formats::AnyFormatReader& reader) {
   CellOrReason read = NoCell{};
   try {
     FileNotes notes;
@@ -70,9 +79,26 @@ std::variant<double, std::string> temperature_of(const std::string& file, const 
     return std::string(fault.what());
   }
   if (const NoCell* none = std::get_if<NoCell>(&read)) return file + " " + none->reason;
-  if (const auto recorded = std::get<FileContents>(read).file_temperature) return *recorded;
-  if (const auto shown = temperature_in_path(file, pattern)) return *shown;
-  return file + " records no temperature and its path has none that --temperature-from finds";
+  const Temperatures found{std::get<FileContents>(read).file_temperature,
+                           temperature_in_path(file, pattern)};
+  if (!found.file && !found.path) {
+    return file + " records no temperature and its path has none that --temperature-from finds";
+  }
+  return found;
+}
+
+// The temperature the buffer file lists: the source asked for, else the
+// other; a disagreement of more than half a kelvin is a warning.
+double chosen_temperature(const std::string& file, const Temperatures& found,
+                          TemperatureSource source, Messages& messages) {
+  if (found.file && found.path && std::fabs(*found.file - *found.path) > 0.5) {
+    messages.warning(file + ": file says " + shortest_text(*found.file) + " K, path says " +
+                     shortest_text(*found.path) + " K; the " +
+                     (source == TemperatureSource::file ? "file's" : "path's") +
+                     " is used (--temperature-source)");
+  }
+  if (source == TemperatureSource::path) return found.path ? *found.path : *found.file;
+  return found.file ? *found.file : *found.path;
 }
 
 int make_buffer(const MakeBufferOptions& options, Messages& messages) {
@@ -94,12 +120,17 @@ int make_buffer(const MakeBufferOptions& options, Messages& messages) {
                          " characters; run from a folder nearer to it");
       continue;
     }
-    const auto temperature = temperature_of(file, pattern, reader);
-    if (const std::string* problem = std::get_if<std::string>(&temperature)) {
+    const auto found = temperatures_of(file, pattern, reader);
+    if (const std::string* problem = std::get_if<std::string>(&found)) {
       problems.push_back(*problem);
     } else {
-      listed.push_back({file, std::get<double>(temperature)});
+      listed.push_back({file, chosen_temperature(file, std::get<Temperatures>(found),
+                                                 options.temperature_source, messages)});
     }
+  }
+  if (options.strict && messages.warnings() > 0) {
+    messages.line("no buffer file written: --strict, and there were warnings");
+    return 1;
   }
   if (!problems.empty()) {
     for (const std::string& problem : problems) messages.line(problem);

@@ -1,5 +1,7 @@
 #include "formats/any_format_reader.hpp"
 
+#include <cerrno>
+
 #include <functional>
 
 #include "formats/readers.hpp"
@@ -17,13 +19,20 @@ constexpr std::size_t largest_text = 64 * 1024 * 1024;
 constexpr std::size_t largest_xds_header = 1024 * 1024;
 constexpr std::string_view xds_header_end = "!END_OF_HEADER";
 
-// Reads on into `bytes` until `enough` says so, the file ends, or `limit`.
+[[noreturn]] void read_failed(const std::string& name, int error) {
+  throw RunFault(exit_refused, "cannot read " + name + ": " + io::describe_errno(error));
+}
+
+// Reads on into `bytes` until `enough` says so, the file ends, or `limit`. A
+// read that fails is a fault, never the file's end.
 template <typename Enough>
-void read_until(int fd, std::string& bytes, std::size_t limit, Enough enough) {
+void read_until(const std::string& name, int fd, std::string& bytes, std::size_t limit,
+                Enough enough) {
   char block[16384];
   while (bytes.size() < limit && !enough(bytes)) {
     const long got = io::read_some(fd, block, sizeof block);
-    if (got <= 0) return;
+    if (got < 0) read_failed(name, errno);
+    if (got == 0) return;
     bytes.append(block, static_cast<std::size_t>(got));
   }
 }
@@ -38,12 +47,16 @@ CellOrReason read_text_formats(const TextFile& file, FileNotes& notes) {
       [&] { return read_aimless_log(file, notes); }, [&] { return read_shelx(file, notes); },
       [&] { return read_scalepack(file); },
   };
+  std::string reasons;
   for (const Reader& reader : readers) {
-    if (FormatResult result = reader(); result.is_this_format()) return std::move(result).take();
+    FormatResult result = reader();
+    if (result.is_this_format()) return std::move(result).take();
+    if (!result.why_not().empty()) reasons += "; " + result.why_not();
   }
   return NoCell{
       "has no unit cell line, nor a cell any other reader finds (tried XDS CORRECT.LP, "
-      "XDS_ASCII.HKL, GXPARM.XDS, DIALS .expt, CIF, mmCIF, SHELX, scalepack, MTZ and AIMLESS)"};
+      "XDS_ASCII.HKL, GXPARM.XDS, DIALS .expt, CIF, mmCIF, SHELX, scalepack, MTZ and AIMLESS)" +
+      reasons};
 }
 
 CellOrReason AnyFormatReader::read(InputFile file, FileNotes& notes) {
@@ -56,12 +69,18 @@ CellOrReason AnyFormatReader::read(InputFile file, FileNotes& notes) {
   if (looks_like_mtz(first)) return read_mtz(x_file.file());
   if (looks_like_xds_ascii(first)) {
     text_.assign(first);
-    read_until(fd, text_, largest_xds_header, [](const std::string& bytes) {
+    read_until(name, fd, text_, largest_xds_header, [](const std::string& bytes) {
       return bytes.find(xds_header_end) != std::string::npos;
     });
     return read_xds_ascii(std::string_view(text_).substr(0, text_.find(xds_header_end)), notes);
   }
-  if (x_file.first_line(XLabel::unit_cell).found) return read_denzo(x_file, read_doubles());
+  const bool denzo = x_file.first_line(XLabel::unit_cell).found;
+  if (x_file.read_failed()) read_failed(name, x_file.read_error());
+  if (denzo) {
+    CellOrReason reading = read_denzo(x_file, read_doubles());
+    if (x_file.read_failed()) read_failed(name, x_file.read_error());
+    return reading;
+  }
   // Not DENZO output: the text readers take the whole file, which one read
   // usually held; a larger one is read again.
   if (const std::optional<std::string_view> whole = x_file.whole_file()) {
@@ -69,7 +88,7 @@ CellOrReason AnyFormatReader::read(InputFile file, FileNotes& notes) {
   }
   text_.clear();
   if (!io::seek_to_start(fd)) throw RunFault(exit_refused, "cannot read " + name + " again");
-  read_until(fd, text_, largest_text + 1, [](const std::string&) { return false; });
+  read_until(name, fd, text_, largest_text + 1, [](const std::string&) { return false; });
   if (text_.size() > largest_text) {
     return NoCell{
         "has no DENZO unit cell line, and is too large (over 64 MiB) for the other "

@@ -164,7 +164,7 @@ FormatResult read_cif(const TextFile& file, FileNotes& notes) {
       look_up_cif_block(file.bytes, std::string(file.name),
                         {wanted_tags(small_molecule), wanted_tags(macromolecular)});
   if (lookup.error) {
-    return NoCell{"is not a CIF file that can be read: " + lookup.error->message};
+    return FormatResult::not_this_format("as a CIF file: " + lookup.error->message);
   }
   if (lookup.block) {
     return read_block(lookup.block->values, *kinds[lookup.block->kind], file.bytes, notes);

@@ -1,15 +1,33 @@
 // SHELX .ins and .res: CELL lambda a b c alpha beta gamma, the uncertainties
 // from ZERR Z sa sb sc salpha sbeta sgamma, the temperature from TEMP in
 // degrees Celsius. Keywords in any case; a line ending in " =" goes on.
+#include <algorithm>
 #include <cctype>
+#include <charconv>
 
 #include "formats/readers.hpp"
+#include "text_writing/number_text.hpp"
 
 namespace tkcell::formats {
 
 namespace {
 
 constexpr double celsius_zero = 273.15;
+
+// Kelvin from degrees Celsius as the decimal texts add up: -73 is 200.15,
+// not the 200.14999999999998 of the binary sum, since the sum is rounded to
+// the decimals of the two texts.
+double kelvin_from_celsius(std::string_view text, double celsius) {
+  const double sum = celsius + celsius_zero;
+  if (text.find_first_of("eEdDqQ") != std::string_view::npos) return sum;
+  const std::size_t point = text.find('.');
+  const int decimals =
+      point == std::string_view::npos ? 0 : static_cast<int>(text.size() - point - 1);
+  const std::string rounded = fixed_text(sum, std::max(decimals, 2));
+  double kelvin = sum;
+  std::from_chars(rounded.data(), rounded.data() + rounded.size(), kelvin);
+  return kelvin;
+}
 
 // The instruction on a line: its first word in capitals.
 std::string keyword_of(std::string_view text) {
@@ -63,7 +81,8 @@ FormatResult read_shelx(const TextFile& file, FileNotes& notes) {
     std::string text = temp->text;
     if (const std::size_t open = text.find('('); open != std::string::npos) text.resize(open);
     if (const auto values = optional_numbers(temp->line, text, 1, "temperature", notes)) {
-      contents.file_temperature = values->front().value + celsius_zero;
+      contents.file_temperature =
+          kelvin_from_celsius(words_of(text).front(), values->front().value);
     }
   }
   return contents;

@@ -83,14 +83,23 @@ class FormatResult {
   FormatResult(NoCell why) : reading_(std::move(why)) {}
   FormatResult(CellOrReason reading) : reading_(std::move(reading)) {}
   static FormatResult not_this_format() { return FormatResult(); }
+  // Not of this format after all, though it looked so at first (a CIF tag
+  // in a file that is no CIF): the reason is told if no reader finds a cell.
+  static FormatResult not_this_format(std::string why) {
+    FormatResult result;
+    result.why_not_ = std::move(why);
+    return result;
+  }
 
   bool is_this_format() const { return reading_.has_value(); }
+  const std::string& why_not() const { return why_not_; }
   // Precondition: is_this_format().
   CellOrReason take() && { return std::move(*reading_); }
 
  private:
   FormatResult() = default;
   std::optional<CellOrReason> reading_;
+  std::string why_not_;
 };
 
 }  // namespace tkcell::formats

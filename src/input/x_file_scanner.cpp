@@ -68,6 +68,7 @@ bool XFile::refill(std::size_t keep_from) {
                      "cannot read " + file_.name() + ": " + io::describe_errno(EISDIR));
     }
     read_failed_ = true;
+    read_error_ = errno;
     finished_ = true;
     return false;
   }

@@ -59,6 +59,10 @@ class XFile {
   // The first line of the label, scanning on as far as needed. A read failure
   // is taken as the end of the file.
   const LabelledLine& first_line(XLabel label);
+  // Whether a read failed (the scan took it as the end of the file), and its
+  // errno.
+  bool read_failed() const noexcept { return read_failed_; }
+  int read_error() const noexcept { return read_error_; }
   // Number (from 1) of the line that starts at `offset`; reads the file again.
   long line_number(std::uint64_t offset) const;
 
@@ -79,6 +83,7 @@ class XFile {
   bool end_of_data_ = false;
   bool finished_ = false;  // nothing more to read: end of the file or a read failure
   bool read_failed_ = false;
+  int read_error_ = 0;
   // A labelled line whose line end has not been read yet: it counts only as a
   // whole line, as a line-by-line reader would deliver it.
   LabelledLine* pending_ = nullptr;

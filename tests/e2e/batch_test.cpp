@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/batch_folder.hpp"
 #include "e2e/run_program.hpp"
 #include "support/expected_records.hpp"
 #include "support/temp_dir.hpp"
@@ -20,38 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::crlf;
-
-const std::string no_plots = "n\nn\nn\nn\nn\nn\nn\nn\n";
-const std::vector<std::string> nine_files = {
-    "TK_parameters.xy",  "TK_cell_a.pgf",     "TK_cell_b.pgf",
-    "TK_cell_c.pgf",     "TK_cell_alpha.pgf", "TK_cell_beta.pgf",
-    "TK_cell_gamma.pgf", "TK_volume.pgf",     "TK_mosaicity.pgf"};
-
-std::string x_file(const std::string& labelled_lines) {
-  return " -14  17   0 0  5169.6  5286.4  15.04 325.8 0.894  176.7  553.3 0.831   636.0\n"
-         "wavelength 0.90800\n" +
-         labelled_lines;
-}
-
-// One work folder with its own harness.
-struct Folder {
-  testing::TempDir dir;
-  testing::ProgramHarness harness{dir};
-  void write(const std::string& name, const std::string& bytes) const {
-    fs::create_directories((harness.work() / name).parent_path());
-    dir.write("work/" + name, bytes);
-  }
-  std::string read(const std::string& name) const { return dir.read("work/" + name); }
-  bool exists(const std::string& name) const { return fs::exists(harness.work() / name); }
-  std::map<std::string, std::string> files() const {
-    std::map<std::string, std::string> all;
-    for (const auto& entry : fs::directory_iterator(harness.work())) {
-      const std::string name = entry.path().filename().string();
-      if (name.ends_with(".xy") || name.ends_with(".pgf")) all[name] = read(name);
-    }
-    return all;
-  }
-};
 
 // A series with a skipped entry, a repeated one, a blank line, a value left
 // out and an entry line that is not valid.
@@ -191,13 +160,14 @@ TEST(Batch, CsvHoldsTheFilesValuesAtFullPrecision) {
   char volume[32];
   const double long_volume = 12.345678901234 * 60.0 * 70.0;
   const auto end = std::to_chars(volume, volume + sizeof volume, long_volume).ptr;
-  EXPECT_EQ(folder.read("TK_parameters.csv"),
-            crlf({"file,format,temperature,a,b,c,alpha,beta,gamma,volume,mosaicity,sd_a,sd_b,"
-                  "sd_c,sd_alpha,sd_beta,sd_gamma,sd_volume,file_temperature,setting",
-                  "long.x,denzo,150,12.345678901234,60,70,90,90,90," + std::string(volume, end) +
-                      ",0.1234567890123,,,,,,,,,\"a,b,c\"",
-                  "exp.x,denzo,77.125,12,50,70,90,90,90,42000,,,,,,,,,,\"a,b,c\"",
-                  "\"a,'b'.x\",denzo,300.000000000001,50,60,70,90,90,90,210000,1.5,,,,,,,,,\"a,b,c\""}));
+  EXPECT_EQ(
+      folder.read("TK_parameters.csv"),
+      crlf({"file,format,temperature,a,b,c,alpha,beta,gamma,volume,mosaicity,sd_a,sd_b,"
+            "sd_c,sd_alpha,sd_beta,sd_gamma,sd_volume,file_temperature,setting",
+            "long.x,denzo,150,12.345678901234,60,70,90,90,90," + std::string(volume, end) +
+                ",0.1234567890123,,,,,,,,,\"a,b,c\"",
+            "exp.x,denzo,77.125,12,50,70,90,90,90,42000,,,,,,,,,,\"a,b,c\"",
+            "\"a,'b'.x\",denzo,300.000000000001,50,60,70,90,90,90,210000,1.5,,,,,,,,,\"a,b,c\""}));
   // The table keeps its single-precision values.
   EXPECT_NE(folder.read("TK_parameters.xy").find("300.00    50.00000"), std::string::npos);
 }
@@ -265,8 +235,9 @@ TEST(Batch, FaultsEndWithTheirStatusAndKeepWhatWasWritten) {
     EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1) << fault.what;
     if (fault.rows_kept > 0) {
       EXPECT_TRUE(folder.read("TK_cell_a.pgf").ends_with("  1.00            50.00000\r\n"));
-      EXPECT_TRUE(folder.read("TK_parameters.csv")
-                      .ends_with("\r\ngood.x,denzo,1,50,60,70,90,90,90,210000,,,,,,,,,,\"a,b,c\"\r\n"));
+      EXPECT_TRUE(
+          folder.read("TK_parameters.csv")
+              .ends_with("\r\ngood.x,denzo,1,50,60,70,90,90,90,210000,,,,,,,,,,\"a,b,c\"\r\n"));
     }
   }
   Folder folder;

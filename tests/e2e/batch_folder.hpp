@@ -1,0 +1,49 @@
+// A work folder for batch runs of the real program, and the DENZO files
+// the tests write into it.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "e2e/run_program.hpp"
+#include "support/temp_dir.hpp"
+
+namespace tkcell {
+
+inline const std::string no_plots = "n\nn\nn\nn\nn\nn\nn\nn\n";
+inline const std::vector<std::string> nine_files = {
+    "TK_parameters.xy",  "TK_cell_a.pgf",     "TK_cell_b.pgf",
+    "TK_cell_c.pgf",     "TK_cell_alpha.pgf", "TK_cell_beta.pgf",
+    "TK_cell_gamma.pgf", "TK_volume.pgf",     "TK_mosaicity.pgf"};
+
+inline std::string x_file(const std::string& labelled_lines) {
+  return " -14  17   0 0  5169.6  5286.4  15.04 325.8 0.894  176.7  553.3 0.831   636.0\n"
+         "wavelength 0.90800\n" +
+         labelled_lines;
+}
+
+// One work folder with its own harness.
+struct Folder {
+  testing::TempDir dir;
+  testing::ProgramHarness harness{dir};
+  void write(const std::string& name, const std::string& bytes) const {
+    std::filesystem::create_directories((harness.work() / name).parent_path());
+    dir.write("work/" + name, bytes);
+  }
+  std::string read(const std::string& name) const { return dir.read("work/" + name); }
+  bool exists(const std::string& name) const {
+    return std::filesystem::exists(harness.work() / name);
+  }
+  std::map<std::string, std::string> files() const {
+    std::map<std::string, std::string> all;
+    for (const auto& entry : std::filesystem::directory_iterator(harness.work())) {
+      const std::string name = entry.path().filename().string();
+      if (name.ends_with(".xy") || name.ends_with(".pgf")) all[name] = read(name);
+    }
+    return all;
+  }
+};
+
+}  // namespace tkcell
