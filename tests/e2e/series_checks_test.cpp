@@ -188,6 +188,41 @@ TEST(SeriesChecks, AnEntryInAnotherSettingGivesTheSameExpansion) {
   EXPECT_TRUE(holds(swapped.read("TK_parameters.csv"), ",\"b,a,-c\"\r\n"));
 }
 
+// The shared SHELX series (monoclinic, beta 92 degrees), with the 220 K data
+// set written with a and c exchanged: (c, -b, a) of the others' axes.
+TEST(SeriesChecks, ARealSeriesWithOneEntryInAnotherSetting) {
+  const fs::path series = fs::path(TKCELL_REALDATA_DIR) / "shelx" / "vt-series";
+  if (!fs::exists(series)) GTEST_SKIP() << "no real files beside the checkout";
+  Folder plain, exchanged;
+  std::string buffer = "SHELX series\nsecond\n";
+  for (const int t : {200, 210, 220, 230, 240}) {
+    const std::string name = std::to_string(t) + ".ins";
+    const std::string text =
+        testing::TempDir::read_file((series / (std::to_string(t) + "K") / name).string());
+    plain.write(name, text);
+    std::string changed = text;
+    if (t == 220) {
+      // CELL 0.71073 10.274638 4.679899 11.321143 90.0000 92.1143 90.0000
+      const std::size_t cell = changed.find("CELL 0.71073  10.274638   4.679899  11.321143");
+      ASSERT_NE(cell, std::string::npos);
+      changed.replace(cell, 45, "CELL 0.71073  11.321143   4.679899  10.274638");
+      const std::size_t zerr = changed.find("ZERR    2.00   0.000704   0.000404   0.000906");
+      ASSERT_NE(zerr, std::string::npos);
+      changed.replace(zerr, 45, "ZERR    2.00   0.000906   0.000404   0.000704");
+    }
+    exchanged.write(name, changed);
+    buffer += name + " " + std::to_string(t) + "\n";
+  }
+  plain.write("s.buf", buffer);
+  exchanged.write("s.buf", buffer);
+  ASSERT_EQ(plain.harness.run_with({"-q", "--expansion", "s.buf"}).exit_status, 0);
+  const auto result = exchanged.harness.run_with({"-q", "--expansion", "s.buf"});
+  EXPECT_EQ(result.errors,
+            "tkcell: warning: s.buf, line 5: 220.ins: indexed in another setting; taken in the "
+            "reference setting as (c, -b, a)\n");
+  expect_same_numbers(plain.read("TK_expansion.csv"), exchanged.read("TK_expansion.csv"));
+}
+
 TEST(SeriesChecks, AnotherCrystalIsLeftOutOfTheFitOnly) {
   Folder clean, mixed;
   write_series(clean, as_written);
