@@ -16,6 +16,9 @@ class AnyFormatReader : public EntryFileReader {
   CellOrReason read(InputFile file, FileNotes& notes) override;
 
  private:
+  // The whole file (up to 64 MiB) through the text readers.
+  CellOrReason read_whole_text(const std::string& name, int fd, FileNotes& notes);
+
   std::vector<char> scan_block_;
   std::string text_;  // the file's bytes when it is not DENZO output
 };

@@ -1,6 +1,7 @@
 // Small-molecule CIF and mmCIF, parsed by gemmi: the first data block that
 // holds a cell. In a CIF a value may carry its uncertainty in parentheses:
 // 92.185(7) is 92.185 with 0.007, 150(2) is 150 with 2.
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -72,6 +73,8 @@ std::optional<CifNumber> cif_number(std::string_view text) {
   if (digits.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
   const std::size_t exponent_at = number_text.find_first_of("eE");
   long exponent = 0;
+  // Far beyond any double's exponent, and far from overflowing a long.
+  constexpr long exponent_bound = 100000;
   if (exponent_at != std::string_view::npos) {
     std::string_view exponent_text = number_text.substr(exponent_at + 1);
     if (!exponent_text.empty() && exponent_text.front() == '+') exponent_text.remove_prefix(1);
@@ -80,6 +83,7 @@ std::optional<CifNumber> cif_number(std::string_view text) {
     if (error != std::errc{} || end != exponent_text.data() + exponent_text.size()) {
       return std::nullopt;
     }
+    exponent = std::clamp(exponent, -exponent_bound, exponent_bound);
     number_text = number_text.substr(0, exponent_at);
   }
   const std::size_t point = number_text.find('.');
@@ -94,7 +98,9 @@ std::optional<CifNumber> cif_number(std::string_view text) {
 
 // The line that names the tag, for a report.
 Line line_naming(std::string_view bytes, const char* tag) {
-  for (const Line& line : lines_of(bytes)) {
+  LineWalker walker(bytes);
+  while (const std::optional<Line> found = walker.next()) {
+    const Line& line = *found;
     const std::size_t start = line.text.find_first_not_of(" \t");
     if (start != std::string_view::npos && line.text.compare(start, std::strlen(tag), tag) == 0) {
       return line;

@@ -26,7 +26,13 @@ bool looks_like_mtz(std::string_view first_bytes);
 CellOrReason read_mtz(const InputFile& file);
 CellOrReason read_mtz(std::string_view bytes);
 
-// Every text reader in turn, for a file that is not DENZO output.
+// A CIF's first token that is not a comment starts with data_; a DIALS
+// experiment list is a JSON object naming ExperimentList.
+bool looks_like_cif(std::string_view first_bytes);
+bool looks_like_dials_expt(std::string_view first_bytes);
+
+// Every text reader in turn, for a file that is not DENZO output; a file
+// that starts as a CIF is read as one first.
 CellOrReason read_text_formats(const TextFile& file, FileNotes& notes);
 
 }  // namespace tkcell::formats

@@ -29,13 +29,16 @@ double kelvin_from_celsius(std::string_view text, double celsius) {
   return kelvin;
 }
 
-// The instruction on a line: its first word in capitals.
-std::string keyword_of(std::string_view text) {
-  const std::vector<std::string_view> words = words_of(text);
-  if (words.empty()) return {};
-  std::string keyword(words[0]);
-  for (char& c : keyword) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return keyword;
+// Whether the line's first word is the keyword, in any case.
+bool starts_instruction(std::string_view text, std::string_view keyword) {
+  const std::size_t start = text.find_first_not_of(" \t");
+  if (start == std::string_view::npos || text.size() - start < keyword.size()) return false;
+  const std::size_t after = start + keyword.size();
+  if (after < text.size() && text[after] != ' ' && text[after] != '\t') return false;
+  for (std::size_t i = 0; i < keyword.size(); ++i) {
+    if (std::toupper(static_cast<unsigned char>(text[start + i])) != keyword[i]) return false;
+  }
+  return true;
 }
 
 struct Instruction {
@@ -43,15 +46,18 @@ struct Instruction {
   std::string text;  // its arguments, continuation lines joined
 };
 
-std::optional<Instruction> first_instruction(const std::vector<Line>& lines,
-                                             std::string_view keyword) {
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (keyword_of(lines[i].text) != keyword) continue;
-    const std::size_t start = lines[i].text.find_first_not_of(" \t");
-    Instruction instruction{lines[i], std::string(lines[i].text.substr(start + keyword.size()))};
-    while (instruction.text.ends_with(" =") && i + 1 < lines.size()) {
+// The first instruction with the keyword, read line by line: no line is kept.
+std::optional<Instruction> first_instruction(std::string_view bytes, std::string_view keyword) {
+  LineWalker walker(bytes);
+  while (const std::optional<Line> line = walker.next()) {
+    if (!starts_instruction(line->text, keyword)) continue;
+    const std::size_t start = line->text.find_first_not_of(" \t");
+    Instruction instruction{*line, std::string(line->text.substr(start + keyword.size()))};
+    while (instruction.text.ends_with(" =")) {
+      const std::optional<Line> next = walker.next();
+      if (!next) break;
       instruction.text.resize(instruction.text.size() - 1);
-      instruction.text += lines[++i].text;
+      instruction.text += next->text;
     }
     return instruction;
   }
@@ -61,8 +67,7 @@ std::optional<Instruction> first_instruction(const std::vector<Line>& lines,
 }  // namespace
 
 FormatResult read_shelx(const TextFile& file, FileNotes& notes) {
-  const std::vector<Line> lines = lines_of(file.bytes);
-  const std::optional<Instruction> cell = first_instruction(lines, "CELL");
+  const std::optional<Instruction> cell = first_instruction(file.bytes, "CELL");
   if (!cell) return FormatResult::not_this_format();
   const NumbersOrProblem numbers = read_numbers(cell->text, 7);
   if (const std::string* problem = std::get_if<std::string>(&numbers)) {
@@ -71,12 +76,12 @@ FormatResult read_shelx(const TextFile& file, FileNotes& notes) {
   FileContents contents;
   contents.format = "shelx";
   set_cell(contents, std::get<std::vector<FileNumber>>(numbers), 1);
-  if (const std::optional<Instruction> zerr = first_instruction(lines, "ZERR")) {
+  if (const std::optional<Instruction> zerr = first_instruction(file.bytes, "ZERR")) {
     if (const auto values = optional_numbers(zerr->line, zerr->text, 7, "uncertainties", notes)) {
       contents.cell_sd = double_values(*values, 1);
     }
   }
-  if (const std::optional<Instruction> temp = first_instruction(lines, "TEMP")) {
+  if (const std::optional<Instruction> temp = first_instruction(file.bytes, "TEMP")) {
     // TEMP -153(2): the uncertainty is not needed here.
     std::string text = temp->text;
     if (const std::size_t open = text.find('('); open != std::string::npos) text.resize(open);

@@ -11,15 +11,26 @@ long Line::number() const {
   return 1 + static_cast<long>(std::count(bytes.data(), bytes.data() + before, '\n'));
 }
 
+std::optional<Line> LineWalker::next() {
+  if (done_ || rest_.empty()) return std::nullopt;
+  const std::size_t end = rest_.find('\n');
+  std::string_view text = rest_.substr(0, end);
+  if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+  if (end == std::string_view::npos) {
+    done_ = true;
+  } else {
+    rest_.remove_prefix(end + 1);
+  }
+  return Line{text, bytes_};
+}
+
 std::vector<Line> lines_of(std::string_view bytes, std::size_t most) {
   std::vector<Line> lines;
-  for (std::string_view rest = bytes; !rest.empty() && lines.size() < most;) {
-    const std::size_t end = rest.find('\n');
-    std::string_view text = rest.substr(0, end);
-    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-    lines.push_back({text, bytes});
-    if (end == std::string_view::npos) break;
-    rest.remove_prefix(end + 1);
+  LineWalker walker(bytes);
+  while (lines.size() < most) {
+    const std::optional<Line> line = walker.next();
+    if (!line) break;
+    lines.push_back(*line);
   }
   return lines;
 }

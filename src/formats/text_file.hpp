@@ -28,6 +28,20 @@ struct Line {
   long number() const;
 };
 
+// The lines of a text one after another, none of them kept: a file of
+// millions of short lines costs no memory of its own.
+class LineWalker {
+ public:
+  explicit LineWalker(std::string_view bytes) : bytes_(bytes), rest_(bytes) {}
+  // The next line, or nothing at the end; a last line without line end counts.
+  std::optional<Line> next();
+
+ private:
+  std::string_view bytes_;
+  std::string_view rest_;
+  bool done_ = false;
+};
+
 // The lines in order, at most `most` of them; a last line without line end
 // counts.
 std::vector<Line> lines_of(std::string_view bytes,

@@ -103,8 +103,35 @@ int open_plain(const std::string& name) noexcept {
 #ifdef _WIN32
   return ::_open(name.c_str(), _O_RDONLY | TK_O_BINARY);
 #else
-  return ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opening a FIFO for reading waits for a writer: never wait. A regular
+  // file or a directory then reads as usual; anything else is refused by
+  // the caller (special_file_kind).
+  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return fd;
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode))) {
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  }
+  return fd;
 #endif
+}
+
+const char* special_file_kind(int fd) noexcept {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return nullptr;
+  const auto type = info.st_mode & S_IFMT;
+  if (type == S_IFREG || type == S_IFDIR) return nullptr;
+  if (type == S_IFCHR) return "a device";
+#ifdef S_IFIFO
+  if (type == S_IFIFO) return "a FIFO (named pipe)";
+#endif
+#ifdef S_IFSOCK
+  if (type == S_IFSOCK) return "a socket";
+#endif
+#ifdef S_IFBLK
+  if (type == S_IFBLK) return "a device";
+#endif
+  return "not a regular file";
 }
 
 bool names_nothing(int error_number) noexcept {

@@ -25,6 +25,10 @@ int open_for_reading(const std::string& name) noexcept;
 // The same without the directory check, for the many .x files of a run: a
 // directory then fails at its first read, with EISDIR.
 int open_plain(const std::string& name) noexcept;
+// What an open file is when it is neither a regular file nor a directory
+// ("a device", "a FIFO (named pipe)", "a socket"), which never ends or never
+// answers; nullptr for a regular file or a directory.
+const char* special_file_kind(int fd) noexcept;
 // Whether an open failed because nothing of that name exists.
 bool names_nothing(int error_number) noexcept;
 // Creates the file, or empties an existing one, for writing.

@@ -10,21 +10,35 @@
 namespace tkcell {
 
 namespace {
-[[noreturn]] void refused(const std::string& name, int error_number) {
-  throw RunFault(exit_refused,
-                 "cannot open " + name + " for reading: " + io::describe_errno(error_number));
+[[noreturn]] void refused(const std::string& name, const std::string& why) {
+  throw RunFault(exit_refused, "cannot open " + name + " for reading: " + why);
 }
+
+[[noreturn]] void refused(const std::string& name, int error_number) {
+  refused(name, io::describe_errno(error_number));
+}
+
+// Devices, FIFOs and sockets never end or never answer: refused before any
+// read.
+int regular_or_refused(const std::string& name, int fd) {
+  if (const char* kind = io::special_file_kind(fd)) {
+    io::close_fd(fd);
+    refused(name, std::string("it is ") + kind + ", not a regular file");
+  }
+  return fd;
+}
+
 }  // namespace
 
 InputFile InputFile::open(const std::string& name) {
   const int fd = io::open_for_reading(name);
   if (fd < 0) refused(name, errno);
-  return InputFile(fd, name, true);
+  return InputFile(regular_or_refused(name, fd), name, true);
 }
 
 std::optional<InputFile> InputFile::open_if_exists(const std::string& name) {
   const int fd = io::open_plain(name);
-  if (fd >= 0) return InputFile(fd, name, true);
+  if (fd >= 0) return InputFile(regular_or_refused(name, fd), name, true);
   const int error_number = errno;
   if (io::names_nothing(error_number)) return std::nullopt;
   refused(name, error_number);
