@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "cli/entry_line_advice.hpp"
+#include "input/buffer_file.hpp"
 #include "output/parameter_table.hpp"
 #include "text_writing/number_text.hpp"
 
@@ -43,6 +44,16 @@ std::string BatchEvents::where(const EntryPlace& place) const {
   return at_buffer_line(buffer_file_name_, place.line);
 }
 
+void BatchEvents::warn_cut_name(const EntryPlace& place) {
+  if (place.name.size() < entry_name_length) return;
+  const std::string written = name_as_written(buffer_file_name_, place.line);
+  if (written.size() <= place.name.size()) return;
+  messages_.warning(where(place) + "the name " + quoted_entry_name(written) +
+                    " is longer than the " + std::to_string(entry_name_length) +
+                    " characters a buffer file keeps; " + quoted_entry_name(place.name) +
+                    " was read instead");
+}
+
 void BatchEvents::warn_notes(const EntryPlace& place, const FileNotes& notes) {
   for (const std::string& note : notes) {
     messages_.warning(where(place) + named(place.name) + ": " + note);
@@ -80,6 +91,7 @@ void BatchEvents::check_plausible(const Observation& observation, const EntryPla
 void BatchEvents::accepted(const Observation& observation, const EntryPlace& place,
                            const FileNotes& notes) {
   ++written_;
+  warn_cut_name(place);
   warn_notes(place, notes);
   if (const std::optional<double> recorded = observation.contents.file_temperature;
       recorded && std::fabs(*recorded - observation.temperature.value) > temperature_tolerance) {
@@ -103,6 +115,7 @@ void BatchEvents::accepted(const Observation& observation, const EntryPlace& pla
 
 void BatchEvents::skipped(const EntryPlace& place, const NoCell& why, const FileNotes& notes) {
   ++skipped_;
+  warn_cut_name(place);
   warn_notes(place, notes);
   if (record_ != nullptr) {
     record_->entries.push_back({place.line, place.name, "", place.temperature_text, why.reason});
@@ -120,6 +133,7 @@ void BatchEvents::invalid_entry(long after_line, long line) {
 }
 
 void BatchEvents::file_missing(const EntryPlace& place) {
+  warn_cut_name(place);
   missing_report_ = where(place) + named(place.name) + " does not exist" + slash_advice(place) +
                     "; the run stopped there";
 }

@@ -49,6 +49,8 @@ class BatchEvents : public SeriesEvents {
  private:
   std::string where(const EntryPlace& place) const;
   void warn_notes(const EntryPlace& place, const FileNotes& notes);
+  // A name the buffer file's reader cut to its 64 characters.
+  void warn_cut_name(const EntryPlace& place);
   void check_plausible(const Observation& observation, const EntryPlace& place);
 
   Messages& messages_;

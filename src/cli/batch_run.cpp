@@ -14,6 +14,7 @@
 #include "output/quantity_table.hpp"
 #include "plot/command_interpreter.hpp"
 #include "plot/plot_it.hpp"
+#include "records/file_io.hpp"
 #include "records/run_fault.hpp"
 #include "records/text.hpp"
 #include "report/curve_pictures.hpp"
@@ -54,12 +55,18 @@ std::string summary(const BatchOptions& options, const BatchEvents& events,
   return text;
 }
 
-// Plots every curve file as a "y" to every offer would, each waited for.
+// Plots every curve file as a "y" to every offer would, each waited for. A
+// plotting program that cannot be found is told once, and not tried again.
 void plot_every_curve(Messages& messages) {
   for (const Quantity& quantity : quantity_table) {
     const std::string command = plot_command_line(quantity.file_name);
-    if (run_through_interpreter(command) == CommandStart::not_started) {
+    const CommandStart start = run_through_interpreter(command);
+    if (start == CommandStart::not_started) {
       messages.line("the plotting command could not be started: " + command);
+    } else if (start == CommandStart::program_not_found) {
+      messages.warning("--plot: the plotting program could not be run (" + command +
+                       ": not found); is curvedit on the PATH? no curve was plotted");
+      return;
     }
   }
 }
@@ -112,8 +119,58 @@ void warn_series_notes(const std::vector<SeriesNote>& notes, const std::string& 
   }
 }
 
+// Every file the run writes with these options.
+std::vector<std::string> files_written(const BatchOptions& options) {
+  std::vector<std::string> names{std::string(table_file_name)};
+  for (const Quantity& quantity : quantity_table) names.emplace_back(quantity.file_name);
+  if (options.csv) names.emplace_back(parameter_csv_name);
+  for (std::string& name : analysis_files(options)) names.push_back(std::move(name));
+  return names;
+}
+
+// The output file that is the buffer file itself, if any: writing it would
+// destroy the input.
+std::optional<std::string> output_that_is(const std::string& buffer_file,
+                                          const std::vector<std::string>& outputs) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path buffer = fs::weakly_canonical(buffer_file, error);
+  for (const std::string& name : outputs) {
+    std::error_code other;
+    if (!error && fs::weakly_canonical(name, other) == buffer && !other) return name;
+    if (fs::exists(name, other) && fs::equivalent(buffer_file, name, other) && !other) {
+      return name;
+    }
+  }
+  return std::nullopt;
+}
+
+// Before any output file is touched: the buffer file is none of them, and
+// every one of them can be written, so that a refusal leaves the previous
+// run's results whole.
+std::optional<int> check_outputs(const BatchOptions& options, Messages& messages) {
+  const std::vector<std::string> outputs = files_written(options);
+  if (const auto clash = output_that_is(options.buffer_file, outputs)) {
+    const std::string what = *clash == options.buffer_file
+                                 ? " is one of the files this run writes"
+                                 : " is the same file as " + *clash + ", which this run writes";
+    messages.line("the buffer file " + options.buffer_file + what +
+                  ": it would be overwritten; give it another name");
+    messages.line(batch_usage_hint);
+    return 2;
+  }
+  for (const std::string& name : outputs) {
+    if (const auto why = io::why_not_writable(name)) {
+      throw RunFault(exit_refused,
+                     "cannot write " + name + ": " + *why + "; no output file was changed");
+    }
+  }
+  return std::nullopt;
+}
+
 int run_batch(const BatchOptions& options, Messages& messages) {
   if (!options.directory.empty()) change_directory(options.directory);
+  if (const std::optional<int> status = check_outputs(options, messages)) return *status;
   // The whole series is kept only for what needs it at the end.
   CollectedSeries record;
   const bool collect = options.csv || options.expansion || options.svg || options.report;

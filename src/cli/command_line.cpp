@@ -11,10 +11,8 @@ namespace tkcell {
 
 namespace {
 
-constexpr const char* batch_usage = "usage: tkcell [OPTIONS] BUFFER_FILE  (tkcell --help for more)";
 constexpr const char* make_buffer_usage =
     "usage: tkcell --make-buffer [OPTIONS] FILE...  (tkcell --help for more)";
-
 
 constexpr const char* footer =
     "Exit status: 0 done, 1 a listed file is missing, 2 usage error, 3 warnings with\n"
@@ -67,25 +65,25 @@ constexpr const char* make_buffer_only[] = {"--title", "--temperature-from",
 Command batch_command(const CLI::App& app, Parsed& parsed) {
   for (const char* name : make_buffer_only) {
     if (app.count(name) > 0)
-      return usage_error(std::string(name) + " needs --make-buffer", batch_usage);
+      return usage_error(std::string(name) + " needs --make-buffer", batch_usage_hint);
   }
   if (parsed.arguments.size() != 1) {
     return usage_error(
         parsed.arguments.empty()
             ? "BUFFER_FILE is required"
             : "one BUFFER_FILE only, " + std::to_string(parsed.arguments.size()) + " given",
-        batch_usage);
+        batch_usage_hint);
   }
   parsed.batch.buffer_file = parsed.arguments.front();
   if (!(parsed.batch.outlier_limit >= 0.0)) {
-    return usage_error("--outlier-limit: a percentage of 0 or more", batch_usage);
+    return usage_error("--outlier-limit: a percentage of 0 or more", batch_usage_hint);
   }
   if (!parsed.strain.empty()) {
     parsed.batch.expansion = strain_named(parsed.strain);
     if (!parsed.batch.expansion) {
       return usage_error("--expansion: " + parsed.strain +
                              " is not a strain (lagrangian, eulerian or infinitesimal)",
-                         batch_usage);
+                         batch_usage_hint);
     }
   }
   return parsed.batch;
@@ -106,9 +104,9 @@ Command make_buffer_command(const CLI::App& app, Parsed& parsed) {
   } else if (parsed.temperature_source == "path") {
     parsed.make_buffer.temperature_source = TemperatureSource::path;
   } else {
-    return usage_error("--temperature-source: " + parsed.temperature_source +
-                           " is neither file nor path",
-                       make_buffer_usage);
+    return usage_error(
+        "--temperature-source: " + parsed.temperature_source + " is neither file nor path",
+        make_buffer_usage);
   }
   return parsed.make_buffer;
 }
@@ -165,7 +163,8 @@ Command parse_command_line(int argc, char** argv) {
     std::cout << "tkcell " << tkcell_version << '\n';
     return 0;
   } catch (const CLI::ParseError& error) {
-    return usage_error(error.what(), parsed.make_buffer_asked ? make_buffer_usage : batch_usage);
+    return usage_error(error.what(),
+                       parsed.make_buffer_asked ? make_buffer_usage : batch_usage_hint);
   }
   return parsed.make_buffer_asked ? make_buffer_command(app, parsed) : batch_command(app, parsed);
 }

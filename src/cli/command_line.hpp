@@ -40,6 +40,9 @@ struct MakeBufferOptions {
   bool strict = false;  // any warning: status 1 and nothing written
 };
 
+inline constexpr const char* batch_usage_hint =
+    "usage: tkcell [OPTIONS] BUFFER_FILE  (tkcell --help for more)";
+
 // What to run, or the exit status when the run ends with the parse: 0 after
 // --help or --version (shown on standard output), 2 after a usage error
 // (the error and a one-line usage hint on standard error).

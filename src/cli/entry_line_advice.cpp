@@ -81,6 +81,32 @@ std::string advice_for(const std::string& line, long start, long failed_line) {
 
 }  // namespace
 
+std::string name_as_written(const std::string& buffer_file, long line) {
+  std::ifstream file(buffer_file, std::ios::binary);
+  std::string text;
+  for (long number = 1; number <= line && std::getline(file, text); ++number) {
+  }
+  if (!text.empty() && text.back() == '\r') text.pop_back();
+  const std::vector<Token> tokens = tokens_of(text);
+  if (tokens.empty()) return {};
+  const Token& first = tokens.front();
+  if (!first.quoted) return text.substr(first.begin, first.end - first.begin);
+  // Between the quotes, a doubled quote standing for one.
+  const char quote = text[first.begin];
+  std::string name;
+  for (std::size_t i = first.begin + 1; i < first.end; ++i) {
+    if (text[i] == quote) {
+      if (i + 1 < first.end && text[i + 1] == quote) {
+        name += quote;
+        ++i;
+      }
+      continue;
+    }
+    name += text[i];
+  }
+  return name;
+}
+
 EntryLineAdvice advise_on_entry(const std::string& buffer_file, long after_line, long failed_line) {
   EntryLineAdvice advice{failed_line, "", "it cannot be read as a file name and a temperature"};
   std::ifstream file(buffer_file, std::ios::binary);

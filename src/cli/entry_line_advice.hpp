@@ -17,4 +17,8 @@ struct EntryLineAdvice {
 // `buffer_file` and whose read failed at line `failed_line`.
 EntryLineAdvice advise_on_entry(const std::string& buffer_file, long after_line, long failed_line);
 
+// The first value of line `line`, unquoted: the entry's name as written,
+// before the buffer file's reader cut it to its 64 characters.
+std::string name_as_written(const std::string& buffer_file, long line);
+
 }  // namespace tkcell

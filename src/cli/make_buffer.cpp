@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/messages.hpp"
+#include "cli/path_pattern.hpp"
 #include "formats/any_format_reader.hpp"
 #include "input/buffer_file.hpp"
 #include "records/file_io.hpp"
@@ -101,7 +102,20 @@ double chosen_temperature(const std::string& file, const Temperatures& found,
   return found.file ? *found.file : *found.path;
 }
 
+// A buffer file is one entry per line: no text in it may hold a control
+// character.
+bool has_control_character(std::string_view text) {
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return true;
+  }
+  return false;
+}
+
 int make_buffer(const MakeBufferOptions& options, Messages& messages) {
+  if (const auto why = unbounded_pattern(options.temperature_pattern)) {
+    messages.line("--temperature-from: " + options.temperature_pattern + " is refused: " + *why);
+    return 2;
+  }
   std::regex pattern;
   try {
     pattern = std::regex(options.temperature_pattern);
@@ -114,6 +128,12 @@ int make_buffer(const MakeBufferOptions& options, Messages& messages) {
   std::vector<Listed> listed;
   std::vector<std::string> problems;
   for (const std::string& file : options.files) {
+    if (has_control_character(file)) {
+      problems.push_back(quoted_entry_name(file) +
+                         ": a name with a line feed or another control character cannot be "
+                         "written in a buffer file, one entry per line");
+      continue;
+    }
     if (file.size() > entry_name_length) {
       problems.push_back(file + ": a buffer file keeps names of at most " +
                          std::to_string(entry_name_length) +
@@ -140,7 +160,14 @@ int make_buffer(const MakeBufferOptions& options, Messages& messages) {
   }
   std::stable_sort(listed.begin(), listed.end(),
                    [](const Listed& l, const Listed& r) { return l.temperature < r.temperature; });
-  std::string text = options.title.value_or(common_folder(options.files)) + "\n";
+  const std::string title = options.title.value_or(common_folder(options.files));
+  if (has_control_character(title)) {
+    messages.line(
+        "no buffer file written: its title would hold a line feed or another control "
+        "character, and a buffer file's title is one line");
+    return 1;
+  }
+  std::string text = title + "\n";
   text += std::string("made by tkcell ") + tkcell_version + " from " +
           std::to_string(listed.size()) + (listed.size() == 1 ? " file\n" : " files\n");
   for (const Listed& entry : listed) {

@@ -95,6 +95,7 @@ bool acceptable(const void* into, std::size_t size, std::uint64_t file_size) {
 struct DescriptorStream {
   int fd;
   std::uint64_t size;
+  bool damaged = false;  // a header record was refused as damage
   bool read(void* into, std::size_t size) {
     auto* bytes = static_cast<char*>(into);
     for (std::size_t left = size; left > 0;) {
@@ -103,7 +104,8 @@ struct DescriptorStream {
       bytes += got;
       left -= static_cast<std::size_t>(got);
     }
-    return acceptable(into, size, this->size);
+    damaged = !acceptable(into, size, this->size);
+    return !damaged;
   }
   bool seek(std::ptrdiff_t offset) {
     return offset >= 0 && io::seek_to(fd, static_cast<std::uint64_t>(offset));
@@ -115,11 +117,13 @@ struct DescriptorStream {
 struct BytesStream {
   std::string_view bytes;
   std::size_t position = 0;
+  bool damaged = false;  // a header record was refused as damage
   bool read(void* into, std::size_t size) {
     if (position > bytes.size() || size > bytes.size() - position) return false;
     std::memcpy(into, bytes.data() + position, size);
     position += size;
-    return acceptable(into, size, bytes.size());
+    damaged = !acceptable(into, size, bytes.size());
+    return !damaged;
   }
   bool seek(std::ptrdiff_t offset) {
     if (offset < 0 || static_cast<std::size_t>(offset) > bytes.size()) return false;
@@ -159,6 +163,11 @@ CellOrReason read_mtz_header(Stream& stream) {
       cell = &dataset.cell;
       break;
     }
+  }
+  if (cell == nullptr && stream.damaged) {
+    return NoCell{
+        "is an MTZ file whose header is damaged (a record announces more than the file "
+        "holds, or holds an integer too long for a count)"};
   }
   if (cell == nullptr) return NoCell{"is an MTZ file without a cell"};
   FileContents contents;

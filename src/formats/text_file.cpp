@@ -104,7 +104,11 @@ NumbersOrProblem read_numbers(std::string_view text, std::size_t count) {
   std::vector<FileNumber> numbers;
   for (std::size_t i = 0; i < count; ++i) {
     const std::optional<FileNumber> number = number_token(words[i]);
-    if (!number) return "\"" + std::string(words[i]) + "\" is not a number";
+    if (!number) {
+      const std::string_view word = words[i];
+      return "\"" + std::string(word.substr(0, 40)) + (word.size() > 40 ? "..." : "") +
+             "\" is not a number";
+    }
     numbers.push_back(*number);
   }
   return numbers;
@@ -137,9 +141,15 @@ void read_mosaicity(const Line& line, std::string_view text, FileContents& conte
   }
 }
 
+std::string quoted_line(std::string_view text) {
+  constexpr std::size_t longest = 160;
+  if (text.size() <= longest) return "[" + std::string(text) + "]";
+  return "[" + std::string(text.substr(0, longest)) + "...]";
+}
+
 NoCell unreadable_line(const Line& line, std::string_view problem) {
   return NoCell{"has a line it cannot read, line " + std::to_string(line.number()) + " (" +
-                std::string(problem) + "): [" + std::string(line.text) + "]"};
+                std::string(problem) + "): " + quoted_line(line.text)};
 }
 
 void set_cell(FileContents& contents, const std::vector<FileNumber>& numbers, std::size_t first) {

@@ -79,6 +79,10 @@ std::variant<CellNumbers, NoCell> read_cell(const Line& line, std::string_view t
 void read_mosaicity(const Line& line, std::string_view text, FileContents& contents,
                     FileNotes& notes);
 
+// A line as a message quotes it: in brackets, at most 160 characters of it
+// (then "...").
+std::string quoted_line(std::string_view text);
+
 // The reason a recognised file gives no cell: its line `line` could not be
 // read, `problem` says why.
 NoCell unreadable_line(const Line& line, std::string_view problem);

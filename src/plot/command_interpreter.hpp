@@ -6,7 +6,9 @@
 
 namespace tkcell {
 
-enum class CommandStart { ran, not_started };
+// program_not_found: the interpreter ran but could not find the command's
+// program (the POSIX shell's status 127, cmd's 9009).
+enum class CommandStart { ran, not_started, program_not_found };
 
 // Gives not_started when the interpreter named by the environment could not
 // be started (the run goes on). When no interpreter can be started at all,

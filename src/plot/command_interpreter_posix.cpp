@@ -36,6 +36,10 @@ CommandStart run_through_interpreter(const std::string& command_line) {
   int status = 0;
   while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
+  constexpr int shell_not_found = 127;
+  if (WIFEXITED(status) && WEXITSTATUS(status) == shell_not_found) {
+    return CommandStart::program_not_found;
+  }
   return CommandStart::ran;
 }
 

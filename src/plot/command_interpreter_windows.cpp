@@ -34,9 +34,13 @@ CommandStart run_through_interpreter(const std::string& command_line) {
     return CommandStart::not_started;
   }
   WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD exit_code = 0;
+  GetExitCodeProcess(process.hProcess, &exit_code);
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
-  return CommandStart::ran;
+  constexpr DWORD command_not_recognised = 9009;
+  return exit_code == command_not_recognised ? CommandStart::program_not_found
+                                             : CommandStart::ran;
 }
 
 }  // namespace tkcell

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #ifndef S_ISDIR
-#define S_ISDIR(mode) (((mode) & S_IFMT) == S_IFDIR)
+#define S_ISDIR(mode) (((mode)&S_IFMT) == S_IFDIR)
 #endif
 
 #ifdef _WIN32
@@ -160,6 +160,29 @@ int create_for_writing(const std::string& name) noexcept {
 #else
   return ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
 #endif
+}
+
+std::optional<std::string> why_not_writable(const std::string& name) {
+  if (!usable_name(name)) return std::string("not a usable file name");
+  struct stat info {};
+  if (::stat(name.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) return std::string("a folder of that name is in the way");
+#ifdef _WIN32
+    if (::_access(name.c_str(), 2) != 0) return describe_errno(errno);
+#else
+    if (::access(name.c_str(), W_OK) != 0) return describe_errno(errno);
+#endif
+    return std::nullopt;
+  }
+  // A new file in the folder the name is relative to.
+  const std::size_t slash = name.find_last_of("/\\");
+  const std::string folder = slash == std::string::npos ? "." : name.substr(0, slash + 1);
+#ifdef _WIN32
+  if (::_access(folder.c_str(), 2) != 0) return describe_errno(errno);
+#else
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) return describe_errno(errno);
+#endif
+  return std::nullopt;
 }
 
 bool exists(const std::string& name) noexcept {

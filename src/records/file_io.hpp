@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace tkcell::io {
@@ -33,6 +34,12 @@ const char* special_file_kind(int fd) noexcept;
 bool names_nothing(int error_number) noexcept;
 // Creates the file, or empties an existing one, for writing.
 int create_for_writing(const std::string& name) noexcept;
+
+// Why a file of that name could not be created or emptied for writing (a
+// folder in the way, no permission), or nothing when it could: asked
+// before any output file is touched. Root may write where the mode bits say
+// otherwise; what the system says then is what counts.
+std::optional<std::string> why_not_writable(const std::string& name);
 
 // Whether something of that name exists (a file, a directory, ...). An empty
 // name, or one holding a NUL byte, names nothing.

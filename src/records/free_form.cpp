@@ -164,10 +164,19 @@ class Statement {
   }
 
   void note_slash() {
-    if (end_ == nullptr || pos_ != unquoted_end_ || pos_ == 0) return;
-    end_->slash_cut_value = true;
-    end_->record = record_;
-    end_->value_begin = unquoted_begin_;
+    if (end_ == nullptr) return;
+    if (pos_ == unquoted_end_ && pos_ != 0) {
+      end_->slash_cut_value = true;
+      end_->record = record_;
+      end_->value_begin = unquoted_begin_;
+    } else if (next_target_ == 0 && pos_ + 1 < record_.size() && !is_blank(record_[pos_ + 1]) &&
+               record_[pos_ + 1] != ',') {
+      // A slash before any value, as in an unquoted absolute path: the
+      // statement ends with every target as it was.
+      end_->slash_cut_value = true;
+      end_->record = record_;
+      end_->value_begin = pos_;
+    }
   }
 
   void skip_targets(std::uint64_t count) {

@@ -26,7 +26,9 @@ using FreeFormTarget = std::variant<std::string*, float*, RealWithText*>;
 
 // How a statement ended, for callers that explain a surprising read: a slash
 // written right behind an unquoted value (a path like 100K/CORRECT.LP) ended
-// the statement and cut that value short.
+// the statement and cut that value short, or a slash that starts a token
+// before any value (an absolute path like /data/x.x) ended it with nothing
+// read.
 struct StatementEnd {
   bool slash_cut_value = false;
   std::string record;           // the record that held the slash

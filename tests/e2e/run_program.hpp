@@ -86,6 +86,8 @@ class ProgramHarness {
   const std::filesystem::path& work() const { return work_; }
   // Extra environment for the next runs; an empty value removes the variable.
   void set_environment(const std::string& name, const std::string& value) { extra_[name] = value; }
+  // Every later run is killed (SIGALRM) when it takes longer than this.
+  void time_limit(unsigned seconds) { time_limit_ = seconds; }
   // The console output goes to a pipe whose reader has already gone.
   void console_reader_gone() { console_reader_gone_ = true; }
   // Runs the program as an unprivileged user when the tests run as root, so
@@ -167,6 +169,8 @@ class ProgramHarness {
           ::setenv(name.c_str(), value.c_str(), 1);
         }
       }
+      // The alarm outlives exec: a run that hangs ends.
+      if (time_limit_ > 0) ::alarm(time_limit_);
       std::vector<char*> argv;
       for (std::string& word : words) argv.push_back(word.data());
       argv.push_back(nullptr);
@@ -209,6 +213,7 @@ class ProgramHarness {
   std::string program_override_;
   bool unprivileged_ = false;
   bool console_reader_gone_ = false;
+  unsigned time_limit_ = 0;
 };
 
 }  // namespace tkcell::testing

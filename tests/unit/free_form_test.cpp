@@ -187,6 +187,8 @@ TEST(FreeForm, StatementEndTellsWhenASlashCutAValue) {
       {"e.x 100/", false, 0},  // both values read: the slash is never reached
       {"e.x /", false, 0},
       {"/", false, 0},
+      {"/data/x.x 200", true, 0},
+      {"  /data/x.x 200", true, 2},
       {"'100K/CORRECT.LP' 100", false, 0},
       {"'a.x'/", false, 0},
       {"e.x,/", false, 0},

@@ -25,6 +25,10 @@ constexpr double margin = 0.02;
 Axis choose_axis(double least, double most, int target) {
   if (!std::isfinite(least) || !std::isfinite(most)) least = most = 0.0;
   if (least > most) std::swap(least, most);
+  // Within these the spread and every step stay finite.
+  constexpr double largest = 1e300;
+  least = std::clamp(least, -largest, largest);
+  most = std::clamp(most, -largest, largest);
   double spread = most - least;
   // A single value (or equal ones): a range of a few per cent around it,
   // or around zero one unit.
@@ -46,7 +50,8 @@ Axis choose_axis(double least, double most, int target) {
     if (std::fabs(tick) < axis.step * 1e-9) tick = 0.0;  // no -0 or 1e-17
     axis.ticks.push_back(tick);
   }
-  axis.decimals = std::max(0, -static_cast<int>(std::floor(std::log10(axis.step) + 1e-9)));
+  const double exponent = std::floor(std::log10(axis.step) + 1e-9);
+  axis.decimals = exponent < 0.0 ? static_cast<int>(std::min(-exponent, 330.0)) : 0;
   return axis;
 }
 

@@ -79,6 +79,11 @@ TEST(MtzHeader, DamagedHeadersAreSkippedWithAReason) {
       {"MTZ ", "MTZ file whose header cannot be read"},
       {mtz_file({"VERS MTZ:V1.1", "NCOL        0          0        0", "END"}, false),
        "MTZ file without a cell"},
+      // A dataset count the file cannot hold: damage, and told as such.
+      {mtz_file({"VERS MTZ:V1.1", "NCOL        0          0        0", "NDIF 999999999",
+                 "CELL     9.6430    9.6090   19.0290   90.0000  101.2240   90.0000", "END"},
+                false),
+       "MTZ file whose header is damaged"},
   };
   for (const auto& [bytes, reason] : cases) {
     const auto read = read_any(bytes);

@@ -249,6 +249,10 @@ TEST(TextFormats, FilesWithoutAReadableCellSayWhy) {
       {"an XDS reflection file without a cell", "!FORMAT=XDS_ASCII\n!END_OF_HEADER\n",
        "without !UNIT_CELL_CONSTANTS="},
       {"a file no reader knows", "hello\nworld\n", "tried XDS CORRECT.LP"},
+      {"a long line quoted in part",
+       xds_correct_head + " UNIT CELL PARAMETERS 78.538 78.538 37.285 90 90 " +
+           std::string(100000, 'x') + "\n",
+       "\"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...\" is not a number"},
       {"an empty file", "", "tried XDS CORRECT.LP"},
   };
   for (const SkipCase& c : cases) {
@@ -257,6 +261,56 @@ TEST(TextFormats, FilesWithoutAReadableCellSayWhy) {
     EXPECT_NE(read.reason().find(c.reason_holds), std::string::npos)
         << c.what << ": " << read.reason();
   }
+}
+
+TEST(TextFormats, ALineIsQuotedUpTo160Characters) {
+  const auto read = read_any(xds_correct_head + " UNIT CELL PARAMETERS 1 2 3 4 5 " +
+                             std::string(100000, 'x') + "\n");
+  ASSERT_FALSE(read.has_cell());
+  EXPECT_LT(read.reason().size(), 400u) << read.reason().substr(0, 400);
+  // The line starts with 32 characters before the x's.
+  EXPECT_NE(read.reason().find(std::string(128, 'x') + "...]"), std::string::npos);
+}
+
+// What a file's start says it is wins over a label search in its body.
+TEST(TextFormats, ACifIsReadAsACifWhateverItQuotes) {
+  const std::string cell =
+      "_cell_length_a 10.0(1)\n_cell_length_b 20\n_cell_length_c 30\n_cell_angle_alpha 90\n"
+      "_cell_angle_beta 90\n_cell_angle_gamma 90\n_cell_measurement_temperature 150\n";
+  const std::string quoting_xds =
+      "data_x\n_computing_notes\n;\n UNIT CELL PARAMETERS     1 2 3 90 90 90\nunit cell 4 5 6 90 "
+      "90 90\n;\n" +
+      cell;
+  const std::string naming_xparm = "# converted from XPARM.XDS\ndata_x\n" + cell;
+  for (const std::string& bytes : {quoting_xds, naming_xparm}) {
+    const auto read = read_any(bytes);
+    ASSERT_TRUE(read.has_cell()) << read.reason();
+    EXPECT_EQ(read.contents().format, "cif");
+    EXPECT_EQ(read.contents().cell[0].value, 10.0);
+    ASSERT_TRUE(read.contents().cell_sd.has_value());
+    EXPECT_EQ(read.contents().file_temperature, 150.0);
+  }
+}
+
+// Only the block with the cell is parsed: a million blocks after it cost a
+// scan, not a parse (gemmi's check of block names is quadratic).
+TEST(TextFormats, ACifOfManyBlocksReadsTheFirstWithACell) {
+  std::string bytes =
+      "data_first\n_cell_length_a 10\n_cell_length_b 20\n_cell_length_c 30\n"
+      "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n";
+  for (int i = 0; i < 1000000; ++i) bytes += "data_b" + std::to_string(i) + "\n";
+  const auto read = read_any(bytes);
+  ASSERT_TRUE(read.has_cell()) << read.reason();
+  EXPECT_EQ(read.contents().cell[2].value, 30.0);
+}
+
+// An exponent beyond a long's range must not overflow the uncertainty's
+// scaling (found by UndefinedBehaviorSanitizer).
+TEST(TextFormats, ACifExponentBeyondALongIsBounded) {
+  const auto read = read_any(
+      "data_x\n_cell_length_a 1e-9223372036854775808(5)\n_cell_length_b 20\n_cell_length_c "
+      "30\n_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n");
+  EXPECT_FALSE(read.has_cell() && read.contents().cell[0].value != 0.0);
 }
 
 TEST(TextFormats, AnUnreadableOptionalValueIsANoteAndTheCellStays) {

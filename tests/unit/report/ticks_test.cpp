@@ -49,6 +49,15 @@ TEST(Ticks, RoundNumbersCoveringTheDataWithAMargin) {
   }
 }
 
+// A range wider than the largest double (found by UndefinedBehaviorSanitizer:
+// the step's exponent overflowed an int).
+TEST(Ticks, TheWidestRangeStaysFinite) {
+  const Axis axis = choose_axis(-1.7e308, 1.7e308);
+  EXPECT_TRUE(std::isfinite(axis.step));
+  EXPECT_GE(axis.decimals, 0);
+  for (const double tick : axis.ticks) EXPECT_TRUE(std::isfinite(tick));
+}
+
 TEST(Ticks, NothingToShowStillGivesARange) {
   for (const double bad : {NAN, INFINITY}) {
     const Axis axis = choose_axis(bad, bad);
