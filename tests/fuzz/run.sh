@@ -11,7 +11,8 @@ seconds=${2:-30}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 mkdir -p "$build/fuzz-artifacts"
-for target in free_form fixed_point line_reader x_scanner text_formats xds_ascii dials_expt mtz_header; do
+for target in free_form fixed_point line_reader x_scanner text_formats xds_ascii dials_expt mtz_header \
+  path_pattern; do
   mkdir -p "$scratch/$target"
   echo "fuzzing $target for ${seconds}s"
   if ! "$build/tests/fuzz/${target}_fuzz" -max_total_time="$seconds" -print_final_stats=1 \
