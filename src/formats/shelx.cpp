@@ -53,7 +53,10 @@ std::optional<Instruction> first_instruction(std::string_view bytes, std::string
     if (!starts_instruction(line->text, keyword)) continue;
     const std::size_t start = line->text.find_first_not_of(" \t");
     Instruction instruction{*line, std::string(line->text.substr(start + keyword.size()))};
-    while (instruction.text.ends_with(" =")) {
+    // An instruction's arguments fill a few lines; past that, continuation
+    // lines are not the instruction's and are not gathered.
+    constexpr std::size_t longest_instruction = 4096;
+    while (instruction.text.ends_with(" =") && instruction.text.size() < longest_instruction) {
       const std::optional<Line> next = walker.next();
       if (!next) break;
       instruction.text.resize(instruction.text.size() - 1);

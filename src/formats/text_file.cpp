@@ -72,10 +72,10 @@ std::optional<Line> last_line_holding(std::string_view bytes, std::string_view l
   return line_around(bytes, position);
 }
 
-std::vector<std::string_view> words_of(std::string_view text) {
+std::vector<std::string_view> words_of(std::string_view text, std::size_t most) {
   std::vector<std::string_view> words;
   std::size_t position = 0;
-  while (position < text.size()) {
+  while (position < text.size() && words.size() < most) {
     while (position < text.size() && (text[position] == ' ' || text[position] == '\t')) ++position;
     const std::size_t start = position;
     while (position < text.size() && text[position] != ' ' && text[position] != '\t') ++position;
@@ -96,7 +96,8 @@ std::optional<FileNumber> number_token(std::string_view token) {
 }
 
 NumbersOrProblem read_numbers(std::string_view text, std::size_t count) {
-  const std::vector<std::string_view> words = words_of(text);
+  // Only the words needed: a line of millions of words costs no more.
+  const std::vector<std::string_view> words = words_of(text, count);
   if (words.size() < count) {
     return "it holds " + std::to_string(words.size()) + " of the " + std::to_string(count) +
            " numbers expected";

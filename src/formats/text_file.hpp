@@ -53,8 +53,9 @@ std::vector<Line> lines_of(std::string_view bytes,
 std::optional<Line> first_line_starting(std::string_view bytes, std::string_view label);
 std::optional<Line> last_line_holding(std::string_view bytes, std::string_view label);
 
-// Blank- or tab-separated words.
-std::vector<std::string_view> words_of(std::string_view text);
+// Blank- or tab-separated words, at most `most` of them.
+std::vector<std::string_view> words_of(std::string_view text,
+                                       std::size_t most = std::numeric_limits<std::size_t>::max());
 
 // A whole token read as a number (the free-form grammar: 1.5, 5.1E-03,
 // 1.2D1); nothing when it is not one.

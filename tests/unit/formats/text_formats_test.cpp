@@ -304,6 +304,20 @@ TEST(TextFormats, ACifOfManyBlocksReadsTheFirstWithACell) {
   EXPECT_EQ(read.contents().cell[2].value, 30.0);
 }
 
+// Loops that hold no wanted item are never handed to gemmi (a table of
+// reflections would cost gigabytes); what follows them still counts.
+TEST(TextFormats, ACifLoopOfOtherItemsIsPassedOver) {
+  std::string bytes =
+      "data_x\n_cell_length_a 10\n_cell_length_b 20\n_cell_length_c 30\n"
+      "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\nloop_\n_refln_index_h\n"
+      "_refln_note\n";
+  for (int i = 0; i < 1000; ++i) bytes += std::to_string(i) + " 'a'\n";
+  bytes += "1\n;\n_cell_measurement_temperature 999\n;\n_cell_measurement_temperature 150\n";
+  const auto read = read_any(bytes);
+  ASSERT_TRUE(read.has_cell()) << read.reason();
+  EXPECT_EQ(read.contents().file_temperature, 150.0);
+}
+
 // An exponent beyond a long's range must not overflow the uncertainty's
 // scaling (found by UndefinedBehaviorSanitizer).
 TEST(TextFormats, ACifExponentBeyondALongIsBounded) {
