@@ -61,18 +61,61 @@ Eigen::Vector3d crystal_direction(const Eigen::Matrix3d& cell_inverse,
   return uvw;
 }
 
-// The slope of `values` against temperature per MK, divided by `reference`:
-// 1 for a strain, the reference entry's value for a length or a volume.
-Coefficient coefficient_of(std::span<const double> temperatures, std::span<const double> values,
-                           double reference) {
+// The uncertainties of a quantity at every entry, for a weighted fit: all
+// of them, each above 0; or why not, with the entries that lack one.
+std::optional<FitFallback> weights_missing(const std::vector<std::optional<double>>& sd,
+                                           std::span<const double> values,
+                                           const ExpansionResult& result, std::string line) {
+  FitFallback fallback{std::move(line), {}, ""};
+  bool varies = false;
+  for (std::size_t n = 0; n < values.size(); ++n) varies = varies || values[n] != values[0];
+  for (std::size_t n = 0; n < sd.size(); ++n) {
+    if (!sd[n] || !(*sd[n] > 0.0)) fallback.entries.push_back(result.order[n]);
+  }
+  if (fallback.entries.empty()) return std::nullopt;
+  fallback.why = varies ? "without an uncertainty, or with 0, for a quantity that varies"
+                        : "without an uncertainty above 0";
+  return fallback;
+}
+
+std::vector<double> present(const std::vector<std::optional<double>>& sd) {
+  std::vector<double> values;
+  for (const auto& value : sd) values.push_back(value.value_or(0.0));
+  return values;
+}
+
+// The line through `values` against temperature, weighted when asked and
+// possible; the slope per MK divided by `reference` (1 for a strain, the
+// reference entry's value for a length or a volume).
+Coefficient coefficient_of(ExpansionResult& result, std::span<const double> values,
+                           const std::vector<std::optional<double>>& sd, double reference,
+                           const std::string& line) {
   Coefficient coefficient;
-  coefficient.fit = fit_line(temperatures, values);
+  bool weighted = result.options.fit == FitKind::wls;
+  if (weighted) {
+    if (auto fallback = weights_missing(sd, values, result, line)) {
+      result.fallbacks.push_back(std::move(*fallback));
+      weighted = false;
+    }
+  }
+  coefficient.fit = weighted ? fit_line_weighted(result.temperatures, values, present(sd))
+                             : fit_line(result.temperatures, values);
   coefficient.alpha = coefficient.fit.slope / reference * per_mega_kelvin;
   coefficient.sd = coefficient.fit.slope_sd / reference * per_mega_kelvin;
   return coefficient;
 }
 
-// The entries in temperature order (stable: repeats keep their order).
+// The parabola through `values`, weighted as the line through them is.
+ParabolaFit parabola_of(const ExpansionResult& result, std::span<const double> values,
+                        const std::vector<std::optional<double>>& sd, const LineFit& line) {
+  if (line.chi2_nu) return fit_parabola_weighted(result.temperatures, values, present(sd));
+  return fit_parabola(result.temperatures, values);
+}
+
+// The entries in temperature order (stable: repeats keep their order), and
+// the median entry: with t_0 < ... < t_{M-1} the distinct temperatures, the
+// first entry at t_k, k = max(1, ceil(M/2) - 1), never the strain-free
+// reference.
 void sort_by_temperature(std::span<const SeriesPoint> series, ExpansionResult& result) {
   result.order.resize(series.size());
   std::iota(result.order.begin(), result.order.end(), std::size_t{0});
@@ -84,46 +127,112 @@ void sort_by_temperature(std::span<const SeriesPoint> series, ExpansionResult& r
   }
 }
 
-// The principal strains of every entry against the reference, each axis
-// tracked from the axes of the entry after the reference, with its
-// coefficient and its [u v w] at every entry; in no particular order.
+void choose_median(const std::vector<double>& distinct, ExpansionResult& result) {
+  const std::size_t levels = distinct.size();
+  const std::size_t k = std::max<std::size_t>(1, (levels + 1) / 2 - 1);
+  result.median = static_cast<std::size_t>(
+      std::find(result.temperatures.begin(), result.temperatures.end(), distinct[k]) -
+      result.temperatures.begin());
+}
+
+// dE/dp for the six cell parameters of `cell` against the fixed reference,
+// by central differences (angles per degree).
+std::array<Eigen::Matrix3d, 6> strain_derivatives(const std::array<double, 6>& cell,
+                                                  const Eigen::Matrix3d& reference,
+                                                  StrainKind kind) {
+  std::array<Eigen::Matrix3d, 6> derivatives;
+  for (std::size_t j = 0; j < 6; ++j) {
+    const double step = 1e-6 * std::max(std::fabs(cell[j]), 1.0);
+    std::array<double, 6> up = cell, down = cell;
+    up[j] += step;
+    down[j] -= step;
+    derivatives[j] =
+        (strain(cell_matrix(up), reference, kind) - strain(cell_matrix(down), reference, kind)) /
+        (2.0 * step);
+  }
+  return derivatives;
+}
+
+// sd(e) = sqrt(sum_p (v^T dE/dp v)^2 sd_p^2).
+double strain_sd(const std::array<Eigen::Matrix3d, 6>& derivatives, const std::array<double, 6>& sd,
+                 const Eigen::Vector3d& axis) {
+  double variance = 0.0;
+  for (std::size_t j = 0; j < 6; ++j) {
+    const double term = axis.dot(derivatives[j] * axis) * sd[j];
+    variance += term * term;
+  }
+  return std::sqrt(variance);
+}
+
+// The principal strains of every entry against the reference, with their
+// uncertainties and [u v w], each axis tracked from the axes of the entry
+// with the largest strain; in no particular order.
 std::array<PrincipalAxis, 3> track_principal_axes(std::span<const SeriesPoint> series,
                                                   const ExpansionResult& result) {
   const std::size_t count = series.size();
-  std::vector<Eigen::Matrix3d> cells, inverses;
-  for (const std::size_t index : result.order) {
-    cells.push_back(cell_matrix(series[index].cell));
-    inverses.push_back(cells.back().inverse());
+  const StrainKind kind = result.options.strain;
+  std::vector<Eigen::Matrix3d> cells, strains;
+  for (const std::size_t index : result.order) cells.push_back(cell_matrix(series[index].cell));
+  std::size_t largest = 0;
+  for (std::size_t n = 0; n < count; ++n) {
+    strains.push_back(strain(cells[n], cells[0], kind));
+    if (strains[n].norm() > strains[largest].norm()) largest = n;
   }
-  std::vector<Eigensystem> systems(count);
-  systems[0] = {Eigen::Vector3d::Zero(), Eigen::Matrix3d::Identity()};
-  for (std::size_t n = 1; n < count; ++n) {
-    systems[n] = eigensystem(strain(cells[n], cells[0], result.kind));
-  }
-  const Eigen::Matrix3d reference_axes = systems[1].vectors;
-  systems[0].vectors = reference_axes;
+  const Eigen::Matrix3d tracked_axes = eigensystem(strains[largest]).vectors;
+  // Lagrangian eigenvectors are material directions of the reference state.
+  const Eigen::Matrix3d reference_inverse = cells[0].inverse();
   std::array<PrincipalAxis, 3> tracked;
   for (std::size_t n = 0; n < count; ++n) {
-    const std::array<int, 3> match = best_match(reference_axes, systems[n].vectors);
-    for (std::size_t i = 0; i < 3; ++i) {
-      tracked[i].strain.push_back(systems[n].values(match[i]));
-      tracked[i].directions.push_back(
-          crystal_direction(inverses[n], systems[n].vectors.col(match[i])));
+    Eigensystem system{Eigen::Vector3d::Zero(), tracked_axes};
+    if (strains[n].norm() >= zero_strain) {
+      const Eigensystem found = eigensystem(strains[n]);
+      const std::array<int, 3> match = best_match(tracked_axes, found.vectors);
+      for (std::size_t i = 0; i < 3; ++i) {
+        system.values(static_cast<Eigen::Index>(i)) = found.values(match[i]);
+        system.vectors.col(static_cast<Eigen::Index>(i)) = found.vectors.col(match[i]);
+      }
+    } else {
+      // No directions of its own: the tracked axes, and the strain along them.
+      for (Eigen::Index i = 0; i < 3; ++i) {
+        system.values(i) = tracked_axes.col(i).dot(strains[n] * tracked_axes.col(i));
+      }
     }
-  }
-  for (PrincipalAxis& axis : tracked) {
-    axis.coefficient = coefficient_of(result.temperatures, axis.strain, 1.0);
+    const Eigen::Matrix3d& inverse =
+        kind == StrainKind::lagrangian ? reference_inverse : Eigen::Matrix3d(cells[n].inverse());
+    const SeriesPoint& point = series[result.order[n]];
+    std::optional<std::array<Eigen::Matrix3d, 6>> derivatives;
+    if (point.sd) derivatives = strain_derivatives(point.cell, cells[0], kind);
+    for (std::size_t i = 0; i < 3; ++i) {
+      const Eigen::Vector3d axis = system.vectors.col(static_cast<Eigen::Index>(i));
+      tracked[i].strain.push_back(system.values(static_cast<Eigen::Index>(i)));
+      tracked[i].directions.push_back(crystal_direction(inverse, axis));
+      tracked[i].strain_sd.push_back(
+          derivatives ? std::optional<double>(strain_sd(*derivatives, *point.sd, axis))
+                      : std::nullopt);
+    }
   }
   return tracked;
 }
 
-// X1, X2, X3 by ascending alpha.
-void name_by_alpha(std::array<PrincipalAxis, 3>& tracked, ExpansionResult& result) {
+// X1, X2, X3 by ascending alpha, each with its line.
+void fit_principal_axes(std::array<PrincipalAxis, 3>& tracked, ExpansionResult& result) {
+  for (std::size_t i = 0; i < 3; ++i) {
+    tracked[i].coefficient = coefficient_of(result, tracked[i].strain, tracked[i].strain_sd, 1.0,
+                                            "principal strain " + std::to_string(i + 1));
+  }
   std::array<std::size_t, 3> by_alpha{0, 1, 2};
   std::stable_sort(by_alpha.begin(), by_alpha.end(), [&](std::size_t l, std::size_t r) {
     return tracked[l].coefficient.alpha < tracked[r].coefficient.alpha;
   });
   for (std::size_t k = 0; k < 3; ++k) result.axes[k] = std::move(tracked[by_alpha[k]]);
+  // The fallbacks name the lines by their final names.
+  for (FitFallback& fallback : result.fallbacks) {
+    for (std::size_t k = 0; k < 3; ++k) {
+      if (fallback.line == "principal strain " + std::to_string(by_alpha[k] + 1)) {
+        fallback.line = principal_axis_names[k];
+      }
+    }
+  }
 }
 
 // Where two principal strains at the median entry are equal, the strain
@@ -146,47 +255,97 @@ void mark_degenerate_axes(ExpansionResult& result) {
 // The lines through a, b, c and V, relative to the reference entry's values.
 void fit_edges_and_volume(std::span<const SeriesPoint> series, ExpansionResult& result) {
   for (const std::size_t index : result.order) {
-    for (std::size_t q = 0; q < 3; ++q) result.values[q].push_back(series[index].cell[q]);
-    result.values[3].push_back(cell_volume(series[index].cell));
+    const SeriesPoint& point = series[index];
+    const CellWithUncertainty cell = cell_with_uncertainty(point.cell, point.sd);
+    for (std::size_t q = 0; q < 3; ++q) {
+      result.values[q].push_back(point.cell[q]);
+      result.value_sd[q].push_back(cell.sd_of(q));
+    }
+    result.values[3].push_back(cell.volume);
+    result.value_sd[3].push_back(cell.volume_sd);
   }
-  result.a = coefficient_of(result.temperatures, result.values[0], result.values[0][0]);
-  result.b = coefficient_of(result.temperatures, result.values[1], result.values[1][0]);
-  result.c = coefficient_of(result.temperatures, result.values[2], result.values[2][0]);
-  result.volume = coefficient_of(result.temperatures, result.values[3], result.values[3][0]);
+  for (std::size_t q = 0; q < 4; ++q) {
+    result.quantities[q] = coefficient_of(result, result.values[q], result.value_sd[q],
+                                          result.values[q][0], quantity_names[q]);
+  }
 }
 
-// alpha(T) of a, b, c and V at every entry, from a parabola through x(T).
-std::array<std::vector<double>, 4> alpha_of_temperature(const ExpansionResult& result) {
-  std::array<std::vector<double>, 4> alphas;
-  for (std::size_t q = 0; q < 4; ++q) {
-    const ParabolaFit parabola = fit_parabola(result.temperatures, result.values[q]);
-    for (const double t : result.temperatures) {
-      alphas[q].push_back(parabola.derivative(t) / parabola.value(t) * per_mega_kelvin);
+// alpha(T) = x'(T) / x(T) (or x'(T) for a strain, already relative) x 10^6,
+// its uncertainty by the delta method.
+AlphaOfT alpha_of_temperature(const ExpansionResult& result, const ParabolaFit& parabola,
+                              bool relative) {
+  AlphaOfT alpha;
+  for (const double t : result.temperatures) {
+    const double slope = parabola.derivative(t);
+    Eigen::Vector3d gradient = parabola.derivative_gradient(t);
+    double value = slope;
+    if (relative) {
+      const double x = parabola.value(t);
+      value = slope / x;
+      gradient = (gradient * x - slope * parabola.value_gradient(t)) / (x * x);
     }
+    alpha.alpha.push_back(value * per_mega_kelvin);
+    alpha.sd.push_back(parabola.sd_along(gradient) * per_mega_kelvin);
   }
-  return alphas;
+  return alpha;
+}
+
+// x0 = x(T_r), a0 = x'(T_r) / x0, a1 = 2 c2 / x0, by the delta method.
+BermanFit berman_form(const ParabolaFit& parabola, double reference_temperature) {
+  const double t = reference_temperature;
+  const double x0 = parabola.value(t), slope = parabola.derivative(t), c2 = parabola.c(2);
+  const Eigen::Vector3d g_x0 = parabola.value_gradient(t);
+  const Eigen::Vector3d g_slope = parabola.derivative_gradient(t);
+  const Eigen::Vector3d g_c2(0.0, 0.0, 1.0);
+  BermanFit fit;
+  fit.x0 = x0;
+  fit.sd_x0 = parabola.sd_along(g_x0);
+  fit.a0 = slope / x0;
+  fit.sd_a0 = parabola.sd_along((g_slope * x0 - slope * g_x0) / (x0 * x0));
+  fit.a1 = 2.0 * c2 / x0;
+  fit.sd_a1 = parabola.sd_along(2.0 * (g_c2 * x0 - c2 * g_x0) / (x0 * x0));
+  fit.rms = parabola.rms;
+  return fit;
+}
+
+void fit_temperature_dependence(ExpansionResult& result) {
+  for (PrincipalAxis& axis : result.axes) {
+    const ParabolaFit parabola =
+        parabola_of(result, axis.strain, axis.strain_sd, axis.coefficient.fit);
+    axis.alpha_of_t = alpha_of_temperature(result, parabola, false);
+  }
+  std::array<AlphaOfT, 4> alphas;
+  std::array<BermanFit, 4> berman;
+  for (std::size_t q = 0; q < 4; ++q) {
+    const ParabolaFit parabola =
+        parabola_of(result, result.values[q], result.value_sd[q], result.quantities[q].fit);
+    alphas[q] = alpha_of_temperature(result, parabola, true);
+    berman[q] = berman_form(parabola, result.options.reference_temperature);
+  }
+  result.alpha_of_t = std::move(alphas);
+  result.berman = berman;
 }
 
 }  // namespace
 
 std::variant<ExpansionResult, std::string> analyse_expansion(std::span<const SeriesPoint> series,
-                                                             StrainKind kind) {
+                                                             const ExpansionOptions& options) {
   if (series.size() < 3) {
     return "it needs at least three accepted entries, the series has " +
            std::to_string(series.size());
   }
   ExpansionResult result;
-  result.kind = kind;
+  result.options = options;
   sort_by_temperature(series, result);
-  const std::set<double> distinct(result.temperatures.begin(), result.temperatures.end());
-  if (distinct.size() < 2) return std::string("it needs at least two distinct temperatures");
-  result.median = (series.size() + 1) / 2 - 1;
+  const std::set<double> levels(result.temperatures.begin(), result.temperatures.end());
+  if (levels.size() < 2) return std::string("it needs at least two distinct temperatures");
+  choose_median(std::vector<double>(levels.begin(), levels.end()), result);
 
   std::array<PrincipalAxis, 3> tracked = track_principal_axes(series, result);
-  name_by_alpha(tracked, result);
+  fit_principal_axes(tracked, result);
   mark_degenerate_axes(result);
   fit_edges_and_volume(series, result);
-  if (distinct.size() >= 4) result.alpha_of_t = alpha_of_temperature(result);
+  if (levels.size() >= 4) fit_temperature_dependence(result);
   return result;
 }
 

@@ -1,7 +1,9 @@
-// Thermal expansion of a series: principal strains and axes, their linear
-// expansion coefficients, the volume's and the edges', and the temperature
-// dependence, by PASCal's method (Cliffe & Goodwin, J. Appl. Cryst. 2012)
-// with textbook finite strains. Plain results, no input or output.
+// Thermal expansion of a series: principal strains and axes with their
+// uncertainties, their linear expansion coefficients, the volume's and the
+// edges', the temperature dependence alpha(T) with uncertainties, and the
+// Berman form EosFit7 reports, by PASCal's method (Cliffe & Goodwin, J. Appl.
+// Cryst. 2012) with textbook finite strains. Plain results, no input or
+// output.
 #pragma once
 
 #include <Eigen/Dense>
@@ -17,9 +19,20 @@
 
 namespace tkcell {
 
+// How the lines are fitted: unweighted (PASCal's, HC0 errors) or weighted by
+// the points' uncertainties (EosFit's).
+enum class FitKind { ols, wls };
+
+struct ExpansionOptions {
+  StrainKind strain = StrainKind::lagrangian;
+  FitKind fit = FitKind::ols;
+  double reference_temperature = 298.15;  // T_r of the Berman form
+};
+
 struct SeriesPoint {
   double temperature = 0.0;
   std::array<double, 6> cell{};
+  std::optional<std::array<double, 6>> sd{};  // the cell's standard uncertainties
 };
 
 // Coefficients are in MK^-1 (10^-6 per kelvin).
@@ -29,30 +42,64 @@ struct Coefficient {
   LineFit fit;  // of the quantity (or the strain) against temperature
 };
 
+// alpha(T) at every entry, from a parabola through x(T), with its
+// uncertainty by the delta method.
+struct AlphaOfT {
+  std::vector<double> alpha;
+  std::vector<double> sd;
+};
+
+// x(T) = x0 [1 + a0 (T - T_r) + a1/2 (T - T_r)^2] (Berman 1988), each with its
+// uncertainty; rms: sqrt(mean r^2) of the fit, in x's unit.
+struct BermanFit {
+  double x0 = 0.0, sd_x0 = 0.0;
+  double a0 = 0.0, sd_a0 = 0.0;  // K^-1
+  double a1 = 0.0, sd_a1 = 0.0;  // K^-2
+  double rms = 0.0;
+};
+
 // The principal axes' names, by ascending alpha.
 inline constexpr std::array<const char*, 3> principal_axis_names{"X1", "X2", "X3"};
+// a, b, c and V, in the order of every per-quantity array.
+inline constexpr std::array<const char*, 4> quantity_names{"a", "b", "c", "V"};
 
 struct PrincipalAxis {
   Coefficient coefficient;
   std::vector<double> strain;  // at every entry, in temperature order (a fraction)
+  // Its uncertainty by first-order propagation of the entry's cell
+  // uncertainties; nothing where the entry gives none.
+  std::vector<std::optional<double>> strain_sd;
   // The crystallographic direction [u v w] at every entry: unit length, its
   // largest component positive; nothing where the strain fixes no direction.
   std::vector<std::optional<Eigen::Vector3d>> directions;
+  std::optional<AlphaOfT> alpha_of_t;
+};
+
+// A line asked to be weighted that could not be, and fell back to an
+// unweighted fit: which line, which entries (input indices), why.
+struct FitFallback {
+  std::string line;
+  std::vector<std::size_t> entries;
+  std::string why;
 };
 
 struct ExpansionResult {
-  StrainKind kind = StrainKind::lagrangian;
-  std::vector<double> temperatures;   // sorted, the first is the reference
-  std::vector<std::size_t> order;     // the input index of every sorted entry
-  std::size_t median = 0;             // ceil(N/2) - 1
-  std::array<PrincipalAxis, 3> axes;  // X1, X2, X3 by ascending alpha
-  std::array<bool, 3> degenerate{};   // an axis whose direction the strain does not fix
-  Coefficient volume, a, b, c;
+  ExpansionOptions options;
+  std::vector<double> temperatures;           // sorted, the first is the reference
+  std::vector<std::size_t> order;             // the input index of every sorted entry
+  std::size_t median = 0;                     // the first entry at the median distinct temperature
+  std::array<PrincipalAxis, 3> axes;          // X1, X2, X3 by ascending alpha
+  std::array<bool, 3> degenerate{};           // an axis whose direction the strain does not fix
+  std::array<Coefficient, 4> quantities;      // a, b, c, V: slope / the reference entry's value
   std::array<std::vector<double>, 4> values;  // a, b, c and V at every entry
-  // alpha(T) of a, b, c and V at every entry, from a parabola through
-  // x(T); with fewer than four distinct temperatures, nothing.
-  std::optional<std::array<std::vector<double>, 4>> alpha_of_t;
+  std::array<std::vector<std::optional<double>>, 4> value_sd;
+  // With four or more distinct temperatures: alpha(T) of a, b, c and V, and
+  // their Berman forms; nothing with fewer.
+  std::optional<std::array<AlphaOfT, 4>> alpha_of_t;
+  std::optional<std::array<BermanFit, 4>> berman;
+  std::vector<FitFallback> fallbacks;
 
+  const Coefficient& volume() const { return quantities[3]; }
   // The direction of axis `k` (0 for X1) at the median entry.
   std::optional<Eigen::Vector3d> median_direction(std::size_t k) const {
     return axes[k].directions[median];
@@ -62,9 +109,12 @@ struct ExpansionResult {
 // Gives the results, or why the series cannot be analysed (fewer than three
 // entries, or fewer than two distinct temperatures).
 std::variant<ExpansionResult, std::string> analyse_expansion(std::span<const SeriesPoint> series,
-                                                             StrainKind kind);
+                                                             const ExpansionOptions& options);
 
 // Strains at two entries closer than this are one degenerate strain.
 inline constexpr double degenerate_strain = 1e-9;
+// A strain tensor whose Frobenius norm is below this is zero: its principal
+// directions are undefined.
+inline constexpr double zero_strain = 1e-12;
 
 }  // namespace tkcell

@@ -1,5 +1,6 @@
 #include "cli/batch_run.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <new>
 #include <optional>
@@ -199,10 +200,16 @@ int run_batch(const BatchOptions& options, Messages& messages) {
   ExpansionStep expansion;
   if (options.expansion) {
     expansion =
-        run_expansion_step(record, *options.expansion, title, options.buffer_file, messages);
-    if (!expansion.result) {
-      remove_stale(expansion_file_names(), "this run made no expansion analysis", messages);
+        run_expansion_step(record, {*options.expansion, options.fit, options.reference_temperature},
+                           title, options.buffer_file, messages);
+    std::vector<std::string> not_written;
+    for (const std::string& name : expansion_file_names()) {
+      if (std::find(expansion.files.begin(), expansion.files.end(), name) ==
+          expansion.files.end()) {
+        not_written.push_back(name);
+      }
     }
+    remove_stale(not_written, "this run's expansion analysis has none", messages);
     more_files = expansion.files;
   }
   if (options.svg || options.report) {

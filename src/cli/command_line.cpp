@@ -1,6 +1,7 @@
 #include "cli/command_line.hpp"
 
 #include <CLI/CLI.hpp>
+#include <cctype>
 #include <iostream>
 #include <memory>
 
@@ -23,6 +24,11 @@ int usage_error(const std::string& what, const char* usage) {
   messages.line(what);
   messages.line(usage);
   return 2;
+}
+
+std::string lowered(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
 }
 
 std::optional<StrainKind> strain_named(const std::string& name) {
@@ -53,12 +59,16 @@ struct Parsed {
   bool make_buffer_asked = false;
   std::string strain;
   std::string temperature_source = "file";
+  std::string fit = "ols";
 };
 
 // Options that belong to one form only, by their long names.
-constexpr const char* batch_only[] = {"--directory", "--csv",        "--plot",
-                                      "--quiet",     "--expansion",  "--svg",
-                                      "--report",    "--keep-going", "--outlier-limit"};
+constexpr const char* batch_only[] = {"--fit",          "--reference-temperature",
+                                      "--directory",    "--csv",
+                                      "--plot",         "--quiet",
+                                      "--expansion",    "--svg",
+                                      "--report",       "--keep-going",
+                                      "--outlier-limit"};
 constexpr const char* make_buffer_only[] = {"--title", "--temperature-from",
                                             "--temperature-source"};
 
@@ -75,6 +85,11 @@ Command batch_command(const CLI::App& app, Parsed& parsed) {
         batch_usage_hint);
   }
   parsed.batch.buffer_file = parsed.arguments.front();
+  if (lowered(parsed.fit) == "wls") {
+    parsed.batch.fit = FitKind::wls;
+  } else if (lowered(parsed.fit) != "ols") {
+    return usage_error("--fit: " + parsed.fit + " is neither ols nor wls", batch_usage_hint);
+  }
   if (!(parsed.batch.outlier_limit >= 0.0)) {
     return usage_error("--outlier-limit: a percentage of 0 or more", batch_usage_hint);
   }
@@ -135,6 +150,11 @@ Command parse_command_line(int argc, char** argv) {
   app.add_flag("--expansion", parsed.strain,
                "thermal expansion; STRAIN: lagrangian (default), eulerian, infinitesimal")
       ->option_text("[=STRAIN]");
+  app.add_option("--fit", parsed.fit, "ols (default, HC0 errors) or wls (1/sd^2 weights)")
+      ->type_name("KIND");
+  app.add_option("--reference-temperature", parsed.batch.reference_temperature,
+                 "T_r of the Berman form, K (default 298.15)")
+      ->type_name("K");
   app.add_flag("--svg", parsed.batch.svg, "also draw each curve as SVG (TK_cell_a.svg ...)");
   app.add_flag("--report", parsed.batch.report, "also write TK_report.html");
   app.add_flag("--keep-going", parsed.batch.keep_going,

@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "analysis/strain_kind.hpp"
+#include "analysis/expansion.hpp"
 
 namespace tkcell {
 
@@ -18,6 +18,8 @@ struct BatchOptions {
   bool plot = false;
   bool quiet = false;
   std::optional<StrainKind> expansion;
+  FitKind fit = FitKind::ols;
+  double reference_temperature = 298.15;  // T_r of the Berman form
   bool svg = false;
   bool report = false;
   bool keep_going = false;     // skip a missing or unreadable entry file

@@ -26,17 +26,17 @@ std::vector<std::string> entries_left_out(const CollectedSeries& record,
   return left_out;
 }
 
-ExpansionStep run_expansion_step(const CollectedSeries& record, StrainKind kind,
+ExpansionStep run_expansion_step(const CollectedSeries& record, const ExpansionOptions& options,
                                  const std::string& title, const std::string& buffer_file,
                                  Messages& messages) {
   std::vector<SeriesPoint> series;
   ExpansionContext context{title, buffer_file, {}, entries_left_out(record, buffer_file)};
   for (const CollectedEntry& entry : record.accepted) {
     if (!entry.analysed()) continue;
-    series.push_back({entry.observation.temperature.value, entry.matched.cell});
+    series.push_back({entry.observation.temperature.value, entry.matched.cell, entry.matched.sd});
     context.files.push_back(entry.observation.file);
   }
-  auto analysed = analyse_expansion(series, kind);
+  auto analysed = analyse_expansion(series, options);
   if (const std::string* why = std::get_if<std::string>(&analysed)) {
     messages.warning("no expansion analysis: " + *why);
     return {};
@@ -44,6 +44,15 @@ ExpansionStep run_expansion_step(const CollectedSeries& record, StrainKind kind,
   ExpansionStep step{std::get<ExpansionResult>(std::move(analysed)),
                      {expansion_text_name, expansion_csv_name, strain_csv_name},
                      context.left_out};
+  if (step.result->berman) step.files.emplace_back(berman_csv_name);
+  for (const FitFallback& fallback : step.result->fallbacks) {
+    std::string entries;
+    for (const std::size_t index : fallback.entries) {
+      entries += (entries.empty() ? "" : ", ") + context.files[index];
+    }
+    messages.warning("--fit wls: the line of " + fallback.line + " is not weighted: " + entries +
+                     " " + fallback.why + "; an unweighted fit stands for it");
+  }
   write_expansion_files(*step.result, context);
   return step;
 }

@@ -19,9 +19,10 @@ struct ExpansionStep {
 };
 
 // The entries that the analysis takes are the accepted ones with a possible
-// cell that are not far from the series, in the reference setting. A series
-// that cannot be analysed is a warning, not a fault.
-ExpansionStep run_expansion_step(const CollectedSeries& record, StrainKind kind,
+// cell that are not far from the series, in the reference setting, with
+// their uncertainties. A series that cannot be analysed is a warning, not a
+// fault; so is a weighted line that fell back to an unweighted one.
+ExpansionStep run_expansion_step(const CollectedSeries& record, const ExpansionOptions& options,
                                  const std::string& title, const std::string& buffer_file,
                                  Messages& messages);
 

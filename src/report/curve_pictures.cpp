@@ -80,7 +80,10 @@ std::array<svg::Drawing, 8> curve_plots(const CollectedSeries& record, const std
   if (expansion != nullptr) {
     const double low = expansion->temperatures.front(), high = expansion->temperatures.back();
     const std::array<std::pair<std::size_t, const Coefficient*>, 4> fits{
-        {{0, &expansion->a}, {1, &expansion->b}, {2, &expansion->c}, {6, &expansion->volume}}};
+        {{0, &expansion->quantities[0]},
+         {1, &expansion->quantities[1]},
+         {2, &expansion->quantities[2]},
+         {6, &expansion->quantities[3]}}};
     for (const auto& [q, coefficient] : fits) {
       plots[q].series.push_back(fitted_line(coefficient->fit, low, high, "least-squares line"));
     }

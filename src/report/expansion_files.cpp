@@ -18,42 +18,77 @@ void direction_fields(std::string& record, const std::optional<Eigen::Vector3d>&
   }
 }
 
+// The quantities' rows in the files: V first, then the edges along their
+// own directions.
+constexpr std::array<std::size_t, 4> quantity_rows{3, 0, 1, 2};
+constexpr std::array<const char*, 4> edge_directions{",1,0,0", ",0,1,0", ",0,0,1", ",,,"};
+
 void write_coefficients_csv(const ExpansionResult& result) {
   OutputFile file = OutputFile::create(expansion_csv_name);
-  file.write_record("axis,alpha,sd_alpha,u,v,w");
+  file.write_record("axis,alpha,sd_alpha,u,v,w,chi2");
+  const auto chi2 = [](const Coefficient& coefficient) {
+    return "," + csv_number(coefficient.fit.chi2_nu);
+  };
   for (std::size_t k = 0; k < 3; ++k) {
     const PrincipalAxis& axis = result.axes[k];
     std::string record = std::string(principal_axis_names[k]) + "," +
                          csv_number(axis.coefficient.alpha) + "," + csv_number(axis.coefficient.sd);
     direction_fields(record, result.median_direction(k));
-    file.write_record(record);
+    file.write_record(record + chi2(axis.coefficient));
   }
-  file.write_record("V," + csv_number(result.volume.alpha) + "," + csv_number(result.volume.sd) +
-                    ",,,");
-  const std::array<std::pair<const char*, const Coefficient*>, 3> edges{
-      {{"a,", &result.a}, {"b,", &result.b}, {"c,", &result.c}}};
-  const std::array<const char*, 3> edge_directions{",1,0,0", ",0,1,0", ",0,0,1"};
-  for (std::size_t q = 0; q < 3; ++q) {
-    file.write_record(edges[q].first + csv_number(edges[q].second->alpha) + "," +
-                      csv_number(edges[q].second->sd) + edge_directions[q]);
+  for (const std::size_t q : quantity_rows) {
+    const Coefficient& coefficient = result.quantities[q];
+    file.write_record(std::string(quantity_names[q]) + "," + csv_number(coefficient.alpha) + "," +
+                      csv_number(coefficient.sd) + edge_directions[q] + chi2(coefficient));
   }
   file.close();
 }
 
+// Columns: temperature; e1..e3 and sd_e1..sd_e3 (per cent); u1..w3; then
+// alpha_1..alpha_3, alpha_a, alpha_b, alpha_c, alpha_V (MK^-1), each followed
+// by its sd_ column.
 void write_strain_csv(const ExpansionResult& result) {
   OutputFile file = OutputFile::create(strain_csv_name);
-  file.write_record(
-      "temperature,e1,e2,e3,u1,v1,w1,u2,v2,w2,u3,v3,w3,alpha_a,alpha_b,alpha_c,alpha_V");
+  std::string header = "temperature,e1,e2,e3,sd_e1,sd_e2,sd_e3,u1,v1,w1,u2,v2,w2,u3,v3,w3";
+  for (const char* name :
+       {"alpha_1", "alpha_2", "alpha_3", "alpha_a", "alpha_b", "alpha_c", "alpha_V"}) {
+    header += std::string(",") + name + ",sd_" + name;
+  }
+  file.write_record(header);
+  const auto alpha_fields = [](std::string& record, const std::optional<AlphaOfT>& alpha,
+                               std::size_t n) {
+    record += "," + (alpha ? csv_number(alpha->alpha[n]) : "");
+    record += "," + (alpha ? csv_number(alpha->sd[n]) : "");
+  };
   for (std::size_t n = 0; n < result.temperatures.size(); ++n) {
     std::string record = csv_number(result.temperatures[n]);
-    for (const PrincipalAxis& axis : result.axes)
+    for (const PrincipalAxis& axis : result.axes) {
       record += "," + csv_number(axis.strain[n] * 100.0);
+    }
+    for (const PrincipalAxis& axis : result.axes) {
+      record += ",";
+      if (axis.strain_sd[n]) record += csv_number(*axis.strain_sd[n] * 100.0);
+    }
     for (const PrincipalAxis& axis : result.axes) direction_fields(record, axis.directions[n]);
+    for (const PrincipalAxis& axis : result.axes) alpha_fields(record, axis.alpha_of_t, n);
     for (std::size_t q = 0; q < 4; ++q) {
-      record += ',';
-      if (result.alpha_of_t) record += csv_number((*result.alpha_of_t)[q][n]);
+      alpha_fields(
+          record,
+          result.alpha_of_t ? std::optional<AlphaOfT>((*result.alpha_of_t)[q]) : std::nullopt, n);
     }
     file.write_record(record);
+  }
+  file.close();
+}
+
+void write_berman_csv(const ExpansionResult& result) {
+  OutputFile file = OutputFile::create(berman_csv_name);
+  file.write_record("quantity,x0,sd_x0,a0,sd_a0,a1,sd_a1,rms");
+  for (const std::size_t q : quantity_rows) {
+    const BermanFit& fit = (*result.berman)[q];
+    file.write_record(csv_record({quantity_names[q], csv_number(fit.x0), csv_number(fit.sd_x0),
+                                  csv_number(fit.a0), csv_number(fit.sd_a0), csv_number(fit.a1),
+                                  csv_number(fit.sd_a1), csv_number(fit.rms)}));
   }
   file.close();
 }
@@ -80,6 +115,47 @@ std::string coefficient_line(const char* name, const Coefficient& coefficient,
          padded(fixed_text(coefficient.sd, 2), 8) + direction;
 }
 
+void write_fit_statement(OutputFile& file, const ExpansionResult& result) {
+  file.write_record(
+      "alpha: slope of a least-squares line through all entries x 10^6, for V, a, b and c "
+      "divided by the reference entry's value.");
+  if (result.options.fit == FitKind::ols) {
+    file.write_record(
+        "fit: ordinary least squares; sd: the slope's heteroscedasticity-consistent (HC0) "
+        "standard error.");
+    return;
+  }
+  std::string chi2;
+  const auto add = [&](const char* name, const Coefficient& coefficient) {
+    chi2 += std::string(chi2.empty() ? "" : ", ") + name + " " +
+            (coefficient.fit.chi2_nu ? fixed_text(*coefficient.fit.chi2_nu, 2) : "(unweighted)");
+  };
+  for (std::size_t k = 0; k < 3; ++k) add(principal_axis_names[k], result.axes[k].coefficient);
+  for (const std::size_t q : quantity_rows) add(quantity_names[q], result.quantities[q]);
+  file.write_record(
+      "fit: weighted least squares, w = 1/sd^2; sd: sqrt([(X^T W X)^-1]_11) x max(1, "
+      "sqrt(chi2_nu)).");
+  file.write_record("chi2_nu: " + chi2 + ".");
+}
+
+// Columns: name (1-2), then x0, a0 (K^-1), a1 (K^-2) each with its sd, and
+// the rms residual, each in seven significant digits.
+void write_berman_text(OutputFile& file, const ExpansionResult& result) {
+  file.write_record("");
+  file.write_record("Berman form (EosFit7): x(T) = x0 [1 + a0 (T - Tr) + a1/2 (T - Tr)^2], Tr = " +
+                    csv_number(result.options.reference_temperature) + " K");
+  file.write_record("   x0 +- sd; a0 (K^-1) +- sd; a1 (K^-2) +- sd; rms residual");
+  for (const std::size_t q : quantity_rows) {
+    const BermanFit& fit = (*result.berman)[q];
+    const auto pair = [](double value, double sd) {
+      return significant_text(value, 7) + " +- " + significant_text(sd, 2);
+    };
+    file.write_record(std::string(quantity_names[q]) + "  " + pair(fit.x0, fit.sd_x0) + "; " +
+                      pair(fit.a0, fit.sd_a0) + "; " + pair(fit.a1, fit.sd_a1) + "; " +
+                      significant_text(fit.rms, 3));
+  }
+}
+
 void write_text(const ExpansionResult& result, const ExpansionContext& context) {
   OutputFile file = OutputFile::create(expansion_text_name);
   const std::size_t count = result.temperatures.size();
@@ -89,7 +165,7 @@ void write_text(const ExpansionResult& result, const ExpansionContext& context) 
   file.write_record("buffer file " + context.buffer_file + ", " + std::to_string(count) +
                     " entries from " + kelvin(result.temperatures.front()) + " to " +
                     kelvin(result.temperatures.back()));
-  file.write_record("strain: " + std::string(strain_name(result.kind)) +
+  file.write_record("strain: " + std::string(strain_name(result.options.strain)) +
                     "; reference entry: " + file_at(0) + " at " + kelvin(result.temperatures[0]));
   file.write_record("directions [u v w] (unit length, in the cell) at the median entry: " +
                     file_at(result.median) + " at " + kelvin(result.temperatures[result.median]));
@@ -99,21 +175,28 @@ void write_text(const ExpansionResult& result, const ExpansionContext& context) 
     file.write_record(coefficient_line(principal_axis_names[k], result.axes[k].coefficient,
                                        direction_text(result.median_direction(k))));
   }
-  file.write_record(coefficient_line("V", result.volume, ""));
-  file.write_record(coefficient_line("a", result.a, "  [ 1 0 0 ]"));
-  file.write_record(coefficient_line("b", result.b, "  [ 0 1 0 ]"));
-  file.write_record(coefficient_line("c", result.c, "  [ 0 0 1 ]"));
+  file.write_record(coefficient_line("V", result.volume(), ""));
+  file.write_record(coefficient_line("a", result.quantities[0], "  [ 1 0 0 ]"));
+  file.write_record(coefficient_line("b", result.quantities[1], "  [ 0 1 0 ]"));
+  file.write_record(coefficient_line("c", result.quantities[2], "  [ 0 0 1 ]"));
   file.write_record("");
-  file.write_record(
-      "alpha: slope of a least-squares line through all entries x 10^6; sd: its "
-      "heteroscedasticity-consistent (HC0) standard error. For V, a, b and c the slope is "
-      "divided by the reference entry's value.");
-  if (!result.alpha_of_t) {
+  write_fit_statement(file, result);
+  if (result.berman) {
+    write_berman_text(file, result);
+  } else {
     file.write_record(
-        "alpha(T) in TK_strain.csv needs four or more distinct temperatures; this series has "
-        "fewer.");
+        "alpha(T) in TK_strain.csv and the Berman form need four or more distinct "
+        "temperatures; this series has fewer.");
   }
   std::vector<std::string> notes;
+  for (const FitFallback& fallback : result.fallbacks) {
+    std::string entries;
+    for (const std::size_t index : fallback.entries) {
+      entries += (entries.empty() ? "" : ", ") + context.files[index];
+    }
+    notes.push_back(fallback.line + ": no weighted fit, " + entries + " " + fallback.why +
+                    "; an unweighted fit stands for it");
+  }
   std::string degenerate;
   for (std::size_t k = 0; k < 3; ++k) {
     if (result.degenerate[k])
@@ -156,12 +239,13 @@ std::string_view strain_name(StrainKind kind) {
 }
 
 std::vector<std::string> expansion_file_names() {
-  return {expansion_text_name, expansion_csv_name, strain_csv_name};
+  return {expansion_text_name, expansion_csv_name, strain_csv_name, berman_csv_name};
 }
 
 void write_expansion_files(const ExpansionResult& result, const ExpansionContext& context) {
   write_coefficients_csv(result);
   write_strain_csv(result);
+  if (result.berman) write_berman_csv(result);
   write_text(result, context);
 }
 

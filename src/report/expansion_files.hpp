@@ -22,8 +22,10 @@ struct ExpansionContext {
 inline constexpr const char* expansion_csv_name = "TK_expansion.csv";
 inline constexpr const char* strain_csv_name = "TK_strain.csv";
 inline constexpr const char* expansion_text_name = "TK_expansion.txt";
+inline constexpr const char* berman_csv_name = "TK_berman.csv";
 
-// The three files' names.
+// The files' names (TK_berman.csv is written with four or more distinct
+// temperatures).
 std::vector<std::string> expansion_file_names();
 
 void write_expansion_files(const ExpansionResult& result, const ExpansionContext& context);

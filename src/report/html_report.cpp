@@ -104,28 +104,63 @@ std::string direction_text(const std::optional<Eigen::Vector3d>& direction) {
 
 std::string coefficient_row(const std::string& name, const Coefficient& coefficient,
                             const std::string& direction) {
+  const std::string chi2 =
+      coefficient.fit.chi2_nu ? fixed_text(*coefficient.fit.chi2_nu, 2) : std::string();
   return "<tr>" + cell(name) + cell(fixed_text(coefficient.alpha, 2), true) +
-         cell(fixed_text(coefficient.sd, 2), true) + cell(direction) + "</tr>";
+         cell(fixed_text(coefficient.sd, 2), true) + cell(direction) + cell(chi2, true) + "</tr>";
+}
+
+std::string fit_words(const ExpansionResult& expansion) {
+  if (expansion.options.fit == FitKind::ols) {
+    return "ordinary least squares, \xCE\xB1 with its HC0 standard error";
+  }
+  return "weighted least squares (w = 1/sd\xC2\xB2), \xCE\xB1 with its standard error "
+         "inflated by \xE2\x88\x9A\xCF\x87\xC2\xB2<sub>\xCE\xBD</sub> where that "
+         "exceeds 1";
+}
+
+void berman_table(std::string& html, const ExpansionResult& expansion) {
+  html +=
+      "<p>Berman form (EosFit7): x(T) = x<sub>0</sub> [1 + a<sub>0</sub> (T \xE2\x88\x92 "
+      "T<sub>r</sub>) + a<sub>1</sub>/2 (T \xE2\x88\x92 T<sub>r</sub>)\xC2\xB2], "
+      "T<sub>r</sub> = " +
+      escape_markup(csv_number(expansion.options.reference_temperature)) + " K.</p>";
+  html +=
+      "<table class=\"berman\"><thead><tr><th></th><th>x<sub>0</sub></th><th>sd</th>"
+      "<th>a<sub>0</sub> (K<sup>-1</sup>)</th><th>sd</th><th>a<sub>1</sub> (K<sup>-2</sup>)</th>"
+      "<th>sd</th><th>rms</th></tr></thead><tbody>";
+  for (const std::size_t q : {std::size_t{3}, std::size_t{0}, std::size_t{1}, std::size_t{2}}) {
+    const BermanFit& fit = (*expansion.berman)[q];
+    html += "<tr>" + cell(quantity_names[q]);
+    for (const double value : {fit.x0, fit.sd_x0, fit.a0, fit.sd_a0, fit.a1, fit.sd_a1, fit.rms}) {
+      html += cell(escape_markup(significant_text(value, 7)), true);
+    }
+    html += "</tr>";
+  }
+  html += "</tbody></table>";
 }
 
 void expansion_section(std::string& html, const ExpansionResult& expansion,
                        const std::string& title) {
-  html += "<h2>Thermal expansion</h2><p>Strain: " + escape_markup(strain_name(expansion.kind)) +
-          "; reference " + escape_markup(csv_number(expansion.temperatures.front())) +
+  html += "<h2>Thermal expansion</h2><p>Strain: " +
+          escape_markup(strain_name(expansion.options.strain)) + "; reference " +
+          escape_markup(csv_number(expansion.temperatures.front())) +
           " K; directions [u v w] in the cell at " +
           escape_markup(csv_number(expansion.temperatures[expansion.median])) +
-          " K. \xCE\xB1 in MK<sup>-1</sup> with its HC0 standard error.</p>";
+          " K. Fit: " + fit_words(expansion) + ".</p>";
   html +=
       "<table class=\"expansion\"><thead><tr><th>axis</th><th>\xCE\xB1 (MK<sup>-1</sup>)</th>"
-      "<th>sd</th><th>direction</th></tr></thead><tbody>";
+      "<th>sd</th><th>direction</th><th>\xCF\x87\xC2\xB2<sub>\xCE\xBD</sub></th></tr></thead>"
+      "<tbody>";
   for (std::size_t k = 0; k < 3; ++k) {
     html += coefficient_row(principal_axis_names[k], expansion.axes[k].coefficient,
                             direction_text(expansion.median_direction(k)));
   }
-  html += coefficient_row("V", expansion.volume, "") +
-          coefficient_row("a", expansion.a, "[1 0 0]") +
-          coefficient_row("b", expansion.b, "[0 1 0]") +
-          coefficient_row("c", expansion.c, "[0 0 1]") + "</tbody></table>";
+  html += coefficient_row("V", expansion.volume(), "") +
+          coefficient_row("a", expansion.quantities[0], "[1 0 0]") +
+          coefficient_row("b", expansion.quantities[1], "[0 1 0]") +
+          coefficient_row("c", expansion.quantities[2], "[0 0 1]") + "</tbody></table>";
+  if (expansion.berman) berman_table(html, expansion);
   html += "<figure>" + svg::render_svg(strain_plot(expansion, title)) + "</figure>";
   html +=
       "<p>Method of PASCal: Cliffe, M. J. &amp; Goodwin, A. L. (2012). J. Appl. Cryst. 45, "

@@ -27,4 +27,12 @@ std::string fixed_text(double value, int decimals) {
   return std::string(text, end);
 }
 
+std::string significant_text(double value, int digits) {
+  char text[64];
+  const auto [end, ec] =
+      std::to_chars(text, text + sizeof text, value, std::chars_format::general, digits);
+  if (ec != std::errc()) return "?";
+  return std::string(text, end);
+}
+
 }  // namespace tkcell

@@ -14,4 +14,8 @@ std::string shortest_text(float value);
 // locale).
 std::string fixed_text(double value, int decimals);
 
+// `digits` significant digits, in fixed or scientific notation as "%.*g"
+// chooses, locale-free.
+std::string significant_text(double value, int digits);
+
 }  // namespace tkcell

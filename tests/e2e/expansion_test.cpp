@@ -53,13 +53,13 @@ struct ExpansionRun : ::testing::Test {
 TEST_F(ExpansionRun, InfinitesimalStrainGivesTheRatesThemselves) {
   const auto result = harness.run_with({"--expansion=infinitesimal", "series.buf"});
   ASSERT_EQ(result.exit_status, 0) << result.errors;
-  EXPECT_NE(result.errors.find("TK_expansion.txt, TK_expansion.csv, TK_strain.csv"),
+  EXPECT_NE(result.errors.find("TK_expansion.txt, TK_expansion.csv, TK_strain.csv, TK_berman.csv"),
             std::string::npos);
 
   const auto coefficients = csv_rows(dir.read("work/TK_expansion.csv"));
   ASSERT_EQ(coefficients.size(), 8u);
   EXPECT_EQ(coefficients[0],
-            (std::vector<std::string>{"axis", "alpha", "sd_alpha", "u", "v", "w"}));
+            (std::vector<std::string>{"axis", "alpha", "sd_alpha", "u", "v", "w", "chi2"}));
   // Strain eps = rate x (T - 100) exactly: alpha is the rate, no scatter.
   const char* names[] = {"X1", "X2", "X3"};
   const double rates[] = {-10, 20, 50};
@@ -69,24 +69,30 @@ TEST_F(ExpansionRun, InfinitesimalStrainGivesTheRatesThemselves) {
     EXPECT_EQ(coefficients[k + 1][0], names[k]);
     EXPECT_NEAR(std::stod(coefficients[k + 1][1]), rates[k], 1e-6);
     EXPECT_NEAR(std::stod(coefficients[k + 1][2]), 0.0, 1e-6);
-    EXPECT_EQ(std::vector<std::string>(coefficients[k + 1].begin() + 3, coefficients[k + 1].end()),
+    EXPECT_EQ(std::vector<std::string>(coefficients[k + 1].begin() + 3,
+                                       coefficients[k + 1].begin() + 6),
               directions[k]);
+    EXPECT_EQ(coefficients[k + 1][6], "");  // no chi2 for an unweighted fit
   }
   EXPECT_EQ(coefficients[4][0], "V");
   EXPECT_EQ(std::vector<std::string>(coefficients[4].begin() + 3, coefficients[4].end()),
-            (std::vector<std::string>{"", "", ""}));
+            (std::vector<std::string>{"", "", "", ""}));
   EXPECT_EQ(std::vector<std::string>(coefficients[5].begin() + 3, coefficients[5].end()),
-            (std::vector<std::string>{"1", "0", "0"}));
+            (std::vector<std::string>{"1", "0", "0", ""}));
   EXPECT_NEAR(std::stod(coefficients[5][1]), 20.0, 1e-6);
   EXPECT_NEAR(std::stod(coefficients[6][1]), 50.0, 1e-6);
   EXPECT_NEAR(std::stod(coefficients[7][1]), -10.0, 1e-6);
 
   const auto strains = csv_rows(dir.read("work/TK_strain.csv"));
   ASSERT_EQ(strains.size(), temperatures.size() + 1);
-  EXPECT_EQ(strains[0].size(), 17u);
+  // temperature, e1-e3, sd_e1-sd_e3, nine direction components, and seven
+  // alpha(T) columns each with its sd.
+  EXPECT_EQ(strains[0].size(), 30u);
+  EXPECT_EQ(strains[0][22], "alpha_a");
+  EXPECT_EQ(strains[0][23], "sd_alpha_a");
   for (std::size_t n = 0; n < temperatures.size(); ++n) {
     const auto& row = strains[n + 1];
-    ASSERT_EQ(row.size(), 17u);
+    ASSERT_EQ(row.size(), 30u);
     EXPECT_EQ(std::stod(row[0]), temperatures[n]);
     for (std::size_t k = 0; k < 3; ++k) {
       // e in per cent.
@@ -94,7 +100,9 @@ TEST_F(ExpansionRun, InfinitesimalStrainGivesTheRatesThemselves) {
     }
     // a(T) = 10 (1 + 2e-5 (T - 100)) is its own parabola: alpha_a(T) = 2e-4 / a(T) x 10^6.
     const double a = 10 * (1 + 2e-5 * (temperatures[n] - 100));
-    EXPECT_NEAR(std::stod(row[13]), 2e-4 / a * 1e6, 1e-5);
+    EXPECT_NEAR(std::stod(row[22]), 2e-4 / a * 1e6, 1e-5);
+    // The principal strains' alpha(T) are their rates: the strain is linear.
+    EXPECT_NEAR(std::stod(row[16]), rates[0], 1e-5);
   }
 
   const std::string text = dir.read("work/TK_expansion.txt");

@@ -69,7 +69,7 @@ TEST(Expansion, OrthorhombicLinearSeriesInClosedFormForEachStrain) {
   const std::vector<double> temperatures{100, 150, 200, 250};
   for (const StrainKind kind :
        {StrainKind::lagrangian, StrainKind::eulerian, StrainKind::infinitesimal}) {
-    const auto analysed = analyse_expansion(series, kind);
+    const auto analysed = analyse_expansion(series, {kind});
     ASSERT_TRUE(std::holds_alternative<ExpansionResult>(analysed));
     const ExpansionResult& result = std::get<ExpansionResult>(analysed);
     EXPECT_EQ(result.temperatures, temperatures);
@@ -94,13 +94,13 @@ TEST(Expansion, OrthorhombicLinearSeriesInClosedFormForEachStrain) {
       volumes.push_back(10.0 * (1 + 2e-5 * d) * 20.0 * (1 + 5e-5 * d) * 30.0 * (1 - 1e-5 * d));
     }
     const Slope volume = reference_slope(temperatures, volumes);
-    EXPECT_NEAR(result.volume.alpha, volume.value / volumes[0] * 1e6, 1e-9);
-    EXPECT_NEAR(result.volume.sd, volume.hc0 / volumes[0] * 1e6, 1e-9);
+    EXPECT_NEAR(result.volume().alpha, volume.value / volumes[0] * 1e6, 1e-9);
+    EXPECT_NEAR(result.volume().sd, volume.hc0 / volumes[0] * 1e6, 1e-9);
     // Linear edges: alpha of a is the rate over the reference length, no scatter.
-    EXPECT_NEAR(result.a.alpha, 20.0, 1e-9);
-    EXPECT_NEAR(result.b.alpha, 50.0, 1e-9);
-    EXPECT_NEAR(result.c.alpha, -10.0, 1e-9);
-    EXPECT_NEAR(result.a.sd, 0.0, 1e-9);
+    EXPECT_NEAR(result.quantities[0].alpha, 20.0, 1e-9);
+    EXPECT_NEAR(result.quantities[1].alpha, 50.0, 1e-9);
+    EXPECT_NEAR(result.quantities[2].alpha, -10.0, 1e-9);
+    EXPECT_NEAR(result.quantities[0].sd, 0.0, 1e-9);
     EXPECT_FALSE(result.degenerate[0] || result.degenerate[1] || result.degenerate[2]);
   }
 }
@@ -110,17 +110,17 @@ TEST(Expansion, TemperatureDependenceFromAParabola) {
   auto a_of = [](double t) { return 10.0 + 1e-3 * t + 1e-6 * t * t; };
   for (const double t : {100.0, 140.0, 180.0, 220.0, 260.0})
     series.push_back({t, {a_of(t), 20, 30, 90, 90, 90}});
-  const auto result = std::get<ExpansionResult>(analyse_expansion(series, StrainKind::lagrangian));
+  const auto result = std::get<ExpansionResult>(analyse_expansion(series, {StrainKind::lagrangian}));
   ASSERT_TRUE(result.alpha_of_t.has_value());
   for (std::size_t n = 0; n < 5; ++n) {
     const double t = result.temperatures[n];
-    EXPECT_NEAR((*result.alpha_of_t)[0][n], (1e-3 + 2e-6 * t) / a_of(t) * 1e6, 1e-7);
-    EXPECT_NEAR((*result.alpha_of_t)[1][n], 0.0, 1e-7);  // b does not change
+    EXPECT_NEAR((*result.alpha_of_t)[0].alpha[n], (1e-3 + 2e-6 * t) / a_of(t) * 1e6, 1e-7);
+    EXPECT_NEAR((*result.alpha_of_t)[1].alpha[n], 0.0, 1e-7);  // b does not change
   }
   // Three distinct temperatures are too few for a parabola to say anything.
   series.resize(3);
   EXPECT_FALSE(
-      std::get<ExpansionResult>(analyse_expansion(series, StrainKind::lagrangian)).alpha_of_t);
+      std::get<ExpansionResult>(analyse_expansion(series, {StrainKind::lagrangian})).alpha_of_t);
 }
 
 // --- A monoclinic series against a reference written here ----------------
@@ -192,7 +192,7 @@ TEST(Expansion, MonoclinicSeriesMatchesAJacobiReference) {
                         {240, 10.277258, 4.686109, 11.333463, 92.0179}};
   std::vector<SeriesPoint> series;
   for (const Cell& c : cells) series.push_back({c.t, {c.a, c.b, c.c, 90, c.beta, 90}});
-  const auto result = std::get<ExpansionResult>(analyse_expansion(series, StrainKind::lagrangian));
+  const auto result = std::get<ExpansionResult>(analyse_expansion(series, {StrainKind::lagrangian}));
   const M3 a0 = monoclinic_matrix(cells[0].a, cells[0].b, cells[0].c, cells[0].beta);
   for (std::size_t n = 1; n < 5; ++n) {
     const M3 an = monoclinic_matrix(cells[n].a, cells[n].b, cells[n].c, cells[n].beta);
@@ -210,8 +210,9 @@ TEST(Expansion, MonoclinicSeriesMatchesAJacobiReference) {
     std::sort(got.begin(), got.end());
     for (std::size_t k = 0; k < 3; ++k) EXPECT_NEAR(got[k], want[k], 1e-13) << "entry " << n;
     if (n != result.median) continue;
-    // Each axis direction is one of the reference's, as [u v w] up to sign.
-    const M3 an_inverse = inverse(an);
+    // Each axis direction is one of the reference's: Lagrangian eigenvectors
+    // are material directions of the reference state, [u v w] = A_0^-1 v.
+    const M3 an_inverse = inverse(a0);
     for (std::size_t k = 0; k < 3; ++k) {
       const Eigen::Vector3d direction = *result.median_direction(k);
       double best = 0;
@@ -241,7 +242,7 @@ TEST(Expansion, CrossingStrainsStayOnTheirOwnAxes) {
          {10 * (1 + strain_a[n]), 20 * (1 + strain_b[n]), 30 * (1 - strain_a[n]), 90, 90, 90}});
   }
   const auto result =
-      std::get<ExpansionResult>(analyse_expansion(series, StrainKind::infinitesimal));
+      std::get<ExpansionResult>(analyse_expansion(series, {StrainKind::infinitesimal}));
   // By alpha: c, then b (slower on average), then a.
   expect_direction(result.median_direction(0), {0, 0, 1}, "X1");
   expect_direction(result.median_direction(1), {0, 1, 0}, "X2");
@@ -259,22 +260,22 @@ TEST(Expansion, CubicSeriesHasNoDirections) {
     const double a = 5.5592 * (1 + 1e-5 * (t - 100));
     series.push_back({t, {a, a, a, 90, 90, 90}});
   }
-  const auto result = std::get<ExpansionResult>(analyse_expansion(series, StrainKind::lagrangian));
+  const auto result = std::get<ExpansionResult>(analyse_expansion(series, {StrainKind::lagrangian}));
   for (std::size_t k = 0; k < 3; ++k) {
     EXPECT_TRUE(result.degenerate[k]);
     EXPECT_FALSE(result.median_direction(k).has_value());
     EXPECT_NEAR(result.axes[k].coefficient.alpha, result.axes[0].coefficient.alpha, 1e-9);
   }
-  EXPECT_NEAR(result.a.alpha, 10.0, 1e-9);
+  EXPECT_NEAR(result.quantities[0].alpha, 10.0, 1e-9);
 }
 
 TEST(Expansion, TooFewEntriesOrTemperaturesAreRefusedWithAReason) {
   const SeriesPoint p{100, {10, 20, 30, 90, 90, 90}};
   const std::vector<SeriesPoint> two{p, p};
   const std::vector<SeriesPoint> one_temperature{p, p, p};
-  EXPECT_NE(std::get<std::string>(analyse_expansion(two, StrainKind::lagrangian)).find("three"),
+  EXPECT_NE(std::get<std::string>(analyse_expansion(two, {StrainKind::lagrangian})).find("three"),
             std::string::npos);
-  EXPECT_NE(std::get<std::string>(analyse_expansion(one_temperature, StrainKind::lagrangian))
+  EXPECT_NE(std::get<std::string>(analyse_expansion(one_temperature, {StrainKind::lagrangian}))
                 .find("distinct"),
             std::string::npos);
 }
