@@ -355,3 +355,41 @@ TEST(SeriesChecks, MakeBufferTellsAFileAndAPathThatDisagree) {
 
 }  // namespace
 }  // namespace tkcell
+
+namespace tkcell {
+namespace {
+
+// The shared SHELX series carries ZERR: a weighted fit uses it.
+TEST(SeriesChecks, TheRealSeriesFitsWeightedWithItsUncertainties) {
+  const fs::path series = fs::path(TKCELL_REALDATA_DIR) / "shelx" / "vt-series";
+  if (!fs::exists(series)) GTEST_SKIP() << "no real files beside the checkout";
+  Folder folder;
+  std::string buffer = "SHELX series\nsecond\n";
+  for (const int t : {200, 210, 220, 230, 240}) {
+    const std::string name = std::to_string(t) + ".ins";
+    folder.write(name, testing::TempDir::read_file(
+                           (series / (std::to_string(t) + "K") / name).string()));
+    buffer += name + " " + std::to_string(t) + "\n";
+  }
+  folder.write("s.buf", buffer);
+  const auto result = folder.harness.run_with(
+      {"-q", "--expansion", "--fit", "wls", "--reference-temperature", "220", "s.buf"});
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.errors, "");
+  const auto rows = csv_numbers(folder.read("TK_expansion.csv"));
+  ASSERT_EQ(rows.size(), 7u);
+  for (const auto& row : rows) EXPECT_GT(row[6], 0.0);  // chi2 of every line
+  const auto berman = csv_numbers(folder.read("TK_berman.csv"));
+  ASSERT_EQ(berman.size(), 4u);
+  // V first: x0 is the volume at 220 K, about 543.6 A^3, with its sd.
+  EXPECT_NEAR(berman[0][1], 543.6, 0.5);
+  EXPECT_GT(berman[0][2], 0.0);
+  const auto strains = csv_numbers(folder.read("TK_strain.csv"));
+  for (const auto& row : strains) {
+    for (std::size_t k = 4; k < 7; ++k) EXPECT_GT(row[k], 0.0);  // sd_e1..sd_e3
+  }
+  EXPECT_TRUE(holds(folder.read("TK_expansion.txt"), "fit: weighted least squares"));
+}
+
+}  // namespace
+}  // namespace tkcell

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace tkcell {
 namespace {
@@ -49,6 +50,40 @@ TEST(CellVolume, UncertaintyByFirstOrderPropagation) {
     EXPECT_NEAR(cell_volume(c.cell), c.volume, c.volume * 1e-8) << c.what;
     EXPECT_NEAR(cell_volume_sd(c.cell, c.sd), c.sd_volume, c.tolerance) << c.what;
   }
+}
+
+}  // namespace
+}  // namespace tkcell
+
+namespace tkcell {
+namespace {
+
+// The volume as the triple product a . (b x c) of vectors built here, and its
+// uncertainty by central differences of that product: every angle away from
+// 90 degrees, so that each angle term counts.
+double triple_product(const std::array<double, 6>& p) {
+  const double r = std::numbers::pi / 180.0;
+  const double ca = std::cos(p[3] * r), cb = std::cos(p[4] * r), cg = std::cos(p[5] * r),
+               sg = std::sin(p[5] * r);
+  const double cx = p[2] * cb, cy = p[2] * (ca - cb * cg) / sg;
+  const double cz = std::sqrt(p[2] * p[2] - cx * cx - cy * cy);
+  return p[0] * (p[1] * sg) * cz;  // a = (a, 0, 0), b = (b cg, b sg, 0)
+}
+
+TEST(CellVolume, TriclinicUncertaintyMatchesCentralDifferences) {
+  const std::array<double, 6> cell{7.1, 8.3, 9.7, 82.0, 97.5, 104.2};
+  const std::array<double, 6> sd{0.002, 0.003, 0.001, 0.05, 0.04, 0.03};
+  double variance = 0.0;
+  for (std::size_t j = 0; j < 6; ++j) {
+    std::array<double, 6> up = cell, down = cell;
+    const double h = 1e-6;
+    up[j] += h;
+    down[j] -= h;
+    const double derivative = (triple_product(up) - triple_product(down)) / (2 * h);
+    variance += derivative * derivative * sd[j] * sd[j];
+  }
+  EXPECT_NEAR(cell_volume(cell), triple_product(cell), 1e-10 * triple_product(cell));
+  EXPECT_NEAR(cell_volume_sd(cell, sd), std::sqrt(variance), 1e-6 * std::sqrt(variance));
 }
 
 }  // namespace

@@ -1,0 +1,321 @@
+// The expansion analysis against references written here without its code:
+// a triclinic series through the metric tensor's Cholesky factor, strains by
+// definition and eigenvalues by Jacobi sweeps; uncertainties of strains in
+// closed form; weighted lines by the textbook sums; the Berman form by a
+// Gauss-Newton fit in its own parameters.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "analysis/expansion.hpp"
+
+namespace tkcell {
+namespace {
+
+using M3 = std::array<std::array<double, 3>, 3>;
+
+M3 multiply(const M3& l, const M3& r) {
+  M3 p{};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      for (int k = 0; k < 3; ++k) p[i][j] += l[i][k] * r[k][j];
+  return p;
+}
+
+M3 transpose(const M3& m) {
+  M3 t{};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) t[i][j] = m[j][i];
+  return t;
+}
+
+M3 inverse(const M3& m) {  // by cofactors
+  M3 c{};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      const int i1 = (i + 1) % 3, i2 = (i + 2) % 3, j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+      c[j][i] = m[i1][j1] * m[i2][j2] - m[i1][j2] * m[i2][j1];
+    }
+  const double det = m[0][0] * c[0][0] + m[0][1] * c[1][0] + m[0][2] * c[2][0];
+  for (auto& row : c)
+    for (double& v : row) v /= det;
+  return c;
+}
+
+// The cell vectors as columns, from the Cholesky factor of the metric
+// tensor G = A^T A: an upper triangular A (a along x, b in the xy plane),
+// another frame than the program's, which the strains' eigenvalues and the
+// directions in the cell do not depend on.
+M3 cholesky_cell(const std::array<double, 6>& p) {
+  const double r = std::numbers::pi / 180.0;
+  const double a = p[0], b = p[1], c = p[2];
+  const double g[3][3] = {{a * a, a * b * std::cos(p[5] * r), a * c * std::cos(p[4] * r)},
+                          {a * b * std::cos(p[5] * r), b * b, b * c * std::cos(p[3] * r)},
+                          {a * c * std::cos(p[4] * r), b * c * std::cos(p[3] * r), c * c}};
+  M3 u{};  // G = U^T U
+  for (int i = 0; i < 3; ++i) {
+    double d = g[i][i];
+    for (int k = 0; k < i; ++k) d -= u[k][i] * u[k][i];
+    u[i][i] = std::sqrt(d);
+    for (int j = i + 1; j < 3; ++j) {
+      double s = g[i][j];
+      for (int k = 0; k < i; ++k) s -= u[k][i] * u[k][j];
+      u[i][j] = s / u[i][i];
+    }
+  }
+  return u;
+}
+
+void jacobi(M3 a, std::array<double, 3>& values, M3& vectors) {
+  vectors = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+  for (int sweep = 0; sweep < 50; ++sweep) {
+    for (int p = 0; p < 2; ++p)
+      for (int q = p + 1; q < 3; ++q) {
+        if (std::fabs(a[p][q]) < 1e-300) continue;
+        const double theta = (a[q][q] - a[p][p]) / (2 * a[p][q]);
+        const double t = (theta >= 0 ? 1 : -1) / (std::fabs(theta) + std::sqrt(theta * theta + 1));
+        const double c = 1 / std::sqrt(t * t + 1), s = t * c;
+        M3 rot{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+        rot[p][p] = c, rot[q][q] = c, rot[p][q] = s, rot[q][p] = -s;
+        a = multiply(transpose(rot), multiply(a, rot));
+        vectors = multiply(vectors, rot);
+      }
+  }
+  for (int i = 0; i < 3; ++i) values[i] = a[i][i];
+}
+
+// A triclinic crystal: every edge and angle moves with temperature.
+std::array<double, 6> triclinic_at(double t) {
+  const double d = t - 100;
+  return {7.1 * (1 + 30e-6 * d + 4e-8 * d * d),
+          8.3 * (1 + 12e-6 * d),
+          9.7 * (1 - 5e-6 * d),
+          82.0 + 0.004 * d,
+          97.5 - 0.003 * d,
+          104.2 + 0.002 * d};
+}
+
+// The principal strains (sorted) and the [u v w] of their axes, by
+// definition: Lagrangian from F^T F, [u v w] = A_0^-1 v; Eulerian from
+// F F^T, [u v w] = A_n^-1 v.
+struct Reference {
+  std::array<double, 3> strains;
+  std::array<Eigen::Vector3d, 3> directions;
+};
+
+Reference reference_strain(const std::array<double, 6>& cell, const std::array<double, 6>& first,
+                           StrainKind kind) {
+  const M3 a = cholesky_cell(cell), a0 = cholesky_cell(first);
+  const M3 f = multiply(a, inverse(a0));
+  const bool lagrangian = kind == StrainKind::lagrangian;
+  const M3 product = lagrangian ? multiply(transpose(f), f) : multiply(f, transpose(f));
+  std::array<double, 3> lambda{};
+  M3 vectors{};
+  jacobi(product, lambda, vectors);
+  const M3 to_cell = inverse(lagrangian ? a0 : a);
+  Reference reference{};
+  for (int k = 0; k < 3; ++k) {
+    reference.strains[k] = lagrangian ? (lambda[k] - 1) / 2 : (1 - 1 / lambda[k]) / 2;
+    for (int i = 0; i < 3; ++i) {
+      reference.directions[k](i) = to_cell[i][0] * vectors[0][k] + to_cell[i][1] * vectors[1][k] +
+                                   to_cell[i][2] * vectors[2][k];
+    }
+    reference.directions[k].normalize();
+  }
+  std::array<int, 3> order{0, 1, 2};
+  std::sort(order.begin(), order.end(),
+            [&](int l, int r) { return reference.strains[l] < reference.strains[r]; });
+  return {{reference.strains[order[0]], reference.strains[order[1]], reference.strains[order[2]]},
+          {reference.directions[order[0]], reference.directions[order[1]],
+           reference.directions[order[2]]}};
+}
+
+TEST(ExpansionUncertainty, TriclinicSeriesMatchesTheDefinitions) {
+  const std::vector<double> temperatures{100, 130, 160, 190, 220, 250};
+  std::vector<SeriesPoint> series;
+  for (const double t : temperatures) series.push_back({t, triclinic_at(t)});
+  for (const StrainKind kind : {StrainKind::lagrangian, StrainKind::eulerian}) {
+    const auto result = std::get<ExpansionResult>(analyse_expansion(series, {kind}));
+    for (std::size_t n = 1; n < temperatures.size(); ++n) {
+      const Reference want = reference_strain(triclinic_at(temperatures[n]), series[0].cell, kind);
+      std::array<double, 3> got{};
+      for (std::size_t k = 0; k < 3; ++k) got[k] = result.axes[k].strain[n];
+      std::sort(got.begin(), got.end());
+      for (std::size_t k = 0; k < 3; ++k) EXPECT_NEAR(got[k], want.strains[k], 1e-12) << n;
+      if (n != result.median) continue;
+      // Each axis is one of the definition's, as [u v w] up to sign.
+      for (std::size_t k = 0; k < 3; ++k) {
+        double best = 0;
+        for (const Eigen::Vector3d& direction : want.directions) {
+          best = std::max(best, std::fabs(direction.dot(*result.median_direction(k))));
+        }
+        EXPECT_NEAR(best, 1.0, 1e-9) << "axis " << k;
+      }
+    }
+  }
+}
+
+// With a, b, c moving and the angles fixed, the Lagrangian strain along a is
+// (a^2/a0^2 - 1)/2, so sd(e_a) = a sd_a / a0^2 (the reference held fixed),
+// and the reference entry's own is sd_a0 / a0.
+TEST(ExpansionUncertainty, StrainUncertaintiesInClosedForm) {
+  std::vector<SeriesPoint> series;
+  const std::vector<double> temperatures{100, 150, 200, 250};
+  for (const double t : temperatures) {
+    const double d = t - 100;
+    series.push_back(
+        {t,
+         {10 * (1 + 50e-6 * d), 20 * (1 + 10e-6 * d), 30 * (1 - 20e-6 * d), 90, 90, 90},
+         std::array<double, 6>{0.001, 0.002, 0.004, 0.01, 0.01, 0.01}});
+  }
+  const auto result =
+      std::get<ExpansionResult>(analyse_expansion(series, {StrainKind::lagrangian}));
+  // X3 (largest alpha) lies along a, X1 along c.
+  for (std::size_t n = 0; n < temperatures.size(); ++n) {
+    const double a = series[n].cell[0], c = series[n].cell[2];
+    ASSERT_TRUE(result.axes[2].strain_sd[n].has_value());
+    EXPECT_NEAR(*result.axes[2].strain_sd[n], a * 0.001 / 100.0, 1e-12) << n;
+    EXPECT_NEAR(*result.axes[0].strain_sd[n], c * 0.004 / 900.0, 1e-12) << n;
+  }
+}
+
+// A line weighted by 1/sd^2, by the textbook sums: S = sum w, Sx, Sy, Sxx,
+// Sxy; slope = (S Sxy - Sx Sy) / D, var = S / D, D = S Sxx - Sx^2.
+TEST(ExpansionUncertainty, WeightedLineByTheTextbookSums) {
+  const std::vector<double> x{100, 150, 200, 250, 300};
+  const std::vector<double> y{1.00, 1.21, 1.39, 1.62, 1.80};
+  for (const double scale : {1.0, 0.01}) {  // chi2_nu below 1, then above
+    const std::vector<double> sd{0.02 * scale, 0.05 * scale, 0.02 * scale, 0.04 * scale,
+                                 0.03 * scale};
+    double s = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+      const double w = 1 / (sd[i] * sd[i]);
+      s += w, sx += w * x[i], sy += w * y[i], sxx += w * x[i] * x[i], sxy += w * x[i] * y[i];
+    }
+    const double d = s * sxx - sx * sx;
+    const double slope = (s * sxy - sx * sy) / d, intercept = (sxx * sy - sx * sxy) / d;
+    double chi2 = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+      const double r = (y[i] - intercept - slope * x[i]) / sd[i];
+      chi2 += r * r;
+    }
+    const double chi2_nu = chi2 / 3;
+    const LineFit fit = fit_line_weighted(x, y, sd);
+    EXPECT_NEAR(fit.slope, slope, 1e-14);
+    EXPECT_NEAR(*fit.chi2_nu, chi2_nu, 1e-9 * chi2_nu);
+    EXPECT_NEAR(fit.slope_sd, std::sqrt(s / d) * std::max(1.0, std::sqrt(chi2_nu)), 1e-15);
+  }
+}
+
+// A quadratic series with noise: the Berman parameters and their errors from
+// a Gauss-Newton fit written here directly in x0, a0, a1 (the model is not
+// linear in them), errors s^2 (J^T J)^-1 at its solution.
+TEST(ExpansionUncertainty, BermanFormMatchesAFitInItsOwnParameters) {
+  const std::vector<double> t{100, 140, 180, 220, 260, 300, 340};
+  const std::vector<double> noise{0.3, -0.2, 0.1, -0.4, 0.2, 0.05, -0.1};
+  std::vector<SeriesPoint> series;
+  std::vector<double> volume;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    // A cubic cell whose volume follows a parabola plus noise.
+    const double v =
+        1000 * (1 + 3e-5 * (t[i] - 298.15) + 2e-8 * (t[i] - 298.15) * (t[i] - 298.15)) +
+        noise[i] * 0.01;
+    volume.push_back(v);
+    const double a = std::cbrt(v);
+    series.push_back({t[i], {a, a, a, 90, 90, 90}});
+  }
+  const auto result = std::get<ExpansionResult>(analyse_expansion(series, {}));
+  ASSERT_TRUE(result.berman.has_value());
+  const BermanFit& fit = (*result.berman)[3];
+  // Gauss-Newton from a rough start.
+  double p[3] = {1000, 0, 0};
+  Eigen::Matrix3d jtj;
+  double s2 = 0;
+  for (int iteration = 0; iteration < 50; ++iteration) {
+    Eigen::MatrixXd jacobian(t.size(), 3);
+    Eigen::VectorXd residual(t.size());
+    for (std::size_t i = 0; i < t.size(); ++i) {
+      const double d = t[i] - 298.15;
+      const double bracket = 1 + p[1] * d + p[2] / 2 * d * d;
+      residual(static_cast<Eigen::Index>(i)) = volume[i] - p[0] * bracket;
+      jacobian.row(static_cast<Eigen::Index>(i)) << bracket, p[0] * d, p[0] * d * d / 2;
+    }
+    jtj = jacobian.transpose() * jacobian;
+    const Eigen::Vector3d step = jtj.ldlt().solve(jacobian.transpose() * residual);
+    for (int k = 0; k < 3; ++k) p[k] += step(k);
+    s2 = residual.squaredNorm() / (static_cast<double>(t.size()) - 3);
+  }
+  const Eigen::Matrix3d covariance = jtj.inverse() * s2;
+  EXPECT_NEAR(fit.x0, p[0], 1e-9 * p[0]);
+  EXPECT_NEAR(fit.a0, p[1], 1e-9 * std::fabs(p[1]));
+  EXPECT_NEAR(fit.a1, p[2], 1e-7 * std::fabs(p[2]));
+  EXPECT_NEAR(fit.sd_x0, std::sqrt(covariance(0, 0)), 1e-6 * std::sqrt(covariance(0, 0)));
+  EXPECT_NEAR(fit.sd_a0, std::sqrt(covariance(1, 1)), 1e-6 * std::sqrt(covariance(1, 1)));
+  EXPECT_NEAR(fit.sd_a1, std::sqrt(covariance(2, 2)), 1e-6 * std::sqrt(covariance(2, 2)));
+}
+
+// alpha(T) of a quantity x from the parabola c0 + c1 u + c2 u^2, with its
+// error by the delta method: on an exact parabola the error is 0, and the
+// value is (c1 + 2 c2 u) / x.
+TEST(ExpansionUncertainty, AlphaOfTemperatureOnAnExactParabolaHasNoError) {
+  std::vector<SeriesPoint> series;
+  for (const double t : {100.0, 150.0, 200.0, 250.0, 300.0}) {
+    const double a = 10 + 1e-3 * (t - 100) + 2e-6 * (t - 100) * (t - 100);
+    series.push_back({t, {a, 20, 30, 90, 90, 90}});
+  }
+  const auto result = std::get<ExpansionResult>(analyse_expansion(series, {}));
+  ASSERT_TRUE(result.alpha_of_t.has_value());
+  for (std::size_t n = 0; n < series.size(); ++n) {
+    const double t = series[n].temperature;
+    const double slope = 1e-3 + 4e-6 * (t - 100);
+    EXPECT_NEAR((*result.alpha_of_t)[0].alpha[n], slope / series[n].cell[0] * 1e6, 1e-7);
+    EXPECT_NEAR((*result.alpha_of_t)[0].sd[n], 0.0, 1e-6);
+  }
+}
+
+// A data set collected twice at the reference temperature: the axes come
+// from the entry with the largest strain, the median is no strain-free
+// entry, and the directions are those of the series without the repeats.
+TEST(ExpansionUncertainty, RepeatedReferenceTemperatures) {
+  std::vector<SeriesPoint> once, thrice;
+  for (const double t : {100.0, 200.0, 250.0, 300.0}) once.push_back({t, triclinic_at(t)});
+  thrice = once;
+  std::array<double, 6> noisy = triclinic_at(100);
+  noisy[0] += 1e-7;
+  thrice.insert(thrice.begin() + 1, {100.0, noisy});
+  thrice.insert(thrice.begin() + 1, {100.0, triclinic_at(100)});
+  const auto plain = std::get<ExpansionResult>(analyse_expansion(once, {}));
+  const auto repeated = std::get<ExpansionResult>(analyse_expansion(thrice, {}));
+  EXPECT_EQ(repeated.temperatures[repeated.median], 200.0);
+  for (std::size_t k = 0; k < 3; ++k) {
+    ASSERT_TRUE(repeated.median_direction(k).has_value()) << k;
+    EXPECT_NEAR(std::fabs(repeated.median_direction(k)->dot(*plain.median_direction(k))), 1.0, 1e-6)
+        << k;
+    EXPECT_NEAR(repeated.axes[k].coefficient.alpha, plain.axes[k].coefficient.alpha,
+                0.05 * std::fabs(plain.axes[k].coefficient.alpha) + 0.01)
+        << k;
+  }
+}
+
+TEST(ExpansionUncertainty, WeightedFitsFallBackWhereUncertaintiesLack) {
+  std::vector<SeriesPoint> series;
+  for (const double t : {100.0, 150.0, 200.0, 250.0}) {
+    series.push_back({t,
+                      {10 + t * 1e-3, 20, 30, 90, 90, 90},
+                      std::array<double, 6>{0.001, 0.001, 0.001, 0, 0, 0}});
+  }
+  series[2].sd.reset();
+  const auto result =
+      std::get<ExpansionResult>(analyse_expansion(series, {StrainKind::lagrangian, FitKind::wls}));
+  ASSERT_FALSE(result.fallbacks.empty());
+  for (const FitFallback& fallback : result.fallbacks) {
+    EXPECT_EQ(fallback.entries, (std::vector<std::size_t>{2}));
+  }
+  EXPECT_FALSE(result.volume().fit.chi2_nu.has_value());
+}
+
+}  // namespace
+}  // namespace tkcell
