@@ -105,14 +105,13 @@ std::string direction_text(const std::optional<Eigen::Vector3d>& direction) {
          padded(fixed_text((*direction)(2), 4), 7) + "]";
 }
 
-// Columns: name (1-6), alpha (7-18, 2 decimals), " +-" (19-21), sd (22-29, 2
-// decimals), the direction from 30 on.
+// Columns: name (1-6), alpha(sd) right-aligned (7-20), the direction from 21
+// on.
 std::string coefficient_line(const char* name, const Coefficient& coefficient,
                              const std::string& direction) {
   std::string line = std::string(name);
   line.resize(6, ' ');
-  return line + padded(fixed_text(coefficient.alpha, 2), 12) + " +-" +
-         padded(fixed_text(coefficient.sd, 2), 8) + direction;
+  return line + padded(value_with_sd(coefficient.alpha, coefficient.sd), 14) + direction;
 }
 
 void write_fit_statement(OutputFile& file, const ExpansionResult& result) {
@@ -138,20 +137,16 @@ void write_fit_statement(OutputFile& file, const ExpansionResult& result) {
   file.write_record("chi2_nu: " + chi2 + ".");
 }
 
-// Columns: name (1-2), then x0, a0 (K^-1), a1 (K^-2) each with its sd, and
-// the rms residual, each in seven significant digits.
+// x0, a0 and a1 with their uncertainties, and the rms residual.
 void write_berman_text(OutputFile& file, const ExpansionResult& result) {
   file.write_record("");
   file.write_record("Berman form (EosFit7): x(T) = x0 [1 + a0 (T - Tr) + a1/2 (T - Tr)^2], Tr = " +
                     csv_number(result.options.reference_temperature) + " K");
-  file.write_record("   x0 +- sd; a0 (K^-1) +- sd; a1 (K^-2) +- sd; rms residual");
   for (const std::size_t q : quantity_rows) {
     const BermanFit& fit = (*result.berman)[q];
-    const auto pair = [](double value, double sd) {
-      return significant_text(value, 7) + " +- " + significant_text(sd, 2);
-    };
-    file.write_record(std::string(quantity_names[q]) + "  " + pair(fit.x0, fit.sd_x0) + "; " +
-                      pair(fit.a0, fit.sd_a0) + "; " + pair(fit.a1, fit.sd_a1) + "; " +
+    file.write_record(std::string(quantity_names[q]) + "  x0 " + value_with_sd(fit.x0, fit.sd_x0) +
+                      "; a0 " + value_with_sd(fit.a0, fit.sd_a0) + " K^-1; a1 " +
+                      value_with_sd(fit.a1, fit.sd_a1) + " K^-2; rms " +
                       significant_text(fit.rms, 3));
   }
 }
@@ -170,7 +165,7 @@ void write_text(const ExpansionResult& result, const ExpansionContext& context) 
   file.write_record("directions [u v w] (unit length, in the cell) at the median entry: " +
                     file_at(result.median) + " at " + kelvin(result.temperatures[result.median]));
   file.write_record("");
-  file.write_record("axis   alpha (MK^-1)         sd  direction");
+  file.write_record("axis  alpha(sd) MK^-1  direction");
   for (std::size_t k = 0; k < 3; ++k) {
     file.write_record(coefficient_line(principal_axis_names[k], result.axes[k].coefficient,
                                        direction_text(result.median_direction(k))));

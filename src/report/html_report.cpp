@@ -35,9 +35,7 @@ std::string cell(const std::string& text, bool number = false) {
 }
 
 std::string value_cell(double value, std::optional<double> sd) {
-  std::string text = escape_markup(csv_number(value));
-  if (sd) text += "<span class=\"sd\">\xC2\xB1 " + escape_markup(csv_number(*sd)) + "</span>";
-  return cell(text, true);
+  return cell(escape_markup(value_with_sd(value, sd)), true);
 }
 
 // What the checks of the series found about an accepted entry, if anything.
@@ -106,8 +104,8 @@ std::string coefficient_row(const std::string& name, const Coefficient& coeffici
                             const std::string& direction) {
   const std::string chi2 =
       coefficient.fit.chi2_nu ? fixed_text(*coefficient.fit.chi2_nu, 2) : std::string();
-  return "<tr>" + cell(name) + cell(fixed_text(coefficient.alpha, 2), true) +
-         cell(fixed_text(coefficient.sd, 2), true) + cell(direction) + cell(chi2, true) + "</tr>";
+  return "<tr>" + cell(name) + value_cell(coefficient.alpha, coefficient.sd) + cell(direction) +
+         cell(chi2, true) + "</tr>";
 }
 
 std::string fit_words(const ExpansionResult& expansion) {
@@ -126,16 +124,14 @@ void berman_table(std::string& html, const ExpansionResult& expansion) {
       "T<sub>r</sub> = " +
       escape_markup(csv_number(expansion.options.reference_temperature)) + " K.</p>";
   html +=
-      "<table class=\"berman\"><thead><tr><th></th><th>x<sub>0</sub></th><th>sd</th>"
-      "<th>a<sub>0</sub> (K<sup>-1</sup>)</th><th>sd</th><th>a<sub>1</sub> (K<sup>-2</sup>)</th>"
-      "<th>sd</th><th>rms</th></tr></thead><tbody>";
+      "<table class=\"berman\"><thead><tr><th></th><th>x<sub>0</sub></th>"
+      "<th>a<sub>0</sub> (K<sup>-1</sup>)</th><th>a<sub>1</sub> (K<sup>-2</sup>)</th>"
+      "<th>rms</th></tr></thead><tbody>";
   for (const std::size_t q : {std::size_t{3}, std::size_t{0}, std::size_t{1}, std::size_t{2}}) {
     const BermanFit& fit = (*expansion.berman)[q];
-    html += "<tr>" + cell(quantity_names[q]);
-    for (const double value : {fit.x0, fit.sd_x0, fit.a0, fit.sd_a0, fit.a1, fit.sd_a1, fit.rms}) {
-      html += cell(escape_markup(significant_text(value, 7)), true);
-    }
-    html += "</tr>";
+    html += "<tr>" + cell(quantity_names[q]) + value_cell(fit.x0, fit.sd_x0) +
+            value_cell(fit.a0, fit.sd_a0) + value_cell(fit.a1, fit.sd_a1) +
+            cell(escape_markup(significant_text(fit.rms, 3)), true) + "</tr>";
   }
   html += "</tbody></table>";
 }
@@ -150,7 +146,7 @@ void expansion_section(std::string& html, const ExpansionResult& expansion,
           " K. Fit: " + fit_words(expansion) + ".</p>";
   html +=
       "<table class=\"expansion\"><thead><tr><th>axis</th><th>\xCE\xB1 (MK<sup>-1</sup>)</th>"
-      "<th>sd</th><th>direction</th><th>\xCF\x87\xC2\xB2<sub>\xCE\xBD</sub></th></tr></thead>"
+      "<th>direction</th><th>\xCF\x87\xC2\xB2<sub>\xCE\xBD</sub></th></tr></thead>"
       "<tbody>";
   for (std::size_t k = 0; k < 3; ++k) {
     html += coefficient_row(principal_axis_names[k], expansion.axes[k].coefficient,

@@ -110,10 +110,10 @@ TEST_F(ExpansionRun, InfinitesimalStrainGivesTheRatesThemselves) {
        {"Thermal expansion of Linear series\r\n",
         "strain: infinitesimal; reference entry: 100.ins at 100 K\r\n",
         "median entry: 200.ins at 200 K\r\n",
-        "X1          -10.00 +-    0.00  [ 0.0000  0.0000  1.0000]\r\n",
-        "X2           20.00 +-    0.00  [ 1.0000  0.0000  0.0000]\r\n",
-        "X3           50.00 +-    0.00  [ 0.0000  1.0000  0.0000]\r\n",
-        "a            20.00 +-    0.00  [ 1 0 0 ]\r\n", "Cliffe, M. J. & Goodwin, A. L. (2012)"}) {
+        "X1               -10  [ 0.0000  0.0000  1.0000]\r\n",
+        "X2                20  [ 1.0000  0.0000  0.0000]\r\n",
+        "X3                50  [ 0.0000  1.0000  0.0000]\r\n",
+        "a                 20  [ 1 0 0 ]\r\n", "Cliffe, M. J. & Goodwin, A. L. (2012)"}) {
     EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
   }
 }

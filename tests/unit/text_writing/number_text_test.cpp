@@ -35,3 +35,35 @@ TEST(NumberText, ShortestTextReadsBackToTheSameValue) {
 
 }  // namespace
 }  // namespace tkcell
+
+namespace tkcell {
+namespace {
+
+// The examples of the IUCr convention, and the edges of its rule.
+TEST(NumberText, ValuesWithUncertaintiesAsCrystallographersWriteThem) {
+  struct Case {
+    double value;
+    std::optional<double> sd;
+    const char* text;
+  };
+  const Case cases[] = {
+      {10.272757, 0.000643, "10.2728(6)"},
+      {542.6123, 0.0712, "542.61(7)"},
+      {92.1849, 0.0068, "92.185(7)"},
+      {0.0123, 0.0015, "0.0123(15)"},
+      {67.27, 1.88, "67.3(19)"},
+      {226941.11325964998, 39.09993570110748, "226941(39)"},
+      {1234000, 12000, "1.234(12)e6"},
+      {0.000148978, 5.7e-5, "0.00015(6)"},
+      {2.2838e-7, 7.2e-7, "2(7)e-7"},
+      {-4.86, 6.59, "-5(7)"},
+      {1.0, 0.096, "1.00(10)"},  // 0.096 rounds to 0.10, whose digits are 10
+      {90.0, 0.0, "90"},         // fixed by symmetry: as the file gives it
+      {10.2728, std::nullopt, "10.2728"},
+      {-10.000000000000002, 1.6e-14, "-10"},  // a perfect fit's rounding noise
+  };
+  for (const Case& c : cases) EXPECT_EQ(value_with_sd(c.value, c.sd), c.text) << c.value;
+}
+
+}  // namespace
+}  // namespace tkcell
