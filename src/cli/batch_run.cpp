@@ -220,12 +220,17 @@ int run_batch(const BatchOptions& options, Messages& messages) {
       more_files.push_back("8 pictures (" + names.front() + " ... " + names.back() + ")");
     }
     if (options.report) {
-      write_html_report({title, options.buffer_file, report_time()}, record, curves, analysed);
+      const ReportTime made = report_time();
+      if (made.warning) messages.warning(*made.warning);
+      write_html_report({title, options.buffer_file, made.text}, record, curves, analysed);
       more_files.push_back(report_name);
     }
   }
   if (options.plot) plot_every_curve(messages);
-  if (!options.quiet) messages.line(summary(options, events, more_files));
+  if (!options.quiet) {
+    messages.line(summary(options, events, more_files));
+    for (const std::string& line : expansion_summary(expansion)) messages.line(line);
+  }
   return options.strict && messages.warnings() > 0 ? exit_warned : exit_normal;
 }
 

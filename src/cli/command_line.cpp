@@ -31,7 +31,9 @@ std::string lowered(std::string text) {
   return text;
 }
 
-std::optional<StrainKind> strain_named(const std::string& name) {
+// Option values are matched without regard to case.
+std::optional<StrainKind> strain_named(const std::string& given) {
+  const std::string name = lowered(given);
   // A flag's value: "true" when given alone.
   if (name == "true" || name == "lagrangian") return StrainKind::lagrangian;
   if (name == "eulerian") return StrainKind::eulerian;
@@ -49,6 +51,12 @@ class BothUsages : public CLI::Formatter {
            "       tkcell --make-buffer [OPTIONS] FILE...     (no arguments: the dialogue)\n";
   }
   std::string make_positionals(const CLI::App*) const override { return {}; }
+  // An optional value is written against the option: --expansion[=STRAIN].
+  std::string make_option_opts(const CLI::Option* option) const override {
+    const std::string& text = option->get_option_text();
+    if (text.starts_with("[=")) return text;
+    return CLI::Formatter::make_option_opts(option);
+  }
 };
 
 // The parsed values, before they are sorted into one command.
@@ -76,6 +84,13 @@ Command batch_command(const CLI::App& app, Parsed& parsed) {
   for (const char* name : make_buffer_only) {
     if (app.count(name) > 0)
       return usage_error(std::string(name) + " needs --make-buffer", batch_usage_hint);
+  }
+  // --expansion eulerian series.buf: the strain taken for a second buffer file.
+  if (parsed.arguments.size() == 2 && app.count("--expansion") > 0 &&
+      strain_named(parsed.arguments.front()) && parsed.strain == "true") {
+    return usage_error("--expansion takes its strain after an equals sign: write --expansion=" +
+                           lowered(parsed.arguments.front()),
+                       batch_usage_hint);
   }
   if (parsed.arguments.size() != 1) {
     return usage_error(
@@ -114,9 +129,9 @@ Command make_buffer_command(const CLI::App& app, Parsed& parsed) {
   if (parsed.arguments.empty()) return usage_error("FILE is required", make_buffer_usage);
   parsed.make_buffer.files = std::move(parsed.arguments);
   parsed.make_buffer.strict = parsed.batch.strict;
-  if (parsed.temperature_source == "file") {
+  if (lowered(parsed.temperature_source) == "file") {
     parsed.make_buffer.temperature_source = TemperatureSource::file;
-  } else if (parsed.temperature_source == "path") {
+  } else if (lowered(parsed.temperature_source) == "path") {
     parsed.make_buffer.temperature_source = TemperatureSource::path;
   } else {
     return usage_error(

@@ -26,6 +26,30 @@ std::vector<std::string> entries_left_out(const CollectedSeries& record,
   return left_out;
 }
 
+std::vector<std::string> expansion_summary(const ExpansionStep& step) {
+  if (!step.result) return {};
+  const ExpansionResult& result = *step.result;
+  const std::string fit =
+      result.options.fit == FitKind::ols ? "ordinary least squares" : "weighted least squares";
+  std::vector<std::string> lines{"expansion: " + std::string(strain_name(result.options.strain)) +
+                                 ", " + fit + "; alpha in MK^-1:"};
+  for (std::size_t k = 0; k < 3; ++k) {
+    const PrincipalAxis& axis = result.axes[k];
+    std::string line = std::string("  ") + principal_axis_names[k] + " " +
+                       value_with_sd(axis.coefficient.alpha, axis.coefficient.sd);
+    if (const auto direction = result.median_direction(k)) {
+      line += " along [" + fixed_text((*direction)(0), 4) + " " + fixed_text((*direction)(1), 4) +
+              " " + fixed_text((*direction)(2), 4) + "]";
+    }
+    lines.push_back(line);
+  }
+  lines.push_back("  V " + value_with_sd(result.volume().alpha, result.volume().sd));
+  std::string files;
+  for (const std::string& name : step.files) files += (files.empty() ? "" : ", ") + name;
+  lines.push_back("the rest in " + files);
+  return lines;
+}
+
 ExpansionStep run_expansion_step(const CollectedSeries& record, const ExpansionOptions& options,
                                  const std::string& title, const std::string& buffer_file,
                                  Messages& messages) {

@@ -26,6 +26,10 @@ ExpansionStep run_expansion_step(const CollectedSeries& record, const ExpansionO
                                  const std::string& title, const std::string& buffer_file,
                                  Messages& messages);
 
+// The lines the terminal shows after the summary: the strain and fit, X1..X3
+// with alpha(sd) and [u v w], alpha_V(sd), and the files with the rest.
+std::vector<std::string> expansion_summary(const ExpansionStep& step);
+
 // Every entry of the buffer file left out of the analysis, with where it
 // stands and why.
 std::vector<std::string> entries_left_out(const CollectedSeries& record,

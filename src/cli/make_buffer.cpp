@@ -44,10 +44,16 @@ std::optional<double> temperature_in_path(const std::string& path, const std::re
 }
 
 // The deepest folder all the files are in.
+// As the command line gives it: relative names give a relative folder ("."
+// when they share none), any absolute one an absolute folder.
 std::string common_folder(const std::vector<std::string>& files) {
+  const bool relative = std::all_of(files.begin(), files.end(), [](const std::string& file) {
+    return fs::path(file).is_relative();
+  });
   std::optional<fs::path> common;
   for (const std::string& file : files) {
-    const fs::path folder = fs::absolute(file).lexically_normal().parent_path();
+    const fs::path given = relative ? fs::path(file) : fs::absolute(file);
+    const fs::path folder = given.lexically_normal().parent_path();
     if (!common) {
       common = folder;
       continue;
@@ -59,7 +65,8 @@ std::string common_folder(const std::vector<std::string>& files) {
     }
     common = shared;
   }
-  return common ? common->string() : std::string();
+  if (!common || common->empty()) return relative ? "." : std::string();
+  return common->generic_string();
 }
 
 // The temperatures a file records and its path shows, or why the file

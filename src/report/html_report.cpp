@@ -1,5 +1,6 @@
 #include "report/html_report.hpp"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -166,9 +167,24 @@ void expansion_section(std::string& html, const ExpansionResult& expansion,
 
 }  // namespace
 
-std::string report_time() {
+ReportTime report_time() {
+  ReportTime time;
   std::time_t now = std::time(nullptr);
-  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) now = std::strtoll(epoch, nullptr, 10);
+  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) {
+    // The last second of the year 9999.
+    constexpr long long latest = 253402300799LL;
+    const std::string_view text(epoch);
+    long long seconds = -1;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (error == std::errc{} && end == text.data() + text.size() && !text.empty() &&
+        text.front() != '-' && seconds <= latest) {
+      now = static_cast<std::time_t>(seconds);
+    } else {
+      time.warning = "SOURCE_DATE_EPOCH=" + std::string(text.substr(0, 40)) +
+                     " is not a whole number of seconds within the years 1970 to 9999; the "
+                     "report gives the time of the run";
+    }
+  }
   std::tm utc{};
 #ifdef _WIN32
   gmtime_s(&utc, &now);
@@ -177,7 +193,8 @@ std::string report_time() {
 #endif
   char text[64];
   std::strftime(text, sizeof text, "%Y-%m-%d %H:%M UTC", &utc);
-  return text;
+  time.text = text;
+  return time;
 }
 
 void write_html_report(const ReportContext& context, const CollectedSeries& record,

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "analysis/expansion.hpp"
@@ -24,7 +25,13 @@ void write_html_report(const ReportContext& context, const CollectedSeries& reco
                        const std::array<svg::Drawing, 8>& curves, const ExpansionResult* expansion);
 
 // The time of the run as "2026-12-15 10:45 UTC"; SOURCE_DATE_EPOCH, when
-// set, stands for the time, for reports that must be reproducible.
-std::string report_time();
+// set, stands for the time, for reports that must be reproducible. One that
+// is not a whole number of seconds within the years 1970 to 9999 is not
+// used, and `warning` says so.
+struct ReportTime {
+  std::string text;
+  std::optional<std::string> warning;
+};
+ReportTime report_time();
 
 }  // namespace tkcell

@@ -48,9 +48,8 @@ TEST_F(MakeBuffer, ListsEveryFileInAscendingTemperature) {
       "'series/150K/a.x' 150\n"
       "'series/999K/b.res' 200.15\n"  // -73 + 273.15 as decimals add
       "'series/x/it''s 1.cif' 250\n";
-  const std::string folder = testing::windows_binary()
-                                 ? testing::windows_path(harness.work() / "series")
-                                 : (harness.work() / "series").string();
+  // The files' common folder as the command line gives it.
+  const std::string folder = "series";
   EXPECT_EQ(made.transcript.substr(made.transcript.find('\n') + 1),
             "made by tkcell " + made.transcript.substr(made.transcript.find("tkcell ") + 7, 5) +
                 " from 4 files\n" + expected_entries);
