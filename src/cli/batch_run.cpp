@@ -78,6 +78,10 @@ std::vector<std::string> analysis_files(const BatchOptions& options) {
   if (options.expansion) names = expansion_file_names();
   if (options.svg) {
     for (const std::string& name : curve_svg_names()) names.push_back(name);
+    if (options.expansion) {
+      names.emplace_back(strain_svg_name);
+      names.emplace_back(alpha_svg_name);
+    }
   }
   if (options.report) names.emplace_back(report_name);
   return names;
@@ -216,8 +220,27 @@ int run_batch(const BatchOptions& options, Messages& messages) {
     const ExpansionResult* analysed = expansion.result ? &*expansion.result : nullptr;
     const auto curves = curve_plots(record, title, analysed);
     if (options.svg) {
-      const std::vector<std::string> names = write_curve_svgs(curves);
-      more_files.push_back("8 pictures (" + names.front() + " ... " + names.back() + ")");
+      std::vector<std::string> names = write_curve_svgs(curves);
+      std::string pictures = std::to_string(names.size()) + " pictures (" + names.front() +
+                             " ... " + names.back() + ")";
+      if (analysed != nullptr) {
+        write_svg(strain_svg_name, strain_plot(*analysed, title));
+        names.emplace_back(strain_svg_name);
+        pictures += ", " + std::string(strain_svg_name);
+        if (analysed->alpha_of_t) {
+          write_svg(alpha_svg_name, alpha_plot(*analysed, title));
+          names.emplace_back(alpha_svg_name);
+          pictures += ", " + std::string(alpha_svg_name);
+        }
+      }
+      more_files.push_back(pictures);
+      std::vector<std::string> not_written;
+      for (const std::string& name : analysis_files(options)) {
+        if (name.ends_with(".svg") && std::find(names.begin(), names.end(), name) == names.end()) {
+          not_written.push_back(name);
+        }
+      }
+      remove_stale(not_written, "this run has nothing to draw there", messages);
     }
     if (options.report) {
       const ReportTime made = report_time();

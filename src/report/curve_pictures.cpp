@@ -29,9 +29,11 @@ constexpr std::array<Picture, 8> pictures{{
 
 constexpr const char* temperature_label = "T (K)";
 
-// The straight line of a fit across the series' temperatures.
-svg::Series fitted_line(const LineFit& fit, double low, double high, std::string name) {
-  svg::Series line{std::move(name), {}, false, true};
+// The straight line of a fit across the series' temperatures, in the colour
+// of its data (the palette entry `colour`).
+svg::Series fitted_line(const LineFit& fit, double low, double high, std::string name,
+                        std::size_t colour) {
+  svg::Series line{std::move(name), {}, false, true, colour};
   line.points = {{low, fit.intercept + fit.slope * low, std::nullopt},
                  {high, fit.intercept + fit.slope * high, std::nullopt}};
   return line;
@@ -72,7 +74,7 @@ std::array<svg::Drawing, 8> curve_plots(const CollectedSeries& record, const std
     data[q].name = pictures[q].subtitle;
     drawing.series.push_back(std::move(data[q]));
   }
-  if (without_mosaicity > 0) {
+  if (without_mosaicity > 0 && has_data(plots[7])) {
     plots[7].subtitle += " (" + std::to_string(without_mosaicity) +
                          (without_mosaicity == 1 ? " entry" : " entries") +
                          " without one not drawn)";
@@ -85,7 +87,7 @@ std::array<svg::Drawing, 8> curve_plots(const CollectedSeries& record, const std
          {2, &expansion->quantities[2]},
          {6, &expansion->quantities[3]}}};
     for (const auto& [q, coefficient] : fits) {
-      plots[q].series.push_back(fitted_line(coefficient->fit, low, high, "least-squares line"));
+      plots[q].series.push_back(fitted_line(coefficient->fit, low, high, "least-squares line", 0));
     }
   }
   return plots;
@@ -112,7 +114,7 @@ svg::Drawing strain_plot(const ExpansionResult& expansion, const std::string& ti
     percent.intercept *= 100.0;
     percent.slope *= 100.0;
     drawing.series.push_back(
-        fitted_line(percent, low, high, std::string(principal_axis_names[k]) + " line"));
+        fitted_line(percent, low, high, std::string(principal_axis_names[k]) + " line", k));
   }
   return drawing;
 }
@@ -127,15 +129,46 @@ std::vector<std::string> curve_svg_names() {
   return names;
 }
 
+svg::Drawing alpha_plot(const ExpansionResult& expansion, const std::string& title) {
+  svg::Drawing drawing;
+  drawing.title = title;
+  drawing.subtitle = "expansion coefficients against temperature, with their uncertainties";
+  drawing.x_label = temperature_label;
+  drawing.y_label = "\xCE\xB1 (MK\xE2\x81\xBB\xC2\xB9)";
+  drawing.css_class = "plot alpha";
+  const auto series_of = [&](const char* name, const AlphaOfT& alpha) {
+    svg::Series series{name, {}, true, false};
+    for (std::size_t n = 0; n < expansion.temperatures.size(); ++n) {
+      series.points.push_back({expansion.temperatures[n], alpha.alpha[n], alpha.sd[n]});
+    }
+    return series;
+  };
+  for (std::size_t k = 0; k < 3; ++k) {
+    drawing.series.push_back(series_of(principal_axis_names[k], *expansion.axes[k].alpha_of_t));
+  }
+  drawing.series.push_back(series_of("V", (*expansion.alpha_of_t)[3]));
+  return drawing;
+}
+
+bool has_data(const svg::Drawing& drawing) {
+  return !drawing.series.empty() && !drawing.series.front().points.empty();
+}
+
+void write_svg(const std::string& name, const svg::Drawing& drawing) {
+  OutputFile file = OutputFile::create(name);
+  file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+  file.write(svg::render_svg(drawing));
+  file.write("\n");
+  file.close();
+}
+
 std::vector<std::string> write_curve_svgs(const std::array<svg::Drawing, 8>& plots) {
-  const std::vector<std::string> names = curve_svg_names();
+  const std::vector<std::string> all = curve_svg_names();
+  std::vector<std::string> names;
   for (std::size_t q = 0; q < 8; ++q) {
-    const std::string& name = names[q];
-    OutputFile file = OutputFile::create(name);
-    file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
-    file.write(svg::render_svg(plots[q]));
-    file.write("\n");
-    file.close();
+    if (!has_data(plots[q])) continue;  // no empty frame for a quantity no file gives
+    write_svg(all[q], plots[q]);
+    names.push_back(all[q]);
   }
   return names;
 }

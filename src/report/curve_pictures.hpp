@@ -25,7 +25,21 @@ svg::Drawing strain_plot(const ExpansionResult& expansion, const std::string& ti
 // .svg for .pgf.
 std::vector<std::string> curve_svg_names();
 
-// TK_cell_a.svg ... TK_mosaicity.svg beside the curve files; gives their names.
+// alpha(T) of the principal axes and of V, with their uncertainties.
+svg::Drawing alpha_plot(const ExpansionResult& expansion, const std::string& title);
+
+// Whether a plot has anything to draw: a quantity that no accepted entry
+// gives (no file gives a mosaicity) is not drawn.
+bool has_data(const svg::Drawing& drawing);
+
+// One SVG file with its XML declaration.
+void write_svg(const std::string& name, const svg::Drawing& drawing);
+
+inline constexpr const char* strain_svg_name = "TK_strain.svg";
+inline constexpr const char* alpha_svg_name = "TK_alpha.svg";
+
+// TK_cell_a.svg ... TK_mosaicity.svg beside the curve files, those with
+// anything to draw; gives their names.
 std::vector<std::string> write_curve_svgs(const std::array<svg::Drawing, 8>& plots);
 
 }  // namespace tkcell

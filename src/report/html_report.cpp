@@ -19,17 +19,26 @@ namespace tkcell {
 
 namespace {
 
+// On a screen: the figures two to a row from 1,280 px on. Printed on A4
+// portrait: small type, tables that wrap their headers and names to the
+// text width, each figure whole on a page.
 constexpr const char* style =
-    "body{font-family:sans-serif;margin:1.5em;color:#222}"
+    "body{font-family:sans-serif;margin:1.5em auto;padding:0 1em;max-width:1500px;color:#222}"
     "h1{font-size:1.5em;margin-bottom:.2em}h2{font-size:1.15em;margin-top:1.4em}"
+    "nav ol{margin:.3em 0;padding-left:1.4em}"
     "table{border-collapse:collapse;font-size:12px;margin:.5em 0}"
     "th,td{border:1px solid #bbb;padding:2px 5px}td.n{text-align:right;"
-    "font-variant-numeric:tabular-nums}th{background:#eee}"
-    "tr.skipped td{color:#8a3b00}span.sd{display:block;color:#555;font-size:11px}"
+    "font-variant-numeric:tabular-nums;white-space:nowrap}th{background:#eee}"
+    "tr.skipped td{color:#8a3b00}"
+    ".figures{display:grid;grid-template-columns:1fr;gap:1em}"
+    "@media (min-width:1280px){.figures{grid-template-columns:1fr 1fr}}"
     "figure{margin:.8em 0;break-inside:avoid}svg{max-width:100%;height:auto}"
     ".made{color:#555}"
-    "@page{size:A4;margin:12mm}"
-    "@media print{body{margin:0;font-size:11px}figure{width:100%}}";
+    "@page{size:A4 portrait;margin:12mm}"
+    "@media print{body{margin:0;padding:0;max-width:none;font-size:10px}nav{display:none}"
+    ".figures{display:block}figure{width:100%;break-inside:avoid;page-break-inside:avoid}"
+    "table{font-size:8px;width:100%}th,td{padding:1px 2px;overflow-wrap:anywhere}"
+    "td.n{white-space:normal}}";
 
 std::string cell(const std::string& text, bool number = false) {
   return std::string(number ? "<td class=\"n\">" : "<td>") + text + "</td>";
@@ -54,7 +63,8 @@ std::string check_status(const CollectedEntry& entry) {
 
 void entries_table(std::string& html, const CollectedSeries& record) {
   html +=
-      "<h2>Entries</h2><table class=\"entries\"><thead><tr><th>line</th><th>file</th>"
+      "<h2 id=\"entries\">Entries</h2><table "
+      "class=\"entries\"><thead><tr><th>line</th><th>file</th>"
       "<th>format</th><th>T (K)</th><th>status</th></tr></thead><tbody>";
   std::map<long, const CollectedEntry*> accepted;
   for (const CollectedEntry& entry : record.accepted) accepted[entry.line] = &entry;
@@ -75,7 +85,7 @@ void entries_table(std::string& html, const CollectedSeries& record) {
 
 void values_table(std::string& html, const CollectedSeries& record) {
   html +=
-      "<h2>Accepted entries</h2><table class=\"values\"><thead><tr><th>file</th>"
+      "<h2 id=\"values\">Accepted entries</h2><table class=\"values\"><thead><tr><th>file</th>"
       "<th>format</th><th>T (K)</th><th>a (\xC3\x85)</th><th>b (\xC3\x85)</th>"
       "<th>c (\xC3\x85)</th><th>\xCE\xB1 (\xC2\xB0)</th><th>\xCE\xB2 (\xC2\xB0)</th>"
       "<th>\xCE\xB3 (\xC2\xB0)</th><th>V (\xC3\x85\xC2\xB3)</th><th>mosaicity (\xC2\xB0)</th>"
@@ -139,7 +149,7 @@ void berman_table(std::string& html, const ExpansionResult& expansion) {
 
 void expansion_section(std::string& html, const ExpansionResult& expansion,
                        const std::string& title) {
-  html += "<h2>Thermal expansion</h2><p>Strain: " +
+  html += "<h2 id=\"expansion\">Thermal expansion</h2><p>Strain: " +
           escape_markup(strain_name(expansion.options.strain)) + "; reference " +
           escape_markup(csv_number(expansion.temperatures.front())) +
           " K; directions [u v w] in the cell at " +
@@ -208,11 +218,22 @@ void write_html_report(const ReportContext& context, const CollectedSeries& reco
   html += "<h1>" + escape_markup(context.title) + "</h1><p class=\"made\">Buffer file <code>" +
           escape_markup(context.buffer_file) + "</code>; made " + escape_markup(context.made_at) +
           " by tkcell " + tkcell_version + ".</p>";
+  html += std::string("<nav><ol><li><a href=\"#entries\">Entries</a></li>") +
+          "<li><a href=\"#values\">Accepted entries</a></li>" +
+          "<li><a href=\"#curves\">Curves</a></li>" +
+          (expansion != nullptr ? "<li><a href=\"#expansion\">Thermal expansion</a></li>" : "") +
+          "</ol></nav>";
   entries_table(html, record);
   values_table(html, record);
-  html += "<h2>Curves</h2>";
-  for (const svg::Drawing& drawing : curves)
-    html += "<figure>" + svg::render_svg(drawing) + "</figure>";
+  html += "<h2 id=\"curves\">Curves</h2><div class=\"figures\">";
+  for (const svg::Drawing& drawing : curves) {
+    if (has_data(drawing)) {
+      html += "<figure>" + svg::render_svg(drawing) + "</figure>";
+    } else {
+      html += "<p class=\"nothing\">no file gives a " + escape_markup(drawing.subtitle) + "</p>";
+    }
+  }
+  html += "</div>";
   if (expansion != nullptr) expansion_section(html, *expansion, context.title);
   html += "</body></html>\n";
   OutputFile file = OutputFile::create(report_name);

@@ -35,13 +35,16 @@ def check_report(path):
     except html5lib.html5parser.ParseError as error:
         problems.append(f"{path}: not valid HTML5: {error}")
         return
+    ids = {element.get("id") for element in document.iter() if element.get("id")}
     for element in document.iter():
         tag = element.tag if isinstance(element.tag, str) else ""
         if tag.endswith("script") or tag.endswith("link") or tag.endswith("img") or tag.endswith("iframe"):
             problems.append(f"{path}: has a <{tag}> element")
         for name in ("src", "href"):
-            if element.get(name):
-                problems.append(f"{path}: <{tag}> {name}={element.get(name)}")
+            value = element.get(name)
+            # Only links within the page (the contents list), to sections it has.
+            if value and not (name == "href" and value.startswith("#") and value[1:] in ids):
+                problems.append(f"{path}: <{tag}> {name}={value}")
     text = path.read_text(encoding="utf-8")
     for fetch in ("@import", "url(", "http://", "https://"):
         if fetch in text.replace('xmlns="http://www.w3.org/2000/svg"', ""):

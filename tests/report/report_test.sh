@@ -40,3 +40,19 @@ timeout 120 "$browser" "${flags[@]}" --dump-dom "$page" > "$work/dom.html" 2>/de
 timeout 120 "$browser" "${flags[@]}" --screenshot="$artifacts/report-screenshot.png" "$page" \
   >/dev/null 2>&1
 "$python" "$here/check_browser.py" "$work/dom.html" "$artifacts/report-screenshot.png" 4 5
+
+# Printed: A4 pages, and no table cut at the text's edge (each table's last
+# column is on the page).
+if command -v pdftotext >/dev/null && command -v pdfinfo >/dev/null; then
+  timeout 120 "$browser" "${flags[@]}" --no-pdf-header-footer \
+    --print-to-pdf="$artifacts/report.pdf" "$page" >/dev/null 2>&1
+  pdfinfo "$artifacts/report.pdf" | grep -q 'Page size:.*(A4)' ||
+    { echo "the printed report is not A4"; exit 1; }
+  pdftotext -layout "$artifacts/report.pdf" "$work/report.txt"
+  for column in status "file T (K)" "rms"; do
+    grep -q "$column" "$work/report.txt" || { echo "printed, a table lost its column: $column"; exit 1; }
+  done
+  echo "printed on $(pdfinfo "$artifacts/report.pdf" | sed -n 's/^Pages: *//p') A4 pages, no column lost"
+else
+  echo "pdftotext is missing (Debian: poppler-utils): the printed report is not checked"
+fi

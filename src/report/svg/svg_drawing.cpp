@@ -36,11 +36,10 @@ Frame frame_for(const Drawing& drawing) {
   for (const Series& series : drawing.series) {
     for (const Point& point : series.points) {
       if (!std::isfinite(point.x) || !std::isfinite(point.y)) continue;
-      const double error = point.error && std::isfinite(*point.error) ? *point.error : 0.0;
       x_least = std::min(x_least, point.x);
       x_most = std::max(x_most, point.x);
-      y_least = std::min(y_least, point.y - error);
-      y_most = std::max(y_most, point.y + error);
+      y_least = std::min(y_least, point.y);
+      y_most = std::max(y_most, point.y);
     }
   }
   if (x_least > x_most) x_least = x_most = y_least = y_most = 0.0;
@@ -66,6 +65,25 @@ std::vector<Point> drawn_points(const Series& series) {
   return thinned;
 }
 
+// A tick's label: digits grouped by three with thin spaces on an axis that
+// reaches 10^5, never 12000000.
+std::string tick_label(double tick, const Axis& axis) {
+  std::string text = number(tick, axis.decimals);
+  const double reach = std::max(std::fabs(axis.low), std::fabs(axis.high));
+  if (reach < 1e5) return text;
+  const std::size_t point = text.find('.');
+  std::size_t end = point == std::string::npos ? text.size() : point;
+  const std::size_t begin = text.front() == '-' ? 1 : 0;
+  for (std::size_t digits = 0; end > begin; --end) {
+    if (digits == 3) {
+      text.insert(end, "\xE2\x80\x89");  // U+2009 thin space
+      digits = 0;
+    }
+    ++digits;
+  }
+  return text;
+}
+
 void draw_axes(std::string& svg, const Frame& frame, const Drawing& drawing) {
   svg += "<g class=\"axes\" stroke=\"#444\" stroke-width=\"1\">";
   svg += "<rect x=\"" + number(left) + "\" y=\"" + number(top) + "\" width=\"" +
@@ -84,11 +102,11 @@ void draw_axes(std::string& svg, const Frame& frame, const Drawing& drawing) {
   svg += "</g><g class=\"tick-labels\" font-size=\"12\" fill=\"#222\">";
   for (const double tick : frame.x.ticks) {
     svg += "<text x=\"" + number(frame.to_x(tick)) + "\" y=\"" + number(top + plot_height + 19) +
-           "\" text-anchor=\"middle\">" + number(tick, frame.x.decimals) + "</text>";
+           "\" text-anchor=\"middle\">" + tick_label(tick, frame.x) + "</text>";
   }
   for (const double tick : frame.y.ticks) {
     svg += "<text x=\"" + number(left - 8) + "\" y=\"" + number(frame.to_y(tick) + 4) +
-           "\" text-anchor=\"end\">" + number(tick, frame.y.decimals) + "</text>";
+           "\" text-anchor=\"end\">" + tick_label(tick, frame.y) + "</text>";
   }
   svg += "</g><g class=\"labels\" fill=\"#222\">";
   svg += "<text class=\"title\" x=\"" + number(width / 2) +
@@ -122,15 +140,43 @@ void draw_series(std::string& svg, const Frame& frame, const Series& series, con
     for (const Point& point : points) {
       const std::string x = number(frame.to_x(point.x));
       if (point.error && std::isfinite(*point.error) && *point.error > 0.0) {
+        // Cut at the frame: a huge uncertainty must not squash the data.
+        const double low = std::max(point.y - *point.error, frame.y.low);
+        const double high = std::min(point.y + *point.error, frame.y.high);
         svg += "<line class=\"error-bar\" stroke-width=\"1\" x1=\"" + x + "\" y1=\"" +
-               number(frame.to_y(point.y - *point.error)) + "\" x2=\"" + x + "\" y2=\"" +
-               number(frame.to_y(point.y + *point.error)) + "\"/>";
+               number(frame.to_y(low)) + "\" x2=\"" + x + "\" y2=\"" + number(frame.to_y(high)) +
+               "\"/>";
       }
       svg += "<circle class=\"marker\" r=\"3.5\" cx=\"" + x + "\" cy=\"" +
              number(frame.to_y(point.y)) + "\"/>";
     }
   }
   svg += "</g>";
+}
+
+const char* colour_of(const Drawing& drawing, std::size_t i) {
+  return palette[drawing.series[i].colour.value_or(i) % palette.size()];
+}
+
+bool same_points(const std::vector<Point>& l, const std::vector<Point>& r) {
+  if (l.size() != r.size() || l.empty()) return false;
+  for (std::size_t i = 0; i < l.size(); ++i) {
+    if (l[i].x != r[i].x || l[i].y != r[i].y) return false;
+  }
+  return true;
+}
+
+// The legend's words for series i: its name, and the earlier series it
+// lies exactly over, which it hides.
+std::string legend_name(const Drawing& drawing, std::size_t i) {
+  const std::vector<Point> points = drawn_points(drawing.series[i]);
+  for (std::size_t j = 0; j < i; ++j) {
+    if (drawing.series[j].dashed == drawing.series[i].dashed &&
+        same_points(drawn_points(drawing.series[j]), points)) {
+      return drawing.series[i].name + " (over " + drawing.series[j].name + ")";
+    }
+  }
+  return drawing.series[i].name;
 }
 
 // Above the plot, right-aligned, so that it never hides a point.
@@ -140,8 +186,8 @@ void draw_legend(std::string& svg, const Drawing& drawing) {
   double x = left + plot_width;
   svg += "<g class=\"legend\" font-size=\"11\">";
   for (std::size_t i = drawing.series.size(); i-- > 0;) {
-    const std::string& name = drawing.series[i].name;
-    const char* colour = palette[i % palette.size()];
+    const std::string name = legend_name(drawing, i);
+    const char* colour = colour_of(drawing, i);
     x -= static_cast<double>(name.size()) * character_width;
     svg += "<text x=\"" + number(x) + "\" y=\"" + number(y + 4) + "\" fill=\"#222\">" +
            escape_markup(name) + "</text>";
@@ -165,8 +211,13 @@ std::string render_svg(const Drawing& drawing) {
                     "font-family=\"sans-serif\" role=\"img\">";
   svg += "<rect width=\"640\" height=\"400\" fill=\"#fff\"/>";
   draw_axes(svg, frame, drawing);
-  for (std::size_t i = 0; i < drawing.series.size(); ++i) {
-    draw_series(svg, frame, drawing.series[i], palette[i % palette.size()]);
+  // Lines first, so that the data are drawn over them.
+  for (const bool lines : {true, false}) {
+    for (std::size_t i = 0; i < drawing.series.size(); ++i) {
+      if (drawing.series[i].dashed == lines) {
+        draw_series(svg, frame, drawing.series[i], colour_of(drawing, i));
+      }
+    }
   }
   draw_legend(svg, drawing);
   svg += "</svg>";

@@ -18,6 +18,9 @@ struct Series {
   std::vector<Point> points;
   bool markers = true;  // a marker at each point, joined in x order
   bool dashed = false;  // a line only (a fit), dashed
+  // The palette entry: a fitted line takes its data's; by default the
+  // series' own place in the drawing.
+  std::optional<std::size_t> colour{};
 };
 
 struct Drawing {
@@ -34,7 +37,9 @@ struct Drawing {
 inline constexpr std::size_t most_drawn_points = 1000;
 
 // A complete SVG element (viewBox 640 x 400), without an XML declaration,
-// for a file of its own or inline in HTML.
+// for a file of its own or inline in HTML. The axes span the points (error
+// bars are cut at the frame); lines are drawn first, markers over them; a
+// series drawn exactly over an earlier one says so in the legend.
 std::string render_svg(const Drawing& drawing);
 
 }  // namespace tkcell::svg
