@@ -39,8 +39,7 @@ CommandStart run_through_interpreter(const std::string& command_line) {
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
   constexpr DWORD command_not_recognised = 9009;
-  return exit_code == command_not_recognised ? CommandStart::program_not_found
-                                             : CommandStart::ran;
+  return exit_code == command_not_recognised ? CommandStart::program_not_found : CommandStart::ran;
 }
 
 }  // namespace tkcell

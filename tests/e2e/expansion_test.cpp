@@ -69,9 +69,9 @@ TEST_F(ExpansionRun, InfinitesimalStrainGivesTheRatesThemselves) {
     EXPECT_EQ(coefficients[k + 1][0], names[k]);
     EXPECT_NEAR(std::stod(coefficients[k + 1][1]), rates[k], 1e-6);
     EXPECT_NEAR(std::stod(coefficients[k + 1][2]), 0.0, 1e-6);
-    EXPECT_EQ(std::vector<std::string>(coefficients[k + 1].begin() + 3,
-                                       coefficients[k + 1].begin() + 6),
-              directions[k]);
+    EXPECT_EQ(
+        std::vector<std::string>(coefficients[k + 1].begin() + 3, coefficients[k + 1].begin() + 6),
+        directions[k]);
     EXPECT_EQ(coefficients[k + 1][6], "");  // no chi2 for an unweighted fit
   }
   EXPECT_EQ(coefficients[4][0], "V");
@@ -109,8 +109,7 @@ TEST_F(ExpansionRun, InfinitesimalStrainGivesTheRatesThemselves) {
   for (const std::string line :
        {"Thermal expansion of Linear series\r\n",
         "strain: infinitesimal; reference entry: 100.ins at 100 K\r\n",
-        "median entry: 200.ins at 200 K\r\n",
-        "X1               -10  [ 0.0000  0.0000  1.0000]\r\n",
+        "median entry: 200.ins at 200 K\r\n", "X1               -10  [ 0.0000  0.0000  1.0000]\r\n",
         "X2                20  [ 1.0000  0.0000  0.0000]\r\n",
         "X3                50  [ 0.0000  1.0000  0.0000]\r\n",
         "a                 20  [ 1 0 0 ]\r\n", "Cliffe, M. J. & Goodwin, A. L. (2012)"}) {

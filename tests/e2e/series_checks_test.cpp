@@ -367,8 +367,8 @@ TEST(SeriesChecks, TheRealSeriesFitsWeightedWithItsUncertainties) {
   std::string buffer = "SHELX series\nsecond\n";
   for (const int t : {200, 210, 220, 230, 240}) {
     const std::string name = std::to_string(t) + ".ins";
-    folder.write(name, testing::TempDir::read_file(
-                           (series / (std::to_string(t) + "K") / name).string()));
+    folder.write(name,
+                 testing::TempDir::read_file((series / (std::to_string(t) + "K") / name).string()));
     buffer += name + " " + std::to_string(t) + "\n";
   }
   folder.write("s.buf", buffer);

@@ -110,7 +110,8 @@ TEST(Expansion, TemperatureDependenceFromAParabola) {
   auto a_of = [](double t) { return 10.0 + 1e-3 * t + 1e-6 * t * t; };
   for (const double t : {100.0, 140.0, 180.0, 220.0, 260.0})
     series.push_back({t, {a_of(t), 20, 30, 90, 90, 90}});
-  const auto result = std::get<ExpansionResult>(analyse_expansion(series, {StrainKind::lagrangian}));
+  const auto result =
+      std::get<ExpansionResult>(analyse_expansion(series, {StrainKind::lagrangian}));
   ASSERT_TRUE(result.alpha_of_t.has_value());
   for (std::size_t n = 0; n < 5; ++n) {
     const double t = result.temperatures[n];
@@ -192,7 +193,8 @@ TEST(Expansion, MonoclinicSeriesMatchesAJacobiReference) {
                         {240, 10.277258, 4.686109, 11.333463, 92.0179}};
   std::vector<SeriesPoint> series;
   for (const Cell& c : cells) series.push_back({c.t, {c.a, c.b, c.c, 90, c.beta, 90}});
-  const auto result = std::get<ExpansionResult>(analyse_expansion(series, {StrainKind::lagrangian}));
+  const auto result =
+      std::get<ExpansionResult>(analyse_expansion(series, {StrainKind::lagrangian}));
   const M3 a0 = monoclinic_matrix(cells[0].a, cells[0].b, cells[0].c, cells[0].beta);
   for (std::size_t n = 1; n < 5; ++n) {
     const M3 an = monoclinic_matrix(cells[n].a, cells[n].b, cells[n].c, cells[n].beta);
@@ -260,7 +262,8 @@ TEST(Expansion, CubicSeriesHasNoDirections) {
     const double a = 5.5592 * (1 + 1e-5 * (t - 100));
     series.push_back({t, {a, a, a, 90, 90, 90}});
   }
-  const auto result = std::get<ExpansionResult>(analyse_expansion(series, {StrainKind::lagrangian}));
+  const auto result =
+      std::get<ExpansionResult>(analyse_expansion(series, {StrainKind::lagrangian}));
   for (std::size_t k = 0; k < 3; ++k) {
     EXPECT_TRUE(result.degenerate[k]);
     EXPECT_FALSE(result.median_direction(k).has_value());

@@ -20,7 +20,7 @@ std::size_t count(const std::string& text, const std::string& what) {
 
 Drawing one_series(std::vector<Point> points) {
   Drawing drawing{"title", "sub", "T (K)", "a", {}, "plot"};
-  drawing.series.push_back({"a", std::move(points), true, false});
+  drawing.series.push_back({"a", std::move(points), true, false, std::nullopt});
   return drawing;
 }
 
@@ -56,6 +56,40 @@ TEST(SvgPlot, EqualValuesAndNonFinitePointsDrawNoNaN) {
       one_series({{100, 90, std::nullopt}, {200, 90, std::nullopt}, {300, NAN, std::nullopt}}));
   EXPECT_EQ(count(svg, "<circle class=\"marker\""), 2u);
   EXPECT_EQ(count(svg, "nan"), 0u);
+}
+
+// A fitted line in its data's colour, drawn before the data; a series
+// exactly over another says so; a large axis groups its digits; a huge
+// error bar does not stretch the axis.
+TEST(SvgPlot, LinesAgreeWithTheirLegendsAndAxesWithTheirData) {
+  Drawing drawing{"title", "sub", "T (K)", "V", {}, "plot"};
+  drawing.series.push_back(
+      {"volume", {{100, 12000000, 5e8}, {200, 12100000, std::nullopt}}, true, false, std::nullopt});
+  drawing.series.push_back(
+      {"line", {{100, 12000000, std::nullopt}, {200, 12100000, std::nullopt}}, false, true, 0});
+  drawing.series.push_back({"copy",
+                            {{100, 12000000, std::nullopt}, {200, 12100000, std::nullopt}},
+                            true,
+                            false,
+                            std::nullopt});
+  const std::string svg = render_svg(drawing);
+  // Both the data and the line are drawn in the first colour, the line first.
+  const std::size_t line = svg.find("stroke-dasharray=\"6 4\" points=");
+  const std::size_t data = svg.find("<circle class=\"marker\"");
+  ASSERT_NE(line, std::string::npos);
+  EXPECT_LT(line, data);
+  EXPECT_EQ(count(svg, "<g class=\"series\" stroke=\"#0072B2\""), 2u);
+  EXPECT_NE(svg.find("copy (over volume)"), std::string::npos);
+  EXPECT_NE(svg.find("12\xE2\x80\x89"
+                     "000\xE2\x80\x89"
+                     "000"),
+            std::string::npos);
+  EXPECT_EQ(svg.find(">12000000<"), std::string::npos);
+  // The axis spans the points, not the error bar of 5e8.
+  EXPECT_EQ(svg.find("500\xE2\x80\x89"
+                     "000\xE2\x80\x89"
+                     "000"),
+            std::string::npos);
 }
 
 }  // namespace

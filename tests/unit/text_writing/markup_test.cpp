@@ -14,5 +14,21 @@ TEST(Markup, TextIsEscapedAndOldTitlesBecomeUtf8) {
   EXPECT_EQ(escape_markup(std::string("bell\x07", 5)), "bell");
 }
 
+// Each byte of an ill-formed sequence in a UTF-8 text becomes U+FFFD.
+TEST(Markup, InvalidUtf8BecomesTheReplacementCharacter) {
+  const std::string r = "\xEF\xBF\xBD";
+  const std::pair<std::string, std::string> cases[] = {
+      {"\xC3\x85 \xC0\xAF", "\xC3\x85 " + r + r},                  // overlong slash
+      {"\xC3\x85 \xED\xA0\x80", "\xC3\x85 " + r + r + r},          // a surrogate
+      {"\xC3\x85 \xF5\x80\x80\x80", "\xC3\x85 " + r + r + r + r},  // lead byte F5
+      {"\xC3\x85 \xE2\x82", "\xC3\x85 " + r + r},                  // cut at the end
+      {"\xE2\x82\xAC \xE2\x82x", "\xE2\x82\xAC " + r + r + "x"},   // cut by a letter
+      {"\xF4\x90\x80\x80 \xC3\xA9", r + r + r + r + " \xC3\xA9"},  // above U+10FFFF
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(escape_markup(in), out);
+  // Latin-1 throughout: converted, its control range replaced.
+  EXPECT_EQ(escape_markup("\xFF\x85"), "\xC3\xBF" + r);
+}
+
 }  // namespace
 }  // namespace tkcell

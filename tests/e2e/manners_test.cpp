@@ -1,0 +1,80 @@
+// What a batch run shows a person: the help, hints for a misplaced strain,
+// option values in any case, a SOURCE_DATE_EPOCH that cannot be a time,
+// the pictures it draws and the ones it does not.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "e2e/batch_folder.hpp"
+
+namespace tkcell {
+namespace {
+
+bool holds(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// Four temperatures, DENZO files without mosaicity lines.
+void write_series(const Folder& folder) {
+  std::string buffer = "Manners\nsecond\n";
+  for (const int t : {100, 150, 200, 250}) {
+    const double a = 50 * (1 + 2e-5 * (t - 100));
+    folder.write("e" + std::to_string(t) + ".x",
+                 x_file("unit cell " + std::to_string(a) + " 60 70 90 90 90\n"));
+    buffer += "e" + std::to_string(t) + ".x " + std::to_string(t) + "\n";
+  }
+  folder.write("s.buf", buffer);
+}
+
+TEST(Manners, HelpHintsAndOptionValuesInAnyCase) {
+  Folder folder;
+  write_series(folder);
+  const auto help = folder.harness.run_with({"--help"});
+  EXPECT_TRUE(holds(help.transcript, "--expansion[=STRAIN]"));
+  EXPECT_TRUE(holds(help.transcript, "tkcell --make-buffer [OPTIONS] FILE..."));
+  const auto misplaced = folder.harness.run_with({"--expansion", "eulerian", "s.buf"});
+  EXPECT_EQ(misplaced.exit_status, 2);
+  EXPECT_TRUE(holds(misplaced.errors, "write --expansion=eulerian")) << misplaced.errors;
+  EXPECT_FALSE(folder.exists("TK_parameters.xy"));
+  const auto any_case =
+      folder.harness.run_with({"-q", "--expansion=Eulerian", "--fit", "OLS", "s.buf"});
+  EXPECT_EQ(any_case.exit_status, 0) << any_case.errors;
+  EXPECT_TRUE(holds(folder.read("TK_expansion.txt"), "Eulerian"));
+}
+
+TEST(Manners, ASourceDateEpochThatIsNoTimeIsTold) {
+  Folder folder;
+  write_series(folder);
+  folder.harness.set_environment("SOURCE_DATE_EPOCH", "-35514864000");
+  const auto result = folder.harness.run_with({"-q", "--report", "s.buf"});
+  EXPECT_TRUE(holds(result.errors,
+                    "SOURCE_DATE_EPOCH=-35514864000 is not a whole number of "
+                    "seconds within the years 1970 to 9999"))
+      << result.errors;
+  folder.harness.set_environment("SOURCE_DATE_EPOCH", "0");
+  folder.harness.run_with({"-q", "--report", "s.buf"});
+  EXPECT_TRUE(holds(folder.read("TK_report.html"), "made 1970-01-01 00:00 UTC"));
+}
+
+TEST(Manners, PicturesOfWhatTheFilesGive) {
+  Folder folder;
+  write_series(folder);
+  folder.write("TK_mosaicity.svg", "an earlier run's\n");
+  const auto result = folder.harness.run_with({"--svg", "--expansion", "--report", "s.buf"});
+  EXPECT_EQ(result.exit_status, 0) << result.errors;
+  // No file gives a mosaicity: no picture of it, and the earlier one is gone.
+  EXPECT_FALSE(folder.exists("TK_mosaicity.svg"));
+  EXPECT_TRUE(holds(result.errors,
+                    "7 pictures (TK_cell_a.svg ... TK_volume.svg), TK_strain.svg, "
+                    "TK_alpha.svg"))
+      << result.errors;
+  EXPECT_TRUE(holds(folder.read("TK_report.html"), "no file gives a mosaicity"));
+  EXPECT_TRUE(holds(folder.read("TK_alpha.svg"), "class=\"error-bar\""));
+  // The terminal shows the results after the summary line.
+  EXPECT_TRUE(holds(result.errors, "tkcell:   X3 20"));
+  EXPECT_TRUE(holds(result.errors, "tkcell: the rest in TK_expansion.txt"));
+}
+
+}  // namespace
+}  // namespace tkcell

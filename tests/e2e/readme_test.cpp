@@ -1,0 +1,54 @@
+// The README's example runs are the program's: each indented "$ tkcell ..."
+// line is run on a copy of the example folder, and the "tkcell: ..." lines
+// under it must be what the run writes on standard error.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/batch_folder.hpp"
+
+namespace tkcell {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Example {
+  std::vector<std::string> arguments;
+  std::string errors;
+};
+
+std::vector<Example> readme_examples() {
+  std::ifstream readme(TKCELL_README);
+  std::vector<Example> examples;
+  std::string line;
+  while (std::getline(readme, line)) {
+    if (line.starts_with("    $ tkcell ")) {
+      Example example;
+      std::istringstream words(line.substr(13));
+      for (std::string word; words >> word;) example.arguments.push_back(word);
+      examples.push_back(example);
+    } else if (line.starts_with("    tkcell: ") && !examples.empty()) {
+      examples.back().errors += line.substr(4) + "\n";
+    }
+  }
+  return examples;
+}
+
+TEST(Readme, ExampleMessagesAreTheProgramsOwn) {
+  const std::vector<Example> examples = readme_examples();
+  ASSERT_GE(examples.size(), 2u);
+  for (const Example& example : examples) {
+    Folder folder;
+    fs::copy(testing::examples_dir(), folder.harness.work() / "examples");
+    const auto result = folder.harness.run_with(example.arguments);
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.errors, example.errors) << example.arguments.front();
+  }
+}
+
+}  // namespace
+}  // namespace tkcell
