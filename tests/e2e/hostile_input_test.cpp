@@ -107,7 +107,8 @@ TEST_F(HostileInput, NamesThatWouldReadAnotherFileAreTold) {
 TEST_F(HostileInput, MakeBufferCannotHangCrashOrWriteExtraLines) {
   folder.write("a/x.x", x_file("unit cell 1 2 3 90 90 90\n"));
   folder.write(std::string(30, 'a') + "b/x.x", x_file("unit cell 1 2 3 90 90 90\n"));
-  const std::string nested = std::string(20000, '(') + "a" + std::string(20000, ')');
+  // 20,000 parentheses: within the 32,767 characters of a Windows command line.
+  const std::string nested = std::string(10000, '(') + "a" + std::string(10000, ')');
   for (const std::string& pattern : {std::string("(a+)+$"), nested}) {
     const auto refused = folder.harness.run_with(
         {"--make-buffer", "--temperature-from", pattern, std::string(30, 'a') + "b/x.x"});
