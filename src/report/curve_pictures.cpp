@@ -94,12 +94,8 @@ std::array<svg::Drawing, 8> curve_plots(const CollectedSeries& record, const std
 }
 
 svg::Drawing strain_plot(const ExpansionResult& expansion, const std::string& title) {
-  svg::Drawing drawing;
-  drawing.title = title;
-  drawing.subtitle = "principal strains";
-  drawing.x_label = temperature_label;
-  drawing.y_label = "strain (%)";
-  drawing.css_class = "plot strains";
+  svg::Drawing drawing{title, "principal strains", temperature_label, "strain (%)",
+                       {},    "plot strains"};
   const double low = expansion.temperatures.front(), high = expansion.temperatures.back();
   for (std::size_t k = 0; k < 3; ++k) {
     svg::Series series{principal_axis_names[k], {}, true, false};
@@ -130,12 +126,12 @@ std::vector<std::string> curve_svg_names() {
 }
 
 svg::Drawing alpha_plot(const ExpansionResult& expansion, const std::string& title) {
-  svg::Drawing drawing;
-  drawing.title = title;
-  drawing.subtitle = "expansion coefficients against temperature, with their uncertainties";
-  drawing.x_label = temperature_label;
-  drawing.y_label = "\xCE\xB1 (MK\xE2\x81\xBB\xC2\xB9)";
-  drawing.css_class = "plot alpha";
+  svg::Drawing drawing{title,
+                       "expansion coefficients against temperature, with their uncertainties",
+                       temperature_label,
+                       "\xCE\xB1 (MK\xE2\x81\xBB\xC2\xB9)",
+                       {},
+                       "plot alpha"};
   const auto series_of = [&](const char* name, const AlphaOfT& alpha) {
     svg::Series series{name, {}, true, false};
     for (std::size_t n = 0; n < expansion.temperatures.size(); ++n) {

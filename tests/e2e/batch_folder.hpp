@@ -24,6 +24,10 @@ inline std::string x_file(const std::string& labelled_lines) {
          labelled_lines;
 }
 
+inline bool holds(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
 // One work folder with its own harness.
 struct Folder {
   testing::TempDir dir;

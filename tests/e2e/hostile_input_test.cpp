@@ -15,10 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool holds(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
 struct HostileInput : ::testing::Test {
   Folder folder;
   void SetUp() override {

@@ -11,10 +11,6 @@
 namespace tkcell {
 namespace {
 
-bool holds(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
 // Four temperatures, DENZO files without mosaicity lines.
 void write_series(const Folder& folder) {
   std::string buffer = "Manners\nsecond\n";

@@ -24,10 +24,6 @@ std::string unit_cell(double a, double b, double c, double alpha = 90, double be
   return x_file(line.str());
 }
 
-bool holds(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
 // The numbers of a CSV file, row by row (text fields and empty ones as NaN).
 std::vector<std::vector<double>> csv_numbers(const std::string& csv) {
   std::vector<std::vector<double>> rows;

@@ -10,6 +10,8 @@
 #include <numbers>
 #include <vector>
 
+#include "support/matrix3_reference.hpp"
+
 namespace tkcell {
 namespace {
 
@@ -126,60 +128,12 @@ TEST(Expansion, TemperatureDependenceFromAParabola) {
 
 // --- A monoclinic series against a reference written here ----------------
 
-using M3 = std::array<std::array<double, 3>, 3>;
-
-M3 multiply(const M3& l, const M3& r) {
-  M3 p{};
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j)
-      for (int k = 0; k < 3; ++k) p[i][j] += l[i][k] * r[k][j];
-  return p;
-}
-
-M3 transpose(const M3& m) {
-  M3 t{};
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) t[i][j] = m[j][i];
-  return t;
-}
-
-M3 inverse(const M3& m) {  // by cofactors
-  M3 c{};
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) {
-      const int i1 = (i + 1) % 3, i2 = (i + 2) % 3, j1 = (j + 1) % 3, j2 = (j + 2) % 3;
-      c[j][i] = m[i1][j1] * m[i2][j2] - m[i1][j2] * m[i2][j1];
-    }
-  const double det = m[0][0] * c[0][0] + m[0][1] * c[1][0] + m[0][2] * c[2][0];
-  for (auto& row : c)
-    for (double& v : row) v /= det;
-  return c;
-}
+using namespace testing;
 
 // Monoclinic (alpha = gamma = 90): a* along x means a lies in the xz plane.
 M3 monoclinic_matrix(double a, double b, double c, double beta_degrees) {
   const double beta = beta_degrees * std::numbers::pi / 180.0;
   return {{{a * std::sin(beta), 0, 0}, {0, b, 0}, {a * std::cos(beta), 0, c}}};
-}
-
-// Cyclic Jacobi sweeps on a symmetric matrix: eigenvalues and the columns
-// of the eigenvector matrix.
-void jacobi(M3 a, std::array<double, 3>& values, M3& vectors) {
-  vectors = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
-  for (int sweep = 0; sweep < 50; ++sweep) {
-    for (int p = 0; p < 2; ++p)
-      for (int q = p + 1; q < 3; ++q) {
-        if (std::fabs(a[p][q]) < 1e-300) continue;
-        const double theta = (a[q][q] - a[p][p]) / (2 * a[p][q]);
-        const double t = (theta >= 0 ? 1 : -1) / (std::fabs(theta) + std::sqrt(theta * theta + 1));
-        const double c = 1 / std::sqrt(t * t + 1), s = t * c;
-        M3 r{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
-        r[p][p] = c, r[q][q] = c, r[p][q] = s, r[q][p] = -s;
-        a = multiply(transpose(r), multiply(a, r));
-        vectors = multiply(vectors, r);
-      }
-  }
-  for (int i = 0; i < 3; ++i) values[i] = a[i][i];
 }
 
 TEST(Expansion, MonoclinicSeriesMatchesAJacobiReference) {

@@ -11,39 +11,12 @@
 #include <vector>
 
 #include "analysis/expansion.hpp"
+#include "support/matrix3_reference.hpp"
 
 namespace tkcell {
 namespace {
 
-using M3 = std::array<std::array<double, 3>, 3>;
-
-M3 multiply(const M3& l, const M3& r) {
-  M3 p{};
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j)
-      for (int k = 0; k < 3; ++k) p[i][j] += l[i][k] * r[k][j];
-  return p;
-}
-
-M3 transpose(const M3& m) {
-  M3 t{};
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) t[i][j] = m[j][i];
-  return t;
-}
-
-M3 inverse(const M3& m) {  // by cofactors
-  M3 c{};
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) {
-      const int i1 = (i + 1) % 3, i2 = (i + 2) % 3, j1 = (j + 1) % 3, j2 = (j + 2) % 3;
-      c[j][i] = m[i1][j1] * m[i2][j2] - m[i1][j2] * m[i2][j1];
-    }
-  const double det = m[0][0] * c[0][0] + m[0][1] * c[1][0] + m[0][2] * c[2][0];
-  for (auto& row : c)
-    for (double& v : row) v /= det;
-  return c;
-}
+using namespace testing;
 
 // The cell vectors as columns, from the Cholesky factor of the metric
 // tensor G = A^T A: an upper triangular A (a along x, b in the xy plane),
@@ -67,24 +40,6 @@ M3 cholesky_cell(const std::array<double, 6>& p) {
     }
   }
   return u;
-}
-
-void jacobi(M3 a, std::array<double, 3>& values, M3& vectors) {
-  vectors = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
-  for (int sweep = 0; sweep < 50; ++sweep) {
-    for (int p = 0; p < 2; ++p)
-      for (int q = p + 1; q < 3; ++q) {
-        if (std::fabs(a[p][q]) < 1e-300) continue;
-        const double theta = (a[q][q] - a[p][p]) / (2 * a[p][q]);
-        const double t = (theta >= 0 ? 1 : -1) / (std::fabs(theta) + std::sqrt(theta * theta + 1));
-        const double c = 1 / std::sqrt(t * t + 1), s = t * c;
-        M3 rot{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
-        rot[p][p] = c, rot[q][q] = c, rot[p][q] = s, rot[q][p] = -s;
-        a = multiply(transpose(rot), multiply(a, rot));
-        vectors = multiply(vectors, rot);
-      }
-  }
-  for (int i = 0; i < 3; ++i) values[i] = a[i][i];
 }
 
 // A triclinic crystal: every edge and angle moves with temperature.
