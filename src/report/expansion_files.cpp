@@ -57,13 +57,16 @@ void write_strain_csv(const ExpansionResult& result) {
   file.write_record(header);
   const auto alpha_fields = [](std::string& record, const std::optional<AlphaOfT>& alpha,
                                std::size_t n) {
-    record += "," + (alpha ? csv_number(alpha->alpha[n]) : "");
-    record += "," + (alpha ? csv_number(alpha->sd[n]) : "");
+    record += ',';
+    if (alpha) record += csv_number(alpha->alpha[n]);
+    record += ',';
+    if (alpha) record += csv_number(alpha->sd[n]);
   };
   for (std::size_t n = 0; n < result.temperatures.size(); ++n) {
     std::string record = csv_number(result.temperatures[n]);
     for (const PrincipalAxis& axis : result.axes) {
-      record += "," + csv_number(axis.strain[n] * 100.0);
+      record += ',';
+      record += csv_number(axis.strain[n] * 100.0);
     }
     for (const PrincipalAxis& axis : result.axes) {
       record += ",";
