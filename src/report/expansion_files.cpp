@@ -27,7 +27,9 @@ void write_coefficients_csv(const ExpansionResult& result) {
   OutputFile file = OutputFile::create(expansion_csv_name);
   file.write_record("axis,alpha,sd_alpha,u,v,w,chi2");
   const auto chi2 = [](const Coefficient& coefficient) {
-    return "," + csv_number(coefficient.fit.chi2_nu);
+    std::string field(1, ',');
+    field += csv_number(coefficient.fit.chi2_nu);
+    return field;
   };
   for (std::size_t k = 0; k < 3; ++k) {
     const PrincipalAxis& axis = result.axes[k];
