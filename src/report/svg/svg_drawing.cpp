@@ -147,8 +147,12 @@ void draw_series(std::string& svg, const Frame& frame, const Series& series, con
                number(frame.to_y(low)) + "\" x2=\"" + x + "\" y2=\"" + number(frame.to_y(high)) +
                "\"/>";
       }
+      // The point's values as a tooltip, the value with its uncertainty.
       svg += "<circle class=\"marker\" r=\"3.5\" cx=\"" + x + "\" cy=\"" +
-             number(frame.to_y(point.y)) + "\"/>";
+             number(frame.to_y(point.y)) + "\"><title>" +
+             escape_markup(significant_text(point.x, 10) + ": " +
+                           value_with_sd(point.y, point.error)) +
+             "</title></circle>";
     }
   }
   svg += "</g>";
