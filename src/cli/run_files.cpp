@@ -1,0 +1,96 @@
+#include "cli/run_files.hpp"
+
+#include <filesystem>
+
+#include "output/parameter_table.hpp"
+#include "output/quantity_table.hpp"
+#include "records/file_io.hpp"
+#include "records/run_fault.hpp"
+#include "report/curve_pictures.hpp"
+#include "report/expansion_files.hpp"
+#include "report/html_report.hpp"
+#include "report/parameter_csv.hpp"
+
+namespace tkcell {
+
+namespace {
+
+// The output file that is the buffer file itself, if any: writing it would
+// destroy the input.
+std::optional<std::string> output_that_is(const std::string& buffer_file,
+                                          const std::vector<std::string>& outputs) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path buffer = fs::weakly_canonical(buffer_file, error);
+  for (const std::string& name : outputs) {
+    std::error_code other;
+    if (!error && fs::weakly_canonical(name, other) == buffer && !other) return name;
+    if (fs::exists(name, other) && fs::equivalent(buffer_file, name, other) && !other) {
+      return name;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+// The files of the pictures and the analysis a run was asked for.
+std::vector<std::string> analysis_files(const BatchOptions& options) {
+  std::vector<std::string> names;
+  if (options.expansion) names = expansion_file_names();
+  if (options.svg) {
+    for (const std::string& name : curve_svg_names()) names.push_back(name);
+    if (options.expansion) {
+      names.emplace_back(strain_svg_name);
+      names.emplace_back(alpha_svg_name);
+    }
+  }
+  if (options.report) names.emplace_back(report_name);
+  return names;
+}
+
+// Files of an earlier run that this run would have written but did not:
+// removed, so that no file left beside the new ones is older than they are.
+void remove_stale(const std::vector<std::string>& names, const std::string& why,
+                  Messages& messages) {
+  std::string removed;
+  for (const std::string& name : names) {
+    std::error_code error;
+    if (std::filesystem::remove(name, error)) removed += (removed.empty() ? "" : ", ") + name;
+  }
+  if (!removed.empty()) messages.line("removed the earlier run's " + removed + ": " + why);
+}
+
+// Every file the run writes with these options.
+std::vector<std::string> files_written(const BatchOptions& options) {
+  std::vector<std::string> names{std::string(table_file_name)};
+  for (const Quantity& quantity : quantity_table) names.emplace_back(quantity.file_name);
+  if (options.csv) names.emplace_back(parameter_csv_name);
+  for (std::string& name : analysis_files(options)) names.push_back(std::move(name));
+  return names;
+}
+
+// Before any output file is touched: the buffer file is none of them, and
+// every one of them can be written, so that a refusal leaves the previous
+// run's results whole.
+std::optional<int> check_outputs(const BatchOptions& options, Messages& messages) {
+  const std::vector<std::string> outputs = files_written(options);
+  if (const auto clash = output_that_is(options.buffer_file, outputs)) {
+    const std::string what = *clash == options.buffer_file
+                                 ? " is one of the files this run writes"
+                                 : " is the same file as " + *clash + ", which this run writes";
+    messages.line("the buffer file " + options.buffer_file + what +
+                  ": it would be overwritten; give it another name");
+    messages.line(batch_usage_hint);
+    return 2;
+  }
+  for (const std::string& name : outputs) {
+    if (const auto why = io::why_not_writable(name)) {
+      throw RunFault(exit_refused,
+                     "cannot write " + name + ": " + *why + "; no output file was changed");
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace tkcell
