@@ -22,6 +22,7 @@ struct Group {
 struct Atom {
   bool exists = false;
   bool group_that_varies = false;  // a group that repeats inside or has alternatives
+  bool quantified = false;         // a quantifier just ended it: another would nest
 };
 
 // Reads {n}, {n,} or {n,m} at `i`; gives the largest count (-1: unbounded),
@@ -104,16 +105,20 @@ std::optional<std::string> unbounded_pattern(std::string_view pattern) {
         }
         most = *count;
       }
+      if (last.quantified) {
+        return "a quantifier follows another quantifier (nested quantifiers)";
+      }
       if (i + 1 < pattern.size() && pattern[i + 1] == '?') ++i;  // lazy
-      if (most == 1 || most == 0 || !last.exists) continue;
-      if (last.group_that_varies) {
+      const Atom atom = last;
+      last = {.quantified = true};
+      if (most == 1 || most == 0 || !atom.exists) continue;
+      if (atom.group_that_varies) {
         return "a repeated group repeats inside or has alternatives (nested quantifiers)";
       }
       if (most < 0 && ++unbounded > most_unbounded) {
         return "more than " + std::to_string(most_unbounded) + " unbounded repetitions";
       }
       groups.back().repeats_inside = true;
-      last = {};
     } else {
       last = {true, false};
     }

@@ -25,6 +25,8 @@ TEST(PathPattern, UnboundedPatternsAreRefused) {
       {"(?:x+){2,}", "nested quantifiers"}, {deep, "nest deeper than 100"},
       {R"((a)\1)", "refers back"},          {"a*b*c*d*", "more than 3 unbounded"},
       {"a{100000}", "a count above 1000"},  {std::string(1001, 'a'), "longer than 1000"},
+      {".**", "nested quantifiers"},        {".*?*", "nested quantifiers"},
+      {"a?+", "nested quantifiers"},        {"x{2}*", "nested quantifiers"},
   };
   for (const auto& [pattern, reason] : cases) {
     const auto why = unbounded_pattern(pattern);
