@@ -15,7 +15,7 @@ constexpr long largest_count = 1000;
 
 struct Group {
   bool repeats_inside = false;  // holds a * + or {n,m} with m > 1
-  bool alternatives = false;    // holds a |
+  bool alternatives = false;    // holds a |, at any depth
 };
 
 // What the last atom was, for the quantifier that may follow it.
@@ -88,6 +88,7 @@ std::optional<std::string> unbounded_pattern(std::string_view pattern) {
       const Group inner = groups.back();
       groups.pop_back();
       groups.back().repeats_inside |= inner.repeats_inside;
+      groups.back().alternatives |= inner.alternatives;
       last = {true, inner.repeats_inside || inner.alternatives};
     } else if (c == '|') {
       groups.back().alternatives = true;

@@ -27,6 +27,7 @@ TEST(PathPattern, UnboundedPatternsAreRefused) {
       {"a{100000}", "a count above 1000"},  {std::string(1001, 'a'), "longer than 1000"},
       {".**", "nested quantifiers"},        {".*?*", "nested quantifiers"},
       {"a?+", "nested quantifiers"},        {"x{2}*", "nested quantifiers"},
+      {"((a|))+", "nested quantifiers"},
   };
   for (const auto& [pattern, reason] : cases) {
     const auto why = unbounded_pattern(pattern);
