@@ -22,6 +22,7 @@ tkcell_header_library(gemmi gemmi gemmi-dev)
 tkcell_header_library(tao tao tao-pegtl-dev)
 tkcell_header_library(nlohmann nlohmann nlohmann-json3-dev)
 tkcell_header_library(Eigen eigen3/Eigen libeigen3-dev)
+tkcell_header_library(unsupported eigen3/unsupported libeigen3-dev)
 
 add_library(tkcell_header_libraries INTERFACE)
 target_include_directories(tkcell_header_libraries SYSTEM INTERFACE ${tkcell_header_links})

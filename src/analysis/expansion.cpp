@@ -11,8 +11,6 @@ namespace tkcell {
 
 namespace {
 
-constexpr double per_mega_kelvin = 1e6;
-
 struct Eigensystem {
   Eigen::Vector3d values;   // ascending
   Eigen::Matrix3d vectors;  // unit columns
@@ -100,8 +98,9 @@ Coefficient coefficient_of(ExpansionResult& result, std::span<const double> valu
   }
   coefficient.fit = weighted ? fit_line_weighted(result.temperatures, values, present(sd))
                              : fit_line(result.temperatures, values);
-  coefficient.alpha = coefficient.fit.slope / reference * per_mega_kelvin;
-  coefficient.sd = coefficient.fit.slope_sd / reference * per_mega_kelvin;
+  const double scale = coefficient_scale(result.options.variable);
+  coefficient.alpha = coefficient.fit.slope / reference * scale;
+  coefficient.sd = std::fabs(coefficient.fit.slope_sd / reference * scale);
   return coefficient;
 }
 
@@ -274,6 +273,7 @@ void fit_edges_and_volume(std::span<const SeriesPoint> series, ExpansionResult& 
 // its uncertainty by the delta method.
 AlphaOfT alpha_of_temperature(const ExpansionResult& result, const ParabolaFit& parabola,
                               bool relative) {
+  const double scale = coefficient_scale(result.options.variable);
   AlphaOfT alpha;
   for (const double t : result.temperatures) {
     const double slope = parabola.derivative(t);
@@ -284,8 +284,8 @@ AlphaOfT alpha_of_temperature(const ExpansionResult& result, const ParabolaFit& 
       value = slope / x;
       gradient = (gradient * x - slope * parabola.value_gradient(t)) / (x * x);
     }
-    alpha.alpha.push_back(value * per_mega_kelvin);
-    alpha.sd.push_back(parabola.sd_along(gradient) * per_mega_kelvin);
+    alpha.alpha.push_back(value * scale);
+    alpha.sd.push_back(parabola.sd_along(gradient) * std::fabs(scale));
   }
   return alpha;
 }
@@ -323,7 +323,8 @@ void fit_temperature_dependence(ExpansionResult& result) {
     berman[q] = berman_form(parabola, result.options.reference_temperature);
   }
   result.alpha_of_t = std::move(alphas);
-  result.berman = berman;
+  // The Berman form is a law of temperature.
+  if (result.options.variable == SeriesVariable::temperature) result.berman = berman;
 }
 
 }  // namespace
@@ -338,7 +339,10 @@ std::variant<ExpansionResult, std::string> analyse_expansion(std::span<const Ser
   result.options = options;
   sort_by_temperature(series, result);
   const std::set<double> levels(result.temperatures.begin(), result.temperatures.end());
-  if (levels.size() < 2) return std::string("it needs at least two distinct temperatures");
+  if (levels.size() < 2) {
+    return "it needs at least two distinct " + std::string(texts_of(options.variable).name) +
+           "s";
+  }
   choose_median(std::vector<double>(levels.begin(), levels.end()), result);
 
   std::array<PrincipalAxis, 3> tracked = track_principal_axes(series, result);

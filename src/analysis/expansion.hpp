@@ -16,6 +16,7 @@
 
 #include "analysis/linear_fit.hpp"
 #include "analysis/strain.hpp"
+#include "series/series_variable.hpp"
 
 namespace tkcell {
 
@@ -27,6 +28,8 @@ struct ExpansionOptions {
   StrainKind strain = StrainKind::lagrangian;
   FitKind fit = FitKind::ols;
   double reference_temperature = 298.15;  // T_r of the Berman form
+  // With pressure, the coefficients are compressibilities (see Coefficient).
+  SeriesVariable variable = SeriesVariable::temperature;
 };
 
 struct SeriesPoint {
@@ -35,7 +38,8 @@ struct SeriesPoint {
   std::optional<std::array<double, 6>> sd{};  // the cell's standard uncertainties
 };
 
-// Coefficients are in MK^-1 (10^-6 per kelvin).
+// Coefficients are in MK^-1 (10^-6 per kelvin), +slope x 10^6; in a pressure
+// series linear compressibilities in TPa^-1, -slope x 10^3 (PASCal's unit).
 struct Coefficient {
   double alpha = 0.0;
   double sd = 0.0;
@@ -58,7 +62,14 @@ struct BermanFit {
   double rms = 0.0;
 };
 
-// The principal axes' names, by ascending alpha.
+// The factor from a relative slope per unit of the series variable to the
+// coefficient: 10^6 per kelvin (MK^-1); -10^3 per GPa (TPa^-1, positive
+// when the cell shrinks).
+constexpr double coefficient_scale(SeriesVariable variable) {
+  return variable == SeriesVariable::pressure ? -1e3 : 1e6;
+}
+
+// The principal axes' names, by ascending alpha (or compressibility).
 inline constexpr std::array<const char*, 3> principal_axis_names{"X1", "X2", "X3"};
 // a, b, c and V, in the order of every per-quantity array.
 inline constexpr std::array<const char*, 4> quantity_names{"a", "b", "c", "V"};
@@ -94,7 +105,7 @@ struct ExpansionResult {
   std::array<std::vector<double>, 4> values;  // a, b, c and V at every entry
   std::array<std::vector<std::optional<double>>, 4> value_sd;
   // With four or more distinct temperatures: alpha(T) of a, b, c and V, and
-  // their Berman forms; nothing with fewer.
+  // (temperature series only) their Berman forms; nothing with fewer.
   std::optional<std::array<AlphaOfT, 4>> alpha_of_t;
   std::optional<std::array<BermanFit, 4>> berman;
   std::vector<FitFallback> fallbacks;
@@ -107,7 +118,7 @@ struct ExpansionResult {
 };
 
 // Gives the results, or why the series cannot be analysed (fewer than three
-// entries, or fewer than two distinct temperatures).
+// entries, or fewer than two distinct values of the series variable).
 std::variant<ExpansionResult, std::string> analyse_expansion(std::span<const SeriesPoint> series,
                                                              const ExpansionOptions& options);
 

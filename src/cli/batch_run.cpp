@@ -109,7 +109,7 @@ int run_batch(const BatchOptions& options, Messages& messages) {
                      collect ? &record : nullptr);
   SeriesRun run;
   try {
-    run = run_series(options.buffer_file, reader, events);
+    run = run_series(options.buffer_file, reader, events, options.series);
   } catch (const RunFault&) {
     end_stopped_run(options, record, events.nine_files_opened(), messages);
     throw;
@@ -129,10 +129,12 @@ int run_batch(const BatchOptions& options, Messages& messages) {
   ExpansionStep expansion;
   if (options.expansion) {
     expansion =
-        run_expansion_step(record, {*options.expansion, options.fit, options.reference_temperature},
+        run_expansion_step(record,
+                           {*options.expansion, options.fit, options.reference_temperature,
+                            options.series},
                            title, options.buffer_file, messages);
     std::vector<std::string> not_written;
-    for (const std::string& name : expansion_file_names()) {
+    for (const std::string& name : expansion_file_names(options.series)) {
       if (std::find(expansion.files.begin(), expansion.files.end(), name) ==
           expansion.files.end()) {
         not_written.push_back(name);

@@ -66,6 +66,8 @@ struct Parsed {
   MakeBufferOptions make_buffer;
   bool make_buffer_asked = false;
   std::string strain;
+  std::string eos;
+  std::string series = "temperature";
   std::string temperature_source = "file";
   std::string fit = "ols";
 };
@@ -76,9 +78,27 @@ constexpr const char* batch_only[] = {"--fit",          "--reference-temperature
                                       "--plot",         "--quiet",
                                       "--expansion",    "--svg",
                                       "--report",       "--keep-going",
-                                      "--outlier-limit"};
+                                      "--outlier-limit", "--eos"};
 constexpr const char* make_buffer_only[] = {"--title", "--temperature-from",
                                             "--temperature-source"};
+
+// The series variable, by name.
+std::optional<SeriesVariable> series_named(const std::string& given) {
+  const std::string name = lowered(given);
+  if (name == "temperature") return SeriesVariable::temperature;
+  if (name == "pressure") return SeriesVariable::pressure;
+  return std::nullopt;
+}
+
+// --eos's value: one model, or all three.
+std::optional<std::vector<EosModel>> eos_named(const std::string& given) {
+  const std::string name = lowered(given);
+  if (name == "true" || name == "all") return {{EosModel::bm2, EosModel::bm3, EosModel::vinet}};
+  for (const EosModel model : {EosModel::bm2, EosModel::bm3, EosModel::vinet}) {
+    if (name == eos_model_name(model)) return {{model}};
+  }
+  return std::nullopt;
+}
 
 Command batch_command(const CLI::App& app, Parsed& parsed) {
   for (const char* name : make_buffer_only) {
@@ -107,6 +127,21 @@ Command batch_command(const CLI::App& app, Parsed& parsed) {
   }
   if (!(parsed.batch.outlier_limit >= 0.0)) {
     return usage_error("--outlier-limit: a percentage of 0 or more", batch_usage_hint);
+  }
+  if (!parsed.eos.empty()) {
+    const auto models = eos_named(parsed.eos);
+    if (!models) {
+      return usage_error("--eos: " + parsed.eos + " is not bm2, bm3, vinet or all",
+                         batch_usage_hint);
+    }
+    if (parsed.batch.series != SeriesVariable::pressure) {
+      return usage_error("--eos needs --series pressure", batch_usage_hint);
+    }
+    parsed.batch.eos = *models;
+  }
+  if (parsed.batch.series == SeriesVariable::pressure && app.count("--reference-temperature") > 0) {
+    return usage_error("--reference-temperature belongs to a temperature series",
+                       batch_usage_hint);
   }
   if (!parsed.strain.empty()) {
     parsed.batch.expansion = strain_named(parsed.strain);
@@ -141,6 +176,17 @@ Command make_buffer_command(const CLI::App& app, Parsed& parsed) {
   return parsed.make_buffer;
 }
 
+// --series, for both forms.
+std::optional<int> read_series(Parsed& parsed, const char* usage) {
+  const std::optional<SeriesVariable> series = series_named(parsed.series);
+  if (!series) {
+    return usage_error("--series: " + parsed.series + " is neither temperature nor pressure", usage);
+  }
+  parsed.batch.series = *series;
+  parsed.make_buffer.series = *series;
+  return std::nullopt;
+}
+
 }  // namespace
 
 Command parse_command_line(int argc, char** argv) {
@@ -165,6 +211,12 @@ Command parse_command_line(int argc, char** argv) {
   app.add_flag("--expansion", parsed.strain,
                "thermal expansion; STRAIN: lagrangian (default), eulerian, infinitesimal")
       ->option_text("[=STRAIN]");
+  app.add_option("--series", parsed.series,
+                 "the second number of an entry: temperature (K, default) or pressure (GPa)")
+      ->type_name("VARIABLE");
+  app.add_flag("--eos", parsed.eos,
+               "with --series pressure: fit bm2, bm3, vinet or all (default) to p(V)")
+      ->option_text("[=MODEL]");
   app.add_option("--fit", parsed.fit, "ols (default, HC0 errors) or wls (1/sd^2 weights)")
       ->type_name("KIND");
   app.add_option("--reference-temperature", parsed.batch.reference_temperature,
@@ -200,6 +252,12 @@ Command parse_command_line(int argc, char** argv) {
   } catch (const CLI::ParseError& error) {
     return usage_error(error.what(),
                        parsed.make_buffer_asked ? make_buffer_usage : batch_usage_hint);
+  }
+  const char* usage = parsed.make_buffer_asked ? make_buffer_usage : batch_usage_hint;
+  if (const std::optional<int> status = read_series(parsed, usage)) return *status;
+  if (parsed.make_buffer_asked && app.count("--temperature-from") == 0 &&
+      parsed.make_buffer.series == SeriesVariable::pressure) {
+    parsed.make_buffer.temperature_pattern = default_pressure_pattern;
   }
   return parsed.make_buffer_asked ? make_buffer_command(app, parsed) : batch_command(app, parsed);
 }

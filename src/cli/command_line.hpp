@@ -7,17 +7,21 @@
 #include <variant>
 #include <vector>
 
+#include "analysis/equation_of_state.hpp"
 #include "analysis/expansion.hpp"
+#include "series/series_variable.hpp"
 
 namespace tkcell {
 
 struct BatchOptions {
   std::string buffer_file;
+  SeriesVariable series = SeriesVariable::temperature;  // the buffer file's second number
   std::string directory;  // -C: empty to stay where the run started
   bool csv = false;
   bool plot = false;
   bool quiet = false;
   std::optional<StrainKind> expansion;
+  std::vector<EosModel> eos;  // the equations of state to fit (pressure series)
   FitKind fit = FitKind::ols;
   double reference_temperature = 298.15;  // T_r of the Berman form
   bool svg = false;
@@ -27,8 +31,10 @@ struct BatchOptions {
   double outlier_limit = 5.0;  // per cent; 0 switches the check off
 };
 
-// A number directly followed by K, as in 200K or 150.5K.
+// A number directly followed by K, as in 200K or 150.5K; by GPa in a
+// pressure series.
 inline constexpr const char* default_temperature_pattern = R"((\d+(?:\.\d+)?)K)";
+inline constexpr const char* default_pressure_pattern = R"((\d+(?:\.\d+)?)GPa)";
 
 // Which temperature --make-buffer takes when a file records one and its
 // path shows another; the other serves when the first is absent.
@@ -36,6 +42,7 @@ enum class TemperatureSource { file, path };
 
 struct MakeBufferOptions {
   std::vector<std::string> files;
+  SeriesVariable series = SeriesVariable::temperature;
   std::optional<std::string> title;
   std::string temperature_pattern = default_temperature_pattern;
   TemperatureSource temperature_source = TemperatureSource::file;

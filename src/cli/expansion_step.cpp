@@ -31,8 +31,10 @@ std::vector<std::string> expansion_summary(const ExpansionStep& step) {
   const ExpansionResult& result = *step.result;
   const std::string fit =
       result.options.fit == FitKind::ols ? "ordinary least squares" : "weighted least squares";
-  std::vector<std::string> lines{"expansion: " + std::string(strain_name(result.options.strain)) +
-                                 ", " + fit + "; alpha in MK^-1:"};
+  const bool pressure = result.options.variable == SeriesVariable::pressure;
+  std::vector<std::string> lines{(pressure ? "compressibility: " : "expansion: ") +
+                                 std::string(strain_name(result.options.strain)) + ", " + fit +
+                                 (pressure ? "; K in TPa^-1:" : "; alpha in MK^-1:")};
   for (std::size_t k = 0; k < 3; ++k) {
     const PrincipalAxis& axis = result.axes[k];
     std::string line = std::string("  ") + principal_axis_names[k] + " " +
@@ -66,7 +68,8 @@ ExpansionStep run_expansion_step(const CollectedSeries& record, const ExpansionO
     return {};
   }
   ExpansionStep step{std::get<ExpansionResult>(std::move(analysed)),
-                     {expansion_text_name, expansion_csv_name, strain_csv_name},
+                     {coefficient_texts(options.variable).text_name,
+                      coefficient_texts(options.variable).csv_name, strain_csv_name},
                      context.left_out};
   if (step.result->berman) step.files.emplace_back(berman_csv_name);
   for (const FitFallback& fallback : step.result->fallbacks) {

@@ -37,7 +37,7 @@ std::optional<std::string> output_that_is(const std::string& buffer_file,
 // The files of the pictures and the analysis a run was asked for.
 std::vector<std::string> analysis_files(const BatchOptions& options) {
   std::vector<std::string> names;
-  if (options.expansion) names = expansion_file_names();
+  if (options.expansion) names = expansion_file_names(options.series);
   if (options.svg) {
     for (const std::string& name : curve_svg_names()) names.push_back(name);
     if (options.expansion) {

@@ -9,8 +9,9 @@
 
 namespace tkcell {
 
-void open_xy_files(const std::string& title_line, std::int32_t entry_count, OutputFiles& files) {
-  const std::string x_legend = f_scmov(x_legend_text, title_length);
+void open_xy_files(const std::string& title_line, std::int32_t entry_count, OutputFiles& files,
+                   SeriesVariable variable) {
+  const std::string x_legend = f_scmov(texts_of(variable).legend, title_length);
 
   files.table = OutputFile::create(std::string(table_file_name));
   write_table_header(files.table, title_line);
@@ -19,7 +20,8 @@ void open_xy_files(const std::string& title_line, std::int32_t entry_count, Outp
     const Quantity& quantity = quantity_table[i];
     const std::string y_legend = f_scmov(quantity.y_legend, title_length);
     files.pgf[i] = OutputFile::create(std::string(quantity.file_name));
-    write_entete_pgf(files.pgf[i], quantity.code, title_line, x_legend, y_legend, entry_count);
+    write_entete_pgf(files.pgf[i], quantity.code, title_line, x_legend, y_legend, entry_count,
+                     variable);
   }
 }
 

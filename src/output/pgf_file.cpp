@@ -1,6 +1,7 @@
 // Records of a PGF file.
 #include "output/pgf_file.hpp"
 
+#include <string>
 #include <vector>
 
 #include "output/quantity_table.hpp"
@@ -34,7 +35,7 @@ void write_labelled(OutputFile& file, std::string_view label, std::string_view v
 
 void write_entete_pgf(OutputFile& file, std::string_view quantity_code, std::string_view title,
                       std::string_view x_legend, std::string_view y_legend,
-                      std::int32_t number_of_points) {
+                      std::int32_t number_of_points, SeriesVariable variable) {
   write_labelled(file, "# MAIN LEGEND TEXT: ", title);
   write_labelled(file, "# X LEGEND TEXT   : ", x_legend);
   write_labelled(file, "# Y LEGEND TEXT   : ", y_legend);
@@ -48,8 +49,18 @@ void write_entete_pgf(OutputFile& file, std::string_view quantity_code, std::str
   }
   // An unknown code gets no column line and an empty curve title; the set-up
   // never passes one.
-  if (selected != nullptr) write_text(file, one_text, selected->column_line);
-  const std::string curve_title = f_scmov(selected ? selected->curve_title : "", 64);
+  // The table's texts name the temperature; another variable takes its place.
+  const SeriesVariableTexts texts = texts_of(variable);
+  if (selected != nullptr) {
+    const std::string column_line =
+        std::string(texts.column_head) + std::string(selected->column_line.substr(6));
+    write_text(file, one_text, column_line);
+  }
+  std::string curve_title(selected ? selected->curve_title : "");
+  if (const std::size_t at = curve_title.rfind("=f(T)"); at != std::string::npos) {
+    curve_title.replace(at, std::string::npos, texts.function_of);
+  }
+  curve_title = f_scmov(curve_title, 64);
 
   write_text(file, text_then_integer6, "# NUMBER OF PATTERNS: 1");
   std::vector<FieldValue> rule{std::string_view("#")};

@@ -6,15 +6,18 @@
 #include <string_view>
 
 #include "records/output_file.hpp"
+#include "series/series_variable.hpp"
 
 namespace tkcell {
 
 // Writes the header block of a freshly created PGF file. The quantity is
 // chosen by comparing `quantity_code` with the eight codes, trailing blanks
 // not counting. The legends and title are written without trailing blanks.
+// The column line and the curve title name the series' variable.
 void write_entete_pgf(OutputFile& file, std::string_view quantity_code, std::string_view title,
                       std::string_view x_legend, std::string_view y_legend,
-                      std::int32_t number_of_points);
+                      std::int32_t number_of_points,
+                      SeriesVariable variable = SeriesVariable::temperature);
 
 void write_pgf_data_line(OutputFile& file, float temperature, float value);
 // Whether a data line shows asterisks for the value (or, with

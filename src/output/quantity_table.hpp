@@ -36,6 +36,5 @@ inline constexpr std::array<Quantity, 8> quantity_table{{
 }};
 
 inline constexpr std::string_view table_file_name = "TK_parameters.xy";
-inline constexpr std::string_view x_legend_text = "Temperature (K)";
 
 }  // namespace tkcell

@@ -23,11 +23,18 @@ void direction_fields(std::string& record, const std::optional<Eigen::Vector3d>&
 constexpr std::array<std::size_t, 4> quantity_rows{3, 0, 1, 2};
 constexpr std::array<const char*, 4> edge_directions{",1,0,0", ",0,1,0", ",0,0,1", ",,,"};
 
+// Columns: axis,alpha,sd_alpha,u,v,w,chi2; in a pressure series
+// axis,K,sd_K,u,v,w.
 void write_coefficients_csv(const ExpansionResult& result) {
-  OutputFile file = OutputFile::create(expansion_csv_name);
-  file.write_record("axis,alpha,sd_alpha,u,v,w,chi2");
-  const auto chi2 = [](const Coefficient& coefficient) {
-    std::string field(1, ',');
+  const CoefficientTexts texts = coefficient_texts(result.options.variable);
+  const bool pressure = result.options.variable == SeriesVariable::pressure;
+  OutputFile file = OutputFile::create(texts.csv_name);
+  file.write_record(std::string("axis,") + texts.symbol + ",sd_" + texts.symbol + ",u,v,w" +
+                    (pressure ? "" : ",chi2"));
+  const auto chi2 = [pressure](const Coefficient& coefficient) {
+    std::string field;
+    if (pressure) return field;
+    field += ',';
     field += csv_number(coefficient.fit.chi2_nu);
     return field;
   };
@@ -46,15 +53,17 @@ void write_coefficients_csv(const ExpansionResult& result) {
   file.close();
 }
 
-// Columns: temperature; e1..e3 and sd_e1..sd_e3 (per cent); u1..w3; then
-// alpha_1..alpha_3, alpha_a, alpha_b, alpha_c, alpha_V (MK^-1), each followed
-// by its sd_ column.
+// Columns: temperature (or pressure); e1..e3 and sd_e1..sd_e3 (per cent);
+// u1..w3; then alpha_1..alpha_3, alpha_a, alpha_b, alpha_c, alpha_V (MK^-1;
+// K_1 ... K_V in TPa^-1 in a pressure series), each followed by its sd_
+// column.
 void write_strain_csv(const ExpansionResult& result) {
   OutputFile file = OutputFile::create(strain_csv_name);
-  std::string header = "temperature,e1,e2,e3,sd_e1,sd_e2,sd_e3,u1,v1,w1,u2,v2,w2,u3,v3,w3";
-  for (const char* name :
-       {"alpha_1", "alpha_2", "alpha_3", "alpha_a", "alpha_b", "alpha_c", "alpha_V"}) {
-    header += std::string(",") + name + ",sd_" + name;
+  std::string header = std::string(texts_of(result.options.variable).name) +
+                       ",e1,e2,e3,sd_e1,sd_e2,sd_e3,u1,v1,w1,u2,v2,w2,u3,v3,w3";
+  const std::string symbol = coefficient_texts(result.options.variable).symbol;
+  for (const char* name : {"_1", "_2", "_3", "_a", "_b", "_c", "_V"}) {
+    header += "," + symbol + name + ",sd_" + symbol + name;
   }
   file.write_record(header);
   const auto alpha_fields = [](std::string& record, const std::optional<AlphaOfT>& alpha,
@@ -120,9 +129,15 @@ std::string coefficient_line(const char* name, const Coefficient& coefficient,
 }
 
 void write_fit_statement(OutputFile& file, const ExpansionResult& result) {
-  file.write_record(
-      "alpha: slope of a least-squares line through all entries x 10^6, for V, a, b and c "
-      "divided by the reference entry's value.");
+  if (result.options.variable == SeriesVariable::pressure) {
+    file.write_record(
+        "K: minus the slope of a least-squares line through all entries against pressure x "
+        "10^3 (TPa^-1), for V, a, b and c divided by the reference entry's value.");
+  } else {
+    file.write_record(
+        "alpha: slope of a least-squares line through all entries x 10^6, for V, a, b and c "
+        "divided by the reference entry's value.");
+  }
   if (result.options.fit == FitKind::ols) {
     file.write_record(
         "fit: ordinary least squares; sd: the slope's heteroscedasticity-consistent (HC0) "
@@ -157,11 +172,14 @@ void write_berman_text(OutputFile& file, const ExpansionResult& result) {
 }
 
 void write_text(const ExpansionResult& result, const ExpansionContext& context) {
-  OutputFile file = OutputFile::create(expansion_text_name);
+  const CoefficientTexts texts = coefficient_texts(result.options.variable);
+  const SeriesVariableTexts variable = texts_of(result.options.variable);
+  const bool pressure = result.options.variable == SeriesVariable::pressure;
+  OutputFile file = OutputFile::create(texts.text_name);
   const std::size_t count = result.temperatures.size();
   const auto file_at = [&](std::size_t n) { return context.files[result.order[n]]; };
-  const auto kelvin = [](double t) { return csv_number(t) + " K"; };
-  file.write_record("Thermal expansion of " + context.title);
+  const auto kelvin = [&](double t) { return csv_number(t) + " " + std::string(variable.unit); };
+  file.write_record((pressure ? "Compressibility of " : "Thermal expansion of ") + context.title);
   file.write_record("buffer file " + context.buffer_file + ", " + std::to_string(count) +
                     " entries from " + kelvin(result.temperatures.front()) + " to " +
                     kelvin(result.temperatures.back()));
@@ -170,7 +188,8 @@ void write_text(const ExpansionResult& result, const ExpansionContext& context) 
   file.write_record("directions [u v w] (unit length, in the cell) at the median entry: " +
                     file_at(result.median) + " at " + kelvin(result.temperatures[result.median]));
   file.write_record("");
-  file.write_record("axis  alpha(sd) MK^-1  direction");
+  file.write_record(pressure ? "axis  K(sd) TPa^-1     direction"
+                             : "axis  alpha(sd) MK^-1  direction");
   for (std::size_t k = 0; k < 3; ++k) {
     file.write_record(coefficient_line(principal_axis_names[k], result.axes[k].coefficient,
                                        direction_text(result.median_direction(k))));
@@ -183,6 +202,11 @@ void write_text(const ExpansionResult& result, const ExpansionContext& context) 
   write_fit_statement(file, result);
   if (result.berman) {
     write_berman_text(file, result);
+  } else if (pressure) {
+    if (!result.alpha_of_t) {
+      file.write_record("K(p) in TK_strain.csv needs four or more distinct pressures; this "
+                        "series has fewer.");
+    }
   } else {
     file.write_record(
         "alpha(T) in TK_strain.csv and the Berman form need four or more distinct "
@@ -238,8 +262,18 @@ std::string_view strain_name(StrainKind kind) {
   return "infinitesimal";
 }
 
-std::vector<std::string> expansion_file_names() {
-  return {expansion_text_name, expansion_csv_name, strain_csv_name, berman_csv_name};
+CoefficientTexts coefficient_texts(SeriesVariable variable) {
+  if (variable == SeriesVariable::pressure) {
+    return {compressibility_csv_name, compressibility_text_name, "K", "TPa^-1"};
+  }
+  return {expansion_csv_name, expansion_text_name, "alpha", "MK^-1"};
+}
+
+std::vector<std::string> expansion_file_names(SeriesVariable variable) {
+  const CoefficientTexts texts = coefficient_texts(variable);
+  std::vector<std::string> names{texts.text_name, texts.csv_name, strain_csv_name};
+  if (variable == SeriesVariable::temperature) names.emplace_back(berman_csv_name);
+  return names;
 }
 
 void write_expansion_files(const ExpansionResult& result, const ExpansionContext& context) {

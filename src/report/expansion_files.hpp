@@ -23,10 +23,22 @@ inline constexpr const char* expansion_csv_name = "TK_expansion.csv";
 inline constexpr const char* strain_csv_name = "TK_strain.csv";
 inline constexpr const char* expansion_text_name = "TK_expansion.txt";
 inline constexpr const char* berman_csv_name = "TK_berman.csv";
+// In a pressure series the same analysis gives compressibilities.
+inline constexpr const char* compressibility_csv_name = "TK_compressibility.csv";
+inline constexpr const char* compressibility_text_name = "TK_compressibility.txt";
+
+// The coefficients' names and files in a series of `variable`.
+struct CoefficientTexts {
+  const char* csv_name;
+  const char* text_name;
+  const char* symbol;  // alpha or K: the CSV columns
+  const char* unit;    // MK^-1 or TPa^-1
+};
+CoefficientTexts coefficient_texts(SeriesVariable variable);
 
 // The files' names (TK_berman.csv is written with four or more distinct
-// temperatures).
-std::vector<std::string> expansion_file_names();
+// temperatures, in a temperature series).
+std::vector<std::string> expansion_file_names(SeriesVariable variable);
 
 void write_expansion_files(const ExpansionResult& result, const ExpansionContext& context);
 

@@ -116,13 +116,13 @@ SeriesEnd run_entry_loop(BufferFile& buffer, OutputFiles& files, EntryFileReader
 }  // namespace
 
 SeriesRun run_series(const std::string& buffer_file_name, EntryFileReader& reader,
-                     SeriesEvents& events) {
+                     SeriesEvents& events, SeriesVariable variable) {
   BufferFile buffer{buffer_file_name};
   std::string title_line, second_title_line;
   read_title_lines(buffer, title_line, second_title_line);
   const std::int32_t entry_count = counting_pass(buffer, title_line, second_title_line);
   OutputFiles files;
-  open_xy_files(title_line, entry_count, files);
+  open_xy_files(title_line, entry_count, files, variable);
   SeriesRun run{SeriesEnd::entries_ended, std::string(f_trim(title_line))};
   events.files_opened();
 

@@ -11,6 +11,7 @@
 
 #include "formats/entry_file_reader.hpp"
 #include "series/observation.hpp"
+#include "series/series_variable.hpp"
 
 namespace tkcell {
 
@@ -60,8 +61,10 @@ struct SeriesRun {
 // Runs the series of the buffer file `buffer_file_name` (which exists) to
 // its end, or to the entry whose file is missing: then what was written
 // stays, the curve files without end markers. Every file is closed on
-// return; a fault that ends the run is thrown.
+// return; a fault that ends the run is thrown. The curve files' heads name
+// `variable`, the buffer file's second number.
 SeriesRun run_series(const std::string& buffer_file_name, EntryFileReader& reader,
-                     SeriesEvents& events);
+                     SeriesEvents& events,
+                     SeriesVariable variable = SeriesVariable::temperature);
 
 }  // namespace tkcell
