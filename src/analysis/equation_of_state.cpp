@@ -41,8 +41,8 @@ struct WeightedResiduals {
     const EosParameters parameters = parameters_of(model, x);
     for (std::size_t i = 0; i < points.size(); ++i) {
       const auto n = static_cast<Eigen::Index>(i);
-      residuals(n) = (points[i].pressure - eos_pressure(model, parameters, points[i].volume)) /
-                     sigma(n);
+      residuals(n) =
+          (points[i].pressure - eos_pressure(model, parameters, points[i].volume)) / sigma(n);
     }
     return 0;
   }
@@ -91,9 +91,8 @@ Eigen::VectorXd effective_sigmas(EosModel model, const EosParameters& parameters
                                  std::span<const EosPoint> points) {
   Eigen::VectorXd sigma(static_cast<Eigen::Index>(points.size()));
   for (std::size_t i = 0; i < points.size(); ++i) {
-    sigma(static_cast<Eigen::Index>(i)) =
-        eos_bulk_modulus(model, parameters, points[i].volume) / points[i].volume *
-        *points[i].volume_sd;
+    sigma(static_cast<Eigen::Index>(i)) = eos_bulk_modulus(model, parameters, points[i].volume) /
+                                          points[i].volume * *points[i].volume_sd;
   }
   return sigma;
 }
@@ -138,7 +137,9 @@ std::string_view eos_model_name(EosModel model) {
   return "vinet";
 }
 
-int eos_parameter_count(EosModel model) { return model == EosModel::bm2 ? 2 : 3; }
+int eos_parameter_count(EosModel model) {
+  return model == EosModel::bm2 ? 2 : 3;
+}
 
 double eulerian_strain(double v0, double volume) {
   return (std::pow(v0 / volume, 2.0 / 3.0) - 1.0) / 2.0;
@@ -173,8 +174,8 @@ double eos_bulk_modulus(EosModel model, const EosParameters& p, double volume) {
   const double a = 1.5 * ((model == EosModel::bm2 ? 4.0 : p.kp) - 4.0);
   const double g = 1.0 + 2.0 * f;
   const double dp_df = 3.0 * p.k0 *
-                       (std::pow(g, 2.5) * (1.0 + a * f) + 5.0 * f * std::pow(g, 1.5) * (1.0 + a * f) +
-                        a * f * std::pow(g, 2.5));
+                       (std::pow(g, 2.5) * (1.0 + a * f) +
+                        5.0 * f * std::pow(g, 1.5) * (1.0 + a * f) + a * f * std::pow(g, 2.5));
   return g / 3.0 * dp_df;
 }
 

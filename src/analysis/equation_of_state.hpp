@@ -49,7 +49,7 @@ std::optional<double> normalised_pressure(double pressure, double f);
 struct EosFit {
   EosModel model = EosModel::bm3;
   EosParameters value;
-  EosParameters sd;  // sd.kp is 0 where K' is fixed (bm2)
+  EosParameters sd;           // sd.kp is 0 where K' is fixed (bm2)
   double rms = 0.0;           // sqrt(mean r^2) of p_obs - p_calc, GPa
   double max_residual = 0.0;  // the largest |p_obs - p_calc|, GPa
   // With weights: chi2 / (N - k); the errors are inflated by sqrt(chi2_nu)

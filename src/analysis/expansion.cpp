@@ -340,8 +340,7 @@ std::variant<ExpansionResult, std::string> analyse_expansion(std::span<const Ser
   sort_by_temperature(series, result);
   const std::set<double> levels(result.temperatures.begin(), result.temperatures.end());
   if (levels.size() < 2) {
-    return "it needs at least two distinct " + std::string(texts_of(options.variable).name) +
-           "s";
+    return "it needs at least two distinct " + std::string(texts_of(options.variable).name) + "s";
   }
   choose_median(std::vector<double>(levels.begin(), levels.end()), result);
 

@@ -17,6 +17,8 @@ constexpr double temperature_tolerance = 0.5;
 constexpr const char* column_names[9] = {"temperature", "a",     "b",      "c",        "alpha",
                                          "beta",        "gamma", "volume", "mosaicity"};
 
+constexpr double lowest_plausible_pressure = -5.0;  // GPa
+
 std::string named(const std::string& name) {
   return name.empty() ? "(empty name)" : name;
 }
@@ -62,7 +64,13 @@ void BatchEvents::warn_notes(const EntryPlace& place, const FileNotes& notes) {
 
 void BatchEvents::check_plausible(const Observation& observation, const EntryPlace& place) {
   const std::string entry = where(place) + named(place.name);
-  if (!(observation.temperature.value > 0.0)) {
+  if (variable_ == SeriesVariable::pressure) {
+    // Tension in a diamond-anvil cell stays above a few GPa below zero.
+    if (!(observation.temperature.value >= lowest_plausible_pressure)) {
+      messages_.warning(entry + ": pressure " + place.temperature_text +
+                        " GPa: below -5 GPa: kbar or MPa instead of GPa, or a lost sign?");
+    }
+  } else if (!(observation.temperature.value > 0.0)) {
     messages_.warning(entry + ": temperature " + place.temperature_text +
                       " K: below absolute zero: degrees Celsius? add 273.15");
   }
@@ -94,7 +102,8 @@ void BatchEvents::accepted(const Observation& observation, const EntryPlace& pla
   warn_cut_name(place);
   warn_notes(place, notes);
   if (const std::optional<double> recorded = observation.contents.file_temperature;
-      recorded && std::fabs(*recorded - observation.temperature.value) > temperature_tolerance) {
+      variable_ == SeriesVariable::temperature && recorded &&
+      std::fabs(*recorded - observation.temperature.value) > temperature_tolerance) {
     messages_.warning(where(place) + named(place.name) + " records " + shortest_text(*recorded) +
                       " K, the buffer file gives " + place.temperature_text +
                       " K; the buffer file's is used");
@@ -151,7 +160,9 @@ void BatchEvents::warn_about_series() {
       names += (i > 0 ? ", " : "") + entries[i];
     }
     if (entries.size() > 10) names += " and " + std::to_string(entries.size() - 10) + " more";
-    messages_.warning(std::string(column_names[column]) +
+    const std::string column_name =
+        column == 0 ? std::string(texts_of(variable_).name) : column_names[column];
+    messages_.warning(column_name +
                       " too wide for its field in the table and the curve files, which show "
                       "asterisks for it, at " +
                       names + "; --csv keeps the full value");
@@ -164,7 +175,7 @@ std::vector<std::string> BatchEvents::shared_temperatures() const {
   for (const auto& [value, count_and_text] : temperatures_) {
     if (count_and_text.first > 1) {
       shared.push_back(std::to_string(count_and_text.first) + " entries share " +
-                       count_and_text.second + " K");
+                       count_and_text.second + " " + std::string(texts_of(variable_).unit));
     }
   }
   return shared;

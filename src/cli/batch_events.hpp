@@ -19,11 +19,12 @@ class BatchEvents : public SeriesEvents {
  public:
   // `record`, when given, keeps the whole series for the end of the run.
   BatchEvents(Messages& messages, std::string buffer_file_name, bool keep_going,
-              CollectedSeries* record)
+              CollectedSeries* record, SeriesVariable variable = SeriesVariable::temperature)
       : messages_(messages),
         buffer_file_name_(std::move(buffer_file_name)),
         keep_going_(keep_going),
-        record_(record) {}
+        record_(record),
+        variable_(variable) {}
 
   void files_opened() override { files_opened_ = true; }
   void accepted(const Observation& observation, const EntryPlace& place,
@@ -57,6 +58,7 @@ class BatchEvents : public SeriesEvents {
   std::string buffer_file_name_;
   bool keep_going_;
   CollectedSeries* record_;
+  SeriesVariable variable_;
   bool files_opened_ = false;
   long written_ = 0;
   long skipped_ = 0;

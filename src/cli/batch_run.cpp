@@ -8,6 +8,7 @@
 
 #include "cli/batch_events.hpp"
 #include "cli/command_line.hpp"
+#include "cli/eos_step.hpp"
 #include "cli/expansion_step.hpp"
 #include "cli/messages.hpp"
 #include "cli/run_files.hpp"
@@ -103,10 +104,12 @@ int run_batch(const BatchOptions& options, Messages& messages) {
   if (const std::optional<int> status = check_outputs(options, messages)) return *status;
   // The whole series is kept only for what needs it at the end.
   CollectedSeries record;
-  const bool collect = options.csv || options.expansion || options.svg || options.report;
+  record.variable = options.series;
+  const bool collect =
+      options.csv || options.expansion || !options.eos.empty() || options.svg || options.report;
   formats::AnyFormatReader reader(collect);
-  BatchEvents events(messages, options.buffer_file, options.keep_going,
-                     collect ? &record : nullptr);
+  BatchEvents events(messages, options.buffer_file, options.keep_going, collect ? &record : nullptr,
+                     options.series);
   SeriesRun run;
   try {
     run = run_series(options.buffer_file, reader, events, options.series);
@@ -128,11 +131,9 @@ int run_batch(const BatchOptions& options, Messages& messages) {
   const std::string& title = run.title;
   ExpansionStep expansion;
   if (options.expansion) {
-    expansion =
-        run_expansion_step(record,
-                           {*options.expansion, options.fit, options.reference_temperature,
-                            options.series},
-                           title, options.buffer_file, messages);
+    expansion = run_expansion_step(
+        record, {*options.expansion, options.fit, options.reference_temperature, options.series},
+        title, options.buffer_file, messages);
     std::vector<std::string> not_written;
     for (const std::string& name : expansion_file_names(options.series)) {
       if (std::find(expansion.files.begin(), expansion.files.end(), name) ==
@@ -142,6 +143,18 @@ int run_batch(const BatchOptions& options, Messages& messages) {
     }
     remove_stale(not_written, "this run's expansion analysis has none", messages);
     more_files = expansion.files;
+  }
+  EosStep eos;
+  if (!options.eos.empty()) {
+    eos = run_eos_step(record, options.eos, options.fit, title, options.buffer_file, messages);
+    std::vector<std::string> not_written;
+    for (const std::string& name : eos_file_names()) {
+      if (std::find(eos.files.begin(), eos.files.end(), name) == eos.files.end()) {
+        not_written.push_back(name);
+      }
+    }
+    remove_stale(not_written, "this run's equations of state give no f-F", messages);
+    for (const std::string& name : eos.files) more_files.push_back(name);
   }
   if (options.svg || options.report) {
     const ExpansionResult* analysed = expansion.result ? &*expansion.result : nullptr;
@@ -180,6 +193,7 @@ int run_batch(const BatchOptions& options, Messages& messages) {
   if (!options.quiet) {
     messages.line(summary(options, events, more_files));
     for (const std::string& line : expansion_summary(expansion)) messages.line(line);
+    for (const std::string& line : eos_summary(eos)) messages.line(line);
   }
   return options.strict && messages.warnings() > 0 ? exit_warned : exit_normal;
 }

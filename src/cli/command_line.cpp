@@ -16,8 +16,8 @@ constexpr const char* make_buffer_usage =
     "usage: tkcell --make-buffer [OPTIONS] FILE...  (tkcell --help for more)";
 
 constexpr const char* footer =
-    "Exit status: 0 done, 1 a listed file is missing, 2 usage error, 3 warnings with\n"
-    "--strict, 8 or 10 a bad DENZO value, 12 refused, 14 write failed, 70 internal.";
+    "-V: the version. Exit status: 0 done, 1 a listed file is missing, 2 usage error, 3\n"
+    "warnings with --strict, 8/10 a bad DENZO value, 12 refused, 14 write failed, 70 bug.";
 
 int usage_error(const std::string& what, const char* usage) {
   Messages messages;
@@ -51,6 +51,15 @@ class BothUsages : public CLI::Formatter {
            "       tkcell --make-buffer [OPTIONS] FILE...     (no arguments: the dialogue)\n";
   }
   std::string make_positionals(const CLI::App*) const override { return {}; }
+  // No blank line between the usage and the options: the help fits 24 lines.
+  std::string make_help(const CLI::App* app, std::string name,
+                        CLI::AppFormatMode mode) const override {
+    std::string help = CLI::Formatter::make_help(app, std::move(name), mode);
+    if (const std::size_t at = help.find("\n\nOptions:"); at != std::string::npos) {
+      help.erase(at, 1);
+    }
+    return help;
+  }
   // An optional value is written against the option: --expansion[=STRAIN].
   std::string make_option_opts(const CLI::Option* option) const override {
     const std::string& text = option->get_option_text();
@@ -73,11 +82,11 @@ struct Parsed {
 };
 
 // Options that belong to one form only, by their long names.
-constexpr const char* batch_only[] = {"--fit",          "--reference-temperature",
-                                      "--directory",    "--csv",
-                                      "--plot",         "--quiet",
-                                      "--expansion",    "--svg",
-                                      "--report",       "--keep-going",
+constexpr const char* batch_only[] = {"--fit",           "--reference-temperature",
+                                      "--directory",     "--csv",
+                                      "--plot",          "--quiet",
+                                      "--expansion",     "--svg",
+                                      "--report",        "--keep-going",
                                       "--outlier-limit", "--eos"};
 constexpr const char* make_buffer_only[] = {"--title", "--temperature-from",
                                             "--temperature-source"};
@@ -140,8 +149,7 @@ Command batch_command(const CLI::App& app, Parsed& parsed) {
     parsed.batch.eos = *models;
   }
   if (parsed.batch.series == SeriesVariable::pressure && app.count("--reference-temperature") > 0) {
-    return usage_error("--reference-temperature belongs to a temperature series",
-                       batch_usage_hint);
+    return usage_error("--reference-temperature belongs to a temperature series", batch_usage_hint);
   }
   if (!parsed.strain.empty()) {
     parsed.batch.expansion = strain_named(parsed.strain);
@@ -180,7 +188,8 @@ Command make_buffer_command(const CLI::App& app, Parsed& parsed) {
 std::optional<int> read_series(Parsed& parsed, const char* usage) {
   const std::optional<SeriesVariable> series = series_named(parsed.series);
   if (!series) {
-    return usage_error("--series: " + parsed.series + " is neither temperature nor pressure", usage);
+    return usage_error("--series: " + parsed.series + " is neither temperature nor pressure",
+                       usage);
   }
   parsed.batch.series = *series;
   parsed.make_buffer.series = *series;
@@ -196,7 +205,8 @@ Command parse_command_line(int argc, char** argv) {
   app.set_help_flag("-h,--help", "this help (man tkcell tells everything)")->group("");
   app.formatter(std::make_shared<BothUsages>());
   app.footer(footer);
-  app.set_version_flag("-V,--version", std::string("tkcell ") + tkcell_version);
+  // -V as well; the footer names it.
+  app.set_version_flag("-V,--version", std::string("tkcell ") + tkcell_version)->group("");
   app.add_option("BUFFER_FILE", parsed.arguments,
                  "two title lines, then 'file temperature' per line")
       ->type_name("");

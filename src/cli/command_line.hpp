@@ -16,7 +16,7 @@ namespace tkcell {
 struct BatchOptions {
   std::string buffer_file;
   SeriesVariable series = SeriesVariable::temperature;  // the buffer file's second number
-  std::string directory;  // -C: empty to stay where the run started
+  std::string directory;                                // -C: empty to stay where the run started
   bool csv = false;
   bool plot = false;
   bool quiet = false;

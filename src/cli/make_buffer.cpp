@@ -76,9 +76,11 @@ struct Temperatures {
   std::optional<double> path;
 };
 
+// In a pressure series the file's value is not a pressure: the path gives it.
 std::variant<Temperatures, std::string> temperatures_of(const std::string& file,
                                                         const std::regex& pattern,
-                                                        formats::AnyFormatReader& reader) {
+                                                        formats::AnyFormatReader& reader,
+                                                        SeriesVariable variable) {
   CellOrReason read = NoCell{};
   try {
     FileNotes notes;
@@ -87,6 +89,11 @@ std::variant<Temperatures, std::string> temperatures_of(const std::string& file,
     return std::string(fault.what());
   }
   if (const NoCell* none = std::get_if<NoCell>(&read)) return file + " " + none->reason;
+  if (variable == SeriesVariable::pressure) {
+    const std::optional<double> path = temperature_in_path(file, pattern);
+    if (!path) return file + ": its path has no pressure that --temperature-from finds";
+    return Temperatures{std::nullopt, path};
+  }
   const Temperatures found{std::get<FileContents>(read).file_temperature,
                            temperature_in_path(file, pattern)};
   if (!found.file && !found.path) {
@@ -147,7 +154,7 @@ int make_buffer(const MakeBufferOptions& options, Messages& messages) {
                          " characters; run from a folder nearer to it");
       continue;
     }
-    const auto found = temperatures_of(file, pattern, reader);
+    const auto found = temperatures_of(file, pattern, reader, options.series);
     if (const std::string* problem = std::get_if<std::string>(&found)) {
       problems.push_back(*problem);
     } else {

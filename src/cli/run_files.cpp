@@ -7,6 +7,7 @@
 #include "records/file_io.hpp"
 #include "records/run_fault.hpp"
 #include "report/curve_pictures.hpp"
+#include "report/eos_files.hpp"
 #include "report/expansion_files.hpp"
 #include "report/html_report.hpp"
 #include "report/parameter_csv.hpp"
@@ -38,6 +39,9 @@ std::optional<std::string> output_that_is(const std::string& buffer_file,
 std::vector<std::string> analysis_files(const BatchOptions& options) {
   std::vector<std::string> names;
   if (options.expansion) names = expansion_file_names(options.series);
+  if (!options.eos.empty()) {
+    for (const std::string& name : eos_file_names()) names.push_back(name);
+  }
   if (options.svg) {
     for (const std::string& name : curve_svg_names()) names.push_back(name);
     if (options.expansion) {

@@ -27,8 +27,6 @@ constexpr std::array<Picture, 8> pictures{{
     {"mosaicity", "mosaicity (\xC2\xB0)"},
 }};
 
-constexpr const char* temperature_label = "T (K)";
-
 // The straight line of a fit across the series' temperatures, in the colour
 // of its data (the palette entry `colour`).
 svg::Series fitted_line(const LineFit& fit, double low, double high, std::string name,
@@ -68,7 +66,7 @@ std::array<svg::Drawing, 8> curve_plots(const CollectedSeries& record, const std
     svg::Drawing& drawing = plots[q];
     drawing.title = title;
     drawing.subtitle = pictures[q].subtitle;
-    drawing.x_label = temperature_label;
+    drawing.x_label = texts_of(record.variable).axis_label;
     drawing.y_label = pictures[q].y_label;
     drawing.css_class = "plot curve";
     data[q].name = pictures[q].subtitle;
@@ -94,8 +92,12 @@ std::array<svg::Drawing, 8> curve_plots(const CollectedSeries& record, const std
 }
 
 svg::Drawing strain_plot(const ExpansionResult& expansion, const std::string& title) {
-  svg::Drawing drawing{title, "principal strains", temperature_label, "strain (%)",
-                       {},    "plot strains"};
+  svg::Drawing drawing{title,
+                       "principal strains",
+                       std::string(texts_of(expansion.options.variable).axis_label),
+                       "strain (%)",
+                       {},
+                       "plot strains"};
   const double low = expansion.temperatures.front(), high = expansion.temperatures.back();
   for (std::size_t k = 0; k < 3; ++k) {
     svg::Series series{principal_axis_names[k], {}, true, false};
@@ -126,12 +128,16 @@ std::vector<std::string> curve_svg_names() {
 }
 
 svg::Drawing alpha_plot(const ExpansionResult& expansion, const std::string& title) {
-  svg::Drawing drawing{title,
-                       "expansion coefficients against temperature, with their uncertainties",
-                       temperature_label,
-                       "\xCE\xB1 (MK\xE2\x81\xBB\xC2\xB9)",
-                       {},
-                       "plot alpha"};
+  const bool pressure = expansion.options.variable == SeriesVariable::pressure;
+  svg::Drawing drawing{
+      title,
+      pressure ? "compressibilities against pressure, with their uncertainties"
+               : "expansion coefficients against temperature, with their "
+                 "uncertainties",
+      std::string(texts_of(expansion.options.variable).axis_label),
+      pressure ? "K (TPa\xE2\x81\xBB\xC2\xB9)" : "\xCE\xB1 (MK\xE2\x81\xBB\xC2\xB9)",
+      {},
+      "plot alpha"};
   const auto series_of = [&](const char* name, const AlphaOfT& alpha) {
     svg::Series series{name, {}, true, false};
     for (std::size_t n = 0; n < expansion.temperatures.size(); ++n) {

@@ -204,8 +204,9 @@ void write_text(const ExpansionResult& result, const ExpansionContext& context) 
     write_berman_text(file, result);
   } else if (pressure) {
     if (!result.alpha_of_t) {
-      file.write_record("K(p) in TK_strain.csv needs four or more distinct pressures; this "
-                        "series has fewer.");
+      file.write_record(
+          "K(p) in TK_strain.csv needs four or more distinct pressures; this "
+          "series has fewer.");
     }
   } else {
     file.write_record(

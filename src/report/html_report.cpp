@@ -65,7 +65,9 @@ void entries_table(std::string& html, const CollectedSeries& record) {
   html +=
       "<h2 id=\"entries\">Entries</h2><table "
       "class=\"entries\"><thead><tr><th>line</th><th>file</th>"
-      "<th>format</th><th>T (K)</th><th>status</th></tr></thead><tbody>";
+      "<th>format</th><th>" +
+      std::string(texts_of(record.variable).axis_label) +
+      "</th><th>status</th></tr></thead><tbody>";
   std::map<long, const CollectedEntry*> accepted;
   for (const CollectedEntry& entry : record.accepted) accepted[entry.line] = &entry;
   for (const EntryOutcome& entry : record.entries) {

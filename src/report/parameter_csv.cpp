@@ -10,8 +10,9 @@ namespace tkcell {
 namespace {
 
 // The cell as the file gives it; `setting` says how the analyses took it.
-constexpr std::string_view header =
-    "file,format,temperature,a,b,c,alpha,beta,gamma,volume,mosaicity,"
+// The third column is named for the series' variable.
+constexpr std::string_view header_after_variable =
+    ",a,b,c,alpha,beta,gamma,volume,mosaicity,"
     "sd_a,sd_b,sd_c,sd_alpha,sd_beta,sd_gamma,sd_volume,file_temperature,setting";
 
 std::string row(const CollectedEntry& entry) {
@@ -51,7 +52,8 @@ std::string row(const CollectedEntry& entry) {
 
 void write_parameter_csv(const CollectedSeries& series) {
   OutputFile file = OutputFile::create(std::string(parameter_csv_name));
-  file.write_record(header);
+  file.write_record("file,format," + std::string(texts_of(series.variable).name) +
+                    std::string(header_after_variable));
   for (const CollectedEntry& entry : series.accepted) file.write_record(row(entry));
   file.close();
 }

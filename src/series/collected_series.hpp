@@ -8,6 +8,7 @@
 
 #include "analysis/cell_setting.hpp"
 #include "series/observation.hpp"
+#include "series/series_variable.hpp"
 
 namespace tkcell {
 
@@ -34,6 +35,7 @@ struct CollectedEntry {
 };
 
 struct CollectedSeries {
+  SeriesVariable variable = SeriesVariable::temperature;  // the entries' second number
   std::vector<CollectedEntry> accepted;
   std::vector<EntryOutcome> entries;
 };

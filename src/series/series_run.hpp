@@ -64,7 +64,6 @@ struct SeriesRun {
 // return; a fault that ends the run is thrown. The curve files' heads name
 // `variable`, the buffer file's second number.
 SeriesRun run_series(const std::string& buffer_file_name, EntryFileReader& reader,
-                     SeriesEvents& events,
-                     SeriesVariable variable = SeriesVariable::temperature);
+                     SeriesEvents& events, SeriesVariable variable = SeriesVariable::temperature);
 
 }  // namespace tkcell

@@ -10,12 +10,12 @@ namespace tkcell {
 enum class SeriesVariable { temperature, pressure };
 
 struct SeriesVariableTexts {
-  std::string_view name;          // "temperature": a CSV column, words in messages
-  std::string_view unit;          // "K"
-  std::string_view legend;        // the curve files' X legend
-  std::string_view column_head;   // columns 1-6 of the curve files' column line
-  std::string_view function_of;   // the curve titles' "=f(T)"
-  std::string_view axis_label;    // the pictures' x axis
+  std::string_view name;         // "temperature": a CSV column, words in messages
+  std::string_view unit;         // "K"
+  std::string_view legend;       // the curve files' X legend
+  std::string_view column_head;  // columns 1-6 of the curve files' column line
+  std::string_view function_of;  // the curve titles' "=f(T)"
+  std::string_view axis_label;   // the pictures' x axis
 };
 
 constexpr SeriesVariableTexts texts_of(SeriesVariable variable) {

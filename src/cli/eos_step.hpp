@@ -1,0 +1,36 @@
+// The equations of state at the end of a pressure series' batch run: each
+// model asked for fitted to the analysed entries, or a warning why not; f
+// and F at every entry; the files written.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "analysis/equation_of_state.hpp"
+#include "cli/messages.hpp"
+#include "report/eos_files.hpp"
+#include "series/collected_series.hpp"
+
+namespace tkcell {
+
+struct EosStep {
+  EosResults results;
+  std::vector<std::string> files;  // written
+};
+
+// The analysed entries' pressures and volumes (in the reference setting)
+// with their uncertainties, in input order; `files` gets their names.
+std::vector<EosPoint> eos_points(const CollectedSeries& record, std::vector<std::string>& files);
+
+// f and F of every point against `v0`, in pressure order.
+std::vector<StrainPoint> strain_points(const std::vector<EosPoint>& points,
+                                       const std::vector<std::string>& files, double v0);
+
+EosStep run_eos_step(const CollectedSeries& record, const std::vector<EosModel>& models,
+                     FitKind fit, const std::string& title, const std::string& buffer_file,
+                     Messages& messages);
+
+// The lines the terminal shows after the summary: one per fit.
+std::vector<std::string> eos_summary(const EosStep& step);
+
+}  // namespace tkcell

@@ -1,0 +1,115 @@
+#include "report/eos_files.hpp"
+
+#include "records/output_file.hpp"
+#include "text_writing/csv_fields.hpp"
+#include "text_writing/number_text.hpp"
+#include "tkcell_version.hpp"
+
+namespace tkcell {
+
+namespace {
+
+std::string_view model_title(EosModel model) {
+  switch (model) {
+    case EosModel::bm2:
+      return "Birch-Murnaghan 2nd order (K' = 4)";
+    case EosModel::bm3:
+      return "Birch-Murnaghan 3rd order";
+    case EosModel::vinet:
+      break;
+  }
+  return "Vinet";
+}
+
+// Columns: model,V0,sd_V0,K0,sd_K0,Kp,sd_Kp,rms,max_residual,chi2 (A^3, GPa;
+// sd_Kp and chi2 empty where K' is fixed or the fit unweighted).
+void write_eos_csv(const EosResults& results) {
+  OutputFile file = OutputFile::create(eos_csv_name);
+  file.write_record("model,V0,sd_V0,K0,sd_K0,Kp,sd_Kp,rms,max_residual,chi2");
+  for (const EosFit& fit : results.fits) {
+    const bool fixed = fit.model == EosModel::bm2;
+    file.write_record(
+        csv_record({eos_model_name(fit.model), csv_number(fit.value.v0), csv_number(fit.sd.v0),
+                    csv_number(fit.value.k0), csv_number(fit.sd.k0), csv_number(fit.value.kp),
+                    fixed ? std::string() : csv_number(fit.sd.kp), csv_number(fit.rms),
+                    csv_number(fit.max_residual), csv_number(fit.chi2_nu)}));
+  }
+  file.close();
+}
+
+// Columns: file,pressure,volume,f,F (GPa, A^3; F empty at f = 0).
+void write_ff_csv(const EosResults& results) {
+  OutputFile file = OutputFile::create(ff_csv_name);
+  file.write_record("file,pressure,volume,f,F");
+  for (const StrainPoint& point : results.strains) {
+    file.write_record(
+        csv_record({csv_text(point.file), csv_number(point.pressure), csv_number(point.volume),
+                    csv_number(point.f), csv_number(point.normalised)}));
+  }
+  file.close();
+}
+
+void write_eos_text(const EosResults& results, const std::string& title,
+                    const std::string& buffer_file) {
+  OutputFile file = OutputFile::create(eos_text_name);
+  file.write_record("Equations of state of " + title);
+  file.write_record("buffer file " + buffer_file +
+                    "; p(V) fitted with the pressure as the "
+                    "dependent variable (Levenberg-Marquardt)");
+  file.write_record("");
+  for (const EosFit& fit : results.fits) {
+    std::string line = std::string(eos_model_name(fit.model)) + "  " +
+                       std::string(model_title(fit.model)) + ": V0 " +
+                       value_with_sd(fit.value.v0, fit.sd.v0) + " A^3, K0 " +
+                       value_with_sd(fit.value.k0, fit.sd.k0) + " GPa, K' ";
+    line += fit.model == EosModel::bm2 ? "4 (fixed)" : value_with_sd(fit.value.kp, fit.sd.kp);
+    file.write_record(line);
+    std::string quality = "     rms " + significant_text(fit.rms, 3) + " GPa, largest residual " +
+                          significant_text(fit.max_residual, 3) + " GPa";
+    if (fit.chi2_nu) quality += ", chi2_nu " + fixed_text(*fit.chi2_nu, 2);
+    file.write_record(quality);
+  }
+  for (const std::string& failure : results.failures) file.write_record("no fit: " + failure);
+  file.write_record("");
+  if (results.fit == FitKind::ols) {
+    file.write_record("fit: unweighted; sd: sqrt(diag(s^2 (J^T J)^-1)), s^2 = sum r^2 / (N - k).");
+  } else {
+    file.write_record(
+        "fit: weighted by the effective variance sd_p = K(V)/V sd_V (EosFit7); sd: "
+        "sqrt(diag((J^T W J)^-1)) x max(1, sqrt(chi2_nu)).");
+  }
+  if (results.strain_model) {
+    file.write_record(
+        "f-F (TK_fF.csv): f = ((V0/V)^(2/3) - 1)/2, F = p / (3f (1 + 2f)^(5/2)), "
+        "with V0 of the " +
+        std::string(eos_model_name(*results.strain_model)) +
+        " fit; a level F shows K' = 4, a slope K' - 4 = slope x 2/(3 K0) "
+        "(Angel 2000).");
+  }
+  file.write_record("");
+  file.write_record(std::string("Computed by tkcell ") + tkcell_version +
+                    ": Birch, F. (1947). Phys. Rev. 71, 809-824; Vinet, P. et al. (1987). J. "
+                    "Geophys. Res. 92, 9319-9325; Angel, R. J. (2000). Rev. Mineral. Geochem. "
+                    "41, 35-59.");
+  file.close();
+}
+
+}  // namespace
+
+std::vector<std::string> eos_file_names() {
+  return {eos_text_name, eos_csv_name, ff_csv_name};
+}
+
+std::vector<std::string> write_eos_files(const EosResults& results, const std::string& title,
+                                         const std::string& buffer_file) {
+  write_eos_csv(results);
+  write_eos_text(results, title, buffer_file);
+  std::vector<std::string> names{eos_text_name, eos_csv_name};
+  if (!results.strains.empty()) {
+    write_ff_csv(results);
+    names.emplace_back(ff_csv_name);
+  }
+  return names;
+}
+
+}  // namespace tkcell

@@ -1,0 +1,177 @@
+// --series pressure end to end: a monoclinic series whose volume follows a
+// third-order Birch-Murnaghan law (V0 1000 A^3, K0 40 GPa, K' 5), each edge
+// taking a fixed share of the volume change, through every file.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "e2e/run_program.hpp"
+#include "support/temp_dir.hpp"
+
+namespace tkcell {
+namespace {
+
+// Birch (1947) to third order, as Angel (2000) prints it.
+double birch_murnaghan(double v0, double k0, double kp, double v) {
+  const double eta = std::cbrt(v0 / v);
+  return 1.5 * k0 * (std::pow(eta, 7) - std::pow(eta, 5)) *
+         (1.0 + 0.75 * (kp - 4.0) * (eta * eta - 1.0));
+}
+
+std::vector<std::string> fields_of(const std::string& line) {
+  std::vector<std::string> fields;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t comma = line.find(',', start);
+    fields.push_back(line.substr(start, comma - start));
+    if (comma == std::string::npos) return fields;
+    start = comma + 1;
+  }
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find("\r\n", start);
+    lines.push_back(text.substr(start, end - start));
+    if (end == std::string::npos) break;
+    start = end + 2;
+  }
+  return lines;
+}
+
+struct PressureRun : ::testing::Test {
+  testing::TempDir dir;
+  testing::ProgramHarness harness{dir};
+  static constexpr double beta = 100.0;
+
+  // `count` entries, the volume falling by 1.5 % from one to the next; a,
+  // b and c take the shares 0.2, 0.3 and 0.5 of the change.
+  void write_series(int count) {
+    const double sin_beta = std::sin(beta * std::acos(-1.0) / 180.0);
+    const double a0 = 8.0, b0 = 10.0, c0 = 1000.0 / (a0 * b0 * sin_beta);
+    std::string buffer = "Compressed\nsecond\n";
+    for (int i = 0; i < count; ++i) {
+      const double r = 1.0 - 0.015 * i;
+      const double p = birch_murnaghan(1000.0, 40.0, 5.0, 1000.0 * r);
+      char cell[200];
+      std::snprintf(cell, sizeof cell, "CELL 0.71073 %.12f %.12f %.12f 90 %.1f 90\n",
+                    a0 * std::pow(r, 0.2), b0 * std::pow(r, 0.3), c0 * std::pow(r, 0.5), beta);
+      const std::string name = "p" + std::to_string(i) + ".ins";
+      dir.write("work/" + name, "TITL t\n" + std::string(cell) + "END\n");
+      char pressure[40];
+      std::snprintf(pressure, sizeof pressure, "%.12f", p);
+      buffer += name + " " + pressure + "\n";
+    }
+    dir.write("work/series.buf", buffer);
+  }
+};
+
+TEST_F(PressureRun, EveryFileNamesThePressureAndTheFitsFindTheLaw) {
+  write_series(8);
+  const auto result = harness.run_with(
+      {"--series", "pressure", "--expansion", "--eos", "--csv", "--svg", "--report", "series.buf"});
+  ASSERT_EQ(result.exit_status, 0) << result.errors;
+  for (const char* file : {"TK_compressibility.txt", "TK_compressibility.csv", "TK_strain.csv",
+                           "TK_eos.txt", "TK_eos.csv", "TK_fF.csv", "TK_report.html"}) {
+    EXPECT_NE(result.errors.find(file), std::string::npos) << file;
+  }
+  EXPECT_EQ(result.errors.find("TK_expansion"), std::string::npos);
+  EXPECT_EQ(result.errors.find("TK_berman"), std::string::npos);
+
+  const std::vector<std::string> pgf = lines_of(dir.read("work/TK_cell_a.pgf"));
+  EXPECT_EQ(pgf[1], "# X LEGEND TEXT   : Pressure (GPa)");
+  EXPECT_EQ(pgf[3], "#  GPa              a(A)            ESD_a(A)");
+  EXPECT_EQ(pgf[7], "#             TITLE : a(A)=f(p)");
+  EXPECT_EQ(fields_of(lines_of(dir.read("work/TK_parameters.csv"))[0])[2], "pressure");
+  EXPECT_EQ(fields_of(lines_of(dir.read("work/TK_strain.csv"))[0])[0], "pressure");
+  EXPECT_NE(dir.read("work/TK_strain.csv").find(",K_V,sd_K_V"), std::string::npos);
+  EXPECT_NE(dir.read("work/TK_report.html").find("p (GPa)"), std::string::npos);
+
+  // The volume shrinks: every compressibility is positive, X1..X3 ascending.
+  const std::vector<std::string> k = lines_of(dir.read("work/TK_compressibility.csv"));
+  ASSERT_EQ(k.size(), 8u);
+  EXPECT_EQ(k[0], "axis,K,sd_K,u,v,w");
+  double previous = 0.0;
+  for (std::size_t row = 1; row <= 3; ++row) {
+    const double value = std::stod(fields_of(k[row])[1]);
+    EXPECT_GT(value, previous) << k[row];
+    previous = value;
+  }
+  EXPECT_EQ(fields_of(k[4])[0], "V");
+  EXPECT_GT(std::stod(fields_of(k[4])[1]), 0.0);
+
+  const std::vector<std::string> eos = lines_of(dir.read("work/TK_eos.csv"));
+  ASSERT_EQ(eos.size(), 4u);
+  EXPECT_EQ(eos[0], "model,V0,sd_V0,K0,sd_K0,Kp,sd_Kp,rms,max_residual,chi2");
+  const std::vector<std::string> bm3 = fields_of(eos[2]);
+  ASSERT_EQ(bm3.size(), 10u);
+  EXPECT_EQ(bm3[0], "bm3");
+  EXPECT_NEAR(std::stod(bm3[1]), 1000.0, 1e-6);
+  EXPECT_NEAR(std::stod(bm3[3]), 40.0, 1e-5);
+  EXPECT_NEAR(std::stod(bm3[5]), 5.0, 1e-5);
+  EXPECT_EQ(bm3[9], "");  // unweighted: no chi2
+  EXPECT_EQ(fields_of(eos[1])[0], "bm2");
+  EXPECT_EQ(fields_of(eos[1])[6], "");  // K' fixed: no sd
+  EXPECT_EQ(fields_of(eos[3])[0], "vinet");
+
+  // F = K0 (1 + 3/2 (K' - 4) f) for the exact law: at the last entry,
+  // r = 0.895, f by hand.
+  const std::vector<std::string> ff = lines_of(dir.read("work/TK_fF.csv"));
+  ASSERT_EQ(ff.size(), 9u);
+  EXPECT_EQ(ff[0], "file,pressure,volume,f,F");
+  const std::vector<std::string> last = fields_of(ff[8]);
+  const double f = (std::pow(1.0 / 0.895, 2.0 / 3.0) - 1.0) / 2.0;
+  EXPECT_NEAR(std::stod(last[3]), f, 1e-9);
+  EXPECT_NEAR(std::stod(last[4]), 40.0 * (1.0 + 1.5 * f), 1e-4);
+}
+
+TEST_F(PressureRun, TooFewEntriesForAModelAreAWarningNotANumber) {
+  write_series(3);
+  const auto result =
+      harness.run_with({"--series=pressure", "--eos=all", "--strict", "series.buf"});
+  EXPECT_EQ(result.exit_status, 3) << result.errors;
+  EXPECT_NE(result.errors.find("no equation of state bm3: it needs at least 4 entries"),
+            std::string::npos)
+      << result.errors;
+  EXPECT_NE(result.errors.find("no equation of state vinet"), std::string::npos);
+  const std::vector<std::string> eos = lines_of(dir.read("work/TK_eos.csv"));
+  ASSERT_EQ(eos.size(), 2u);
+  EXPECT_EQ(fields_of(eos[1])[0], "bm2");
+}
+
+TEST_F(PressureRun, PressureOptionsAreCheckedAsUsage) {
+  write_series(3);
+  const struct {
+    std::vector<std::string> arguments;
+    const char* message;
+  } cases[] = {
+      {{"--eos", "series.buf"}, "--eos needs --series pressure"},
+      {{"--series=pressure", "--eos=bm4", "series.buf"}, "is not bm2, bm3, vinet or all"},
+      {{"--series=volume", "series.buf"}, "neither temperature nor pressure"},
+      {{"--series=pressure", "--reference-temperature", "300", "series.buf"},
+       "belongs to a temperature series"},
+  };
+  for (const auto& c : cases) {
+    const auto result = harness.run_with(c.arguments);
+    EXPECT_EQ(result.exit_status, 2) << c.message;
+    EXPECT_NE(result.errors.find(c.message), std::string::npos) << result.errors;
+  }
+}
+
+TEST_F(PressureRun, APressureFarBelowZeroIsAWarning) {
+  dir.write("work/p.ins", "TITL t\nCELL 0.71073 8 10 12 90 100 90\nEND\n");
+  dir.write("work/series.buf", "T\nsecond\np.ins -12\np.ins 0\n");
+  const auto result = harness.run_with({"--series", "pressure", "series.buf"});
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_NE(result.errors.find("pressure -12 GPa: below -5 GPa"), std::string::npos)
+      << result.errors;
+  EXPECT_EQ(result.errors.find("Celsius"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tkcell
