@@ -18,6 +18,8 @@ constexpr const char* column_names[9] = {"temperature", "a",     "b",      "c", 
                                          "beta",        "gamma", "volume", "mosaicity"};
 
 constexpr double lowest_plausible_pressure = -5.0;  // GPa
+// A recorded pressure further than this from the buffer file's is told.
+constexpr double pressure_tolerance = 0.05;  // GPa
 
 std::string named(const std::string& name) {
   return name.empty() ? "(empty name)" : name;
@@ -107,6 +109,13 @@ void BatchEvents::accepted(const Observation& observation, const EntryPlace& pla
     messages_.warning(where(place) + named(place.name) + " records " + shortest_text(*recorded) +
                       " K, the buffer file gives " + place.temperature_text +
                       " K; the buffer file's is used");
+  }
+  if (const std::optional<double> recorded = observation.contents.file_pressure;
+      variable_ == SeriesVariable::pressure && recorded &&
+      std::fabs(*recorded - observation.temperature.value) > pressure_tolerance) {
+    messages_.warning(where(place) + named(place.name) + " records " + shortest_text(*recorded) +
+                      " GPa, the buffer file gives " + place.temperature_text +
+                      " GPa; the buffer file's is used");
   }
   if (place.slash_cut_quoted) {
     messages_.warning(where(place) + "read as " + named(place.name) + slash_advice(place));

@@ -76,7 +76,7 @@ struct Temperatures {
   std::optional<double> path;
 };
 
-// In a pressure series the file's value is not a pressure: the path gives it.
+// In a pressure series, the pressures.
 std::variant<Temperatures, std::string> temperatures_of(const std::string& file,
                                                         const std::regex& pattern,
                                                         formats::AnyFormatReader& reader,
@@ -90,9 +90,12 @@ std::variant<Temperatures, std::string> temperatures_of(const std::string& file,
   }
   if (const NoCell* none = std::get_if<NoCell>(&read)) return file + " " + none->reason;
   if (variable == SeriesVariable::pressure) {
-    const std::optional<double> path = temperature_in_path(file, pattern);
-    if (!path) return file + ": its path has no pressure that --temperature-from finds";
-    return Temperatures{std::nullopt, path};
+    const Temperatures found{std::get<FileContents>(read).file_pressure,
+                             temperature_in_path(file, pattern)};
+    if (!found.file && !found.path) {
+      return file + " records no pressure and its path has none that --temperature-from finds";
+    }
+    return found;
   }
   const Temperatures found{std::get<FileContents>(read).file_temperature,
                            temperature_in_path(file, pattern)};
@@ -102,13 +105,16 @@ std::variant<Temperatures, std::string> temperatures_of(const std::string& file,
   return found;
 }
 
-// The temperature the buffer file lists: the source asked for, else the
-// other; a disagreement of more than half a kelvin is a warning.
+// The temperature (or pressure) the buffer file lists: the source asked
+// for, else the other; a disagreement of more than half a kelvin (0.05 GPa)
+// is a warning.
 double chosen_temperature(const std::string& file, const Temperatures& found,
-                          TemperatureSource source, Messages& messages) {
-  if (found.file && found.path && std::fabs(*found.file - *found.path) > 0.5) {
-    messages.warning(file + ": file says " + shortest_text(*found.file) + " K, path says " +
-                     shortest_text(*found.path) + " K; the " +
+                          TemperatureSource source, SeriesVariable variable, Messages& messages) {
+  const bool pressure = variable == SeriesVariable::pressure;
+  const std::string unit = " " + std::string(texts_of(variable).unit);
+  if (found.file && found.path && std::fabs(*found.file - *found.path) > (pressure ? 0.05 : 0.5)) {
+    messages.warning(file + ": file says " + shortest_text(*found.file) + unit + ", path says " +
+                     shortest_text(*found.path) + unit + "; the " +
                      (source == TemperatureSource::file ? "file's" : "path's") +
                      " is used (--temperature-source)");
   }
@@ -158,8 +164,9 @@ int make_buffer(const MakeBufferOptions& options, Messages& messages) {
     if (const std::string* problem = std::get_if<std::string>(&found)) {
       problems.push_back(*problem);
     } else {
-      listed.push_back({file, chosen_temperature(file, std::get<Temperatures>(found),
-                                                 options.temperature_source, messages)});
+      listed.push_back(
+          {file, chosen_temperature(file, std::get<Temperatures>(found), options.temperature_source,
+                                    options.series, messages)});
     }
   }
   if (options.strict && messages.warnings() > 0) {

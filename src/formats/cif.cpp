@@ -19,6 +19,7 @@ struct Tags {
   std::array<const char*, 6> sd;  // separate uncertainty items (mmCIF), or null
   std::array<const char*, 2> temperature;
   const char* mosaicity;
+  std::array<const char*, 2> pressure;  // kPa, as the dictionaries define them
 };
 
 constexpr Tags small_molecule{"cif",
@@ -26,7 +27,8 @@ constexpr Tags small_molecule{"cif",
                                "_cell_angle_alpha", "_cell_angle_beta", "_cell_angle_gamma"},
                               {},
                               {"_cell_measurement_temperature", "_diffrn_ambient_temperature"},
-                              nullptr};
+                              nullptr,
+                              {"_cell_measurement_pressure", "_diffrn_ambient_pressure"}};
 constexpr Tags macromolecular{
     "mmcif",
     {"_cell.length_a", "_cell.length_b", "_cell.length_c", "_cell.angle_alpha", "_cell.angle_beta",
@@ -34,7 +36,8 @@ constexpr Tags macromolecular{
     {"_cell.length_a_esd", "_cell.length_b_esd", "_cell.length_c_esd", "_cell.angle_alpha_esd",
      "_cell.angle_beta_esd", "_cell.angle_gamma_esd"},
     {"_diffrn.ambient_temp", nullptr},
-    "_exptl_crystal.pdbx_mosaicity"};
+    "_exptl_crystal.pdbx_mosaicity",
+    {"_diffrn.ambient_pressure", nullptr}};
 
 // A value with its uncertainty when the text gives one.
 struct CifNumber {
@@ -49,12 +52,15 @@ CifTags wanted_tags(const Tags& tags) {
   wanted.insert(wanted.end(), tags.sd.begin(), tags.sd.end());
   wanted.insert(wanted.end(), tags.temperature.begin(), tags.temperature.end());
   wanted.push_back(tags.mosaicity);
+  wanted.insert(wanted.end(), tags.pressure.begin(), tags.pressure.end());
   return wanted;
 }
 constexpr std::size_t cell_at = 0;
 constexpr std::size_t sd_at = 6;
 constexpr std::size_t temperature_at = 12;
 constexpr std::size_t mosaicity_at = 14;
+constexpr std::size_t pressure_at = 15;
+constexpr double gpa_per_kpa = 1e-6;
 
 // "5.5592(9)": the number before the parenthesis, the digits inside scaled
 // to its last decimal place (and its exponent).
@@ -109,6 +115,21 @@ Line line_naming(std::string_view bytes, const char* tag) {
   return Line{tag, tag};
 }
 
+// The value of the first of `tags` the block holds, from `at` on; a value
+// that is not a number is a note.
+std::optional<double> first_number(const std::vector<std::optional<std::string>>& values,
+                                   std::size_t at, const std::array<const char*, 2>& tags,
+                                   FileNotes& notes) {
+  for (std::size_t i = 0; i < tags.size(); ++i) {
+    const std::optional<std::string>& text = values[at + i];
+    if (!text) continue;
+    if (const std::optional<CifNumber> number = cif_number(*text)) return number->value.value;
+    notes.push_back(std::string(tags[i]) + " \"" + *text + "\" is not a number");
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 CellOrReason read_block(const std::vector<std::optional<std::string>>& values, const Tags& tags,
                         std::string_view bytes, FileNotes& notes) {
   FileContents contents;
@@ -137,16 +158,9 @@ CellOrReason read_block(const std::vector<std::optional<std::string>>& values, c
   // A value without an uncertainty beside others that have one is exact (an
   // angle fixed by symmetry).
   if (any_sd) contents.cell_sd = sd;
-  for (std::size_t i = 0; i < tags.temperature.size(); ++i) {
-    const char* tag = tags.temperature[i];
-    const std::optional<std::string>& text = values[temperature_at + i];
-    if (!text) continue;
-    if (const std::optional<CifNumber> number = cif_number(*text)) {
-      contents.file_temperature = number->value.value;
-    } else {
-      notes.push_back(std::string(tag) + " \"" + *text + "\" is not a number");
-    }
-    break;
+  contents.file_temperature = first_number(values, temperature_at, tags.temperature, notes);
+  if (const auto kpa = first_number(values, pressure_at, tags.pressure, notes)) {
+    contents.file_pressure = *kpa * gpa_per_kpa;
   }
   if (const std::optional<std::string>& text = values[mosaicity_at]) {
     if (const std::optional<CifNumber> number = cif_number(*text)) {

@@ -35,6 +35,7 @@ struct FileContents {
   std::optional<FileNumber> mosaicity;
   std::optional<std::array<double, 6>> cell_sd;  // standard uncertainties
   std::optional<double> file_temperature;        // kelvin
+  std::optional<double> file_pressure;           // GPa
 };
 
 }  // namespace tkcell

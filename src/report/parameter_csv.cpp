@@ -15,7 +15,7 @@ constexpr std::string_view header_after_variable =
     ",a,b,c,alpha,beta,gamma,volume,mosaicity,"
     "sd_a,sd_b,sd_c,sd_alpha,sd_beta,sd_gamma,sd_volume,file_temperature,setting";
 
-std::string row(const CollectedEntry& entry) {
+std::string row(const CollectedEntry& entry, SeriesVariable variable) {
   const Observation& observation = entry.observation;
   const FileContents& contents = observation.contents;
   const CellWithUncertainty& measured = observation.cell;
@@ -45,16 +45,22 @@ std::string row(const CollectedEntry& entry) {
                      sd[5],
                      sd[6],
                      csv_number(contents.file_temperature),
-                     csv_text(basis_list(entry.setting, ","))});
+                     csv_text(basis_list(entry.setting, ","))}) +
+         (variable == SeriesVariable::pressure ? "," + csv_number(contents.file_pressure)
+                                               : std::string());
 }
 
 }  // namespace
 
 void write_parameter_csv(const CollectedSeries& series) {
   OutputFile file = OutputFile::create(std::string(parameter_csv_name));
+  // A pressure series adds the pressure the file records (GPa) at the end.
+  const bool pressure = series.variable == SeriesVariable::pressure;
   file.write_record("file,format," + std::string(texts_of(series.variable).name) +
-                    std::string(header_after_variable));
-  for (const CollectedEntry& entry : series.accepted) file.write_record(row(entry));
+                    std::string(header_after_variable) + (pressure ? ",file_pressure" : ""));
+  for (const CollectedEntry& entry : series.accepted) {
+    file.write_record(row(entry, series.variable));
+  }
   file.close();
 }
 

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -171,6 +172,50 @@ TEST_F(PressureRun, APressureFarBelowZeroIsAWarning) {
   EXPECT_NE(result.errors.find("pressure -12 GPa: below -5 GPa"), std::string::npos)
       << result.errors;
   EXPECT_EQ(result.errors.find("Celsius"), std::string::npos);
+}
+
+TEST_F(PressureRun, ThePressureAFileRecordsIsListedCheckedAndKept) {
+  // 2.5 GPa is 2500000 kPa in a CIF; the mmCIF file records 1.2 GPa in a
+  // folder that says 1.0 GPa; the SHELX file records none.
+  const auto write = [&](const std::string& name, const std::string& bytes) {
+    std::filesystem::create_directories((harness.work() / name).parent_path());
+    dir.write("work/" + name, bytes);
+  };
+  write("dac/run_a/a.cif",
+        "data_a\n_cell_length_a 9.9(1)\n_cell_length_b 20\n_cell_length_c 30\n"
+        "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+        "_diffrn_ambient_pressure 2500000(20000)\n_diffrn_ambient_temperature 293\n");
+  write("dac/1.0GPa/b.cif",
+        "data_b\n_cell.length_a 9.95\n_cell.length_b 20\n_cell.length_c 30\n"
+        "_cell.angle_alpha 90\n_cell.angle_beta 90\n_cell.angle_gamma 90\n"
+        "_diffrn.ambient_pressure 1200000\n");
+  write("dac/0.5GPa/c.res", "TITL c\nCELL 0.71 10 20 30 90 90 90\nEND\n");
+  const auto made = harness.run_with({"--make-buffer", "--series", "pressure", "dac/run_a/a.cif",
+                                      "dac/1.0GPa/b.cif", "dac/0.5GPa/c.res"});
+  ASSERT_EQ(made.exit_status, 0) << made.errors;
+  EXPECT_EQ(made.errors,
+            "tkcell: warning: dac/1.0GPa/b.cif: file says 1.2 GPa, path says 1 GPa; the file's is "
+            "used (--temperature-source)\n");
+  EXPECT_NE(made.transcript.find("\n'dac/0.5GPa/c.res' 0.5\n'dac/1.0GPa/b.cif' 1.2\n"
+                                 "'dac/run_a/a.cif' 2.5\n"),
+            std::string::npos)
+      << made.transcript;
+
+  // The batch run compares each recorded pressure with the buffer file's.
+  dir.write("work/series.buf",
+            "DAC\nsecond\n'dac/0.5GPa/c.res' 0.5\n'dac/1.0GPa/b.cif' 1.0\n"
+            "'dac/run_a/a.cif' 2.5\n");
+  const auto run = harness.run_with({"--series", "pressure", "--csv", "-q", "series.buf"});
+  ASSERT_EQ(run.exit_status, 0) << run.errors;
+  EXPECT_EQ(run.errors,
+            "tkcell: warning: series.buf, line 4: dac/1.0GPa/b.cif records 1.2 GPa, the buffer "
+            "file gives 1.0 GPa; the buffer file's is used\n");
+  const std::vector<std::string> csv = lines_of(dir.read("work/TK_parameters.csv"));
+  ASSERT_EQ(csv.size(), 4u);
+  EXPECT_TRUE(csv[0].ends_with(",file_temperature,setting,file_pressure")) << csv[0];
+  EXPECT_TRUE(csv[1].ends_with(",")) << csv[1];  // SHELX: no recorded pressure
+  EXPECT_TRUE(csv[2].ends_with(",1.2")) << csv[2];
+  EXPECT_TRUE(csv[3].ends_with(",293,\"a,b,c\",2.5")) << csv[3];
 }
 
 }  // namespace
