@@ -21,6 +21,7 @@
 #include "records/run_fault.hpp"
 #include "records/text.hpp"
 #include "report/curve_pictures.hpp"
+#include "report/eos_pictures.hpp"
 #include "report/expansion_files.hpp"
 #include "report/html_report.hpp"
 #include "report/parameter_csv.hpp"
@@ -173,6 +174,13 @@ int run_batch(const BatchOptions& options, Messages& messages) {
           pictures += ", " + std::string(alpha_svg_name);
         }
       }
+      if (!eos.results.strains.empty()) {
+        write_svg(eos_svg_name, pressure_volume_plot(eos.results, title));
+        write_svg(ff_svg_name, normalised_pressure_plot(eos.results, title));
+        names.emplace_back(eos_svg_name);
+        names.emplace_back(ff_svg_name);
+        pictures += ", " + std::string(eos_svg_name) + ", " + std::string(ff_svg_name);
+      }
       more_files.push_back(pictures);
       std::vector<std::string> not_written;
       for (const std::string& name : analysis_files(options)) {
@@ -185,7 +193,8 @@ int run_batch(const BatchOptions& options, Messages& messages) {
     if (options.report) {
       const ReportTime made = report_time();
       if (made.warning) messages.warning(*made.warning);
-      write_html_report({title, options.buffer_file, made.text}, record, curves, analysed);
+      write_html_report({title, options.buffer_file, made.text}, record, curves, analysed,
+                        options.eos.empty() ? nullptr : &eos.results);
       more_files.push_back(report_name);
     }
   }

@@ -1,6 +1,7 @@
 #include "cli/eos_step.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 #include "text_writing/number_text.hpp"
@@ -27,9 +28,26 @@ std::vector<StrainPoint> strain_points(const std::vector<EosPoint>& points,
   });
   std::vector<StrainPoint> strains;
   for (const std::size_t i : order) {
-    const double f = eulerian_strain(v0, points[i].volume);
-    strains.push_back({files[i], points[i].pressure, points[i].volume, f,
-                       normalised_pressure(points[i].pressure, f)});
+    const EosPoint& point = points[i];
+    StrainPoint strain;
+    strain.file = files[i];
+    strain.pressure = point.pressure;
+    strain.volume = point.volume;
+    strain.f = eulerian_strain(v0, point.volume);
+    strain.normalised = normalised_pressure(point.pressure, strain.f);
+    if (point.volume_sd) {
+      // df/dV = -(V0/V)^(2/3) / (3V); dF/dV by central differences.
+      strain.f_sd =
+          std::pow(v0 / point.volume, 2.0 / 3.0) / (3.0 * point.volume) * *point.volume_sd;
+      const double step = 1e-6 * point.volume;
+      const auto up = normalised_pressure(point.pressure, eulerian_strain(v0, point.volume + step));
+      const auto down =
+          normalised_pressure(point.pressure, eulerian_strain(v0, point.volume - step));
+      if (strain.normalised && up && down) {
+        strain.normalised_sd = std::fabs((*up - *down) / (2.0 * step)) * *point.volume_sd;
+      }
+    }
+    strains.push_back(std::move(strain));
   }
   return strains;
 }

@@ -49,6 +49,10 @@ std::vector<std::string> analysis_files(const BatchOptions& options) {
       names.emplace_back(alpha_svg_name);
     }
   }
+  if (options.svg && !options.eos.empty()) {
+    names.emplace_back(eos_svg_name);
+    names.emplace_back(ff_svg_name);
+  }
   if (options.report) names.emplace_back(report_name);
   return names;
 }

@@ -37,14 +37,16 @@ void write_eos_csv(const EosResults& results) {
   file.close();
 }
 
-// Columns: file,pressure,volume,f,F (GPa, A^3; F empty at f = 0).
+// Columns: file,pressure,volume,f,sd_f,F,sd_F (GPa, A^3; F empty at f = 0,
+// the sds where the volume has none).
 void write_ff_csv(const EosResults& results) {
   OutputFile file = OutputFile::create(ff_csv_name);
-  file.write_record("file,pressure,volume,f,F");
+  file.write_record("file,pressure,volume,f,sd_f,F,sd_F");
   for (const StrainPoint& point : results.strains) {
     file.write_record(
         csv_record({csv_text(point.file), csv_number(point.pressure), csv_number(point.volume),
-                    csv_number(point.f), csv_number(point.normalised)}));
+                    csv_number(point.f), csv_number(point.f_sd), csv_number(point.normalised),
+                    csv_number(point.normalised_sd)}));
   }
   file.close();
 }
@@ -84,7 +86,7 @@ void write_eos_text(const EosResults& results, const std::string& title,
         "with V0 of the " +
         std::string(eos_model_name(*results.strain_model)) +
         " fit; a level F shows K' = 4, a slope K' - 4 = slope x 2/(3 K0) "
-        "(Angel 2000).");
+        "(Angel 2000); sd_f and sd_F from the volume's sd alone.");
   }
   file.write_record("");
   file.write_record(std::string("Computed by tkcell ") + tkcell_version +

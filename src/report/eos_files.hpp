@@ -14,14 +14,20 @@ namespace tkcell {
 inline constexpr const char* eos_csv_name = "TK_eos.csv";
 inline constexpr const char* eos_text_name = "TK_eos.txt";
 inline constexpr const char* ff_csv_name = "TK_fF.csv";
+// With --svg: p(V) with the fits, and F against f.
+inline constexpr const char* eos_svg_name = "TK_eos.svg";
+inline constexpr const char* ff_svg_name = "TK_fF.svg";
 
-// One entry's f and F against the V0 of a fit.
+// One entry's f and F against the V0 of a fit, with their uncertainties
+// from the volume's (V0 taken as exact, the pressure's unknown).
 struct StrainPoint {
   std::string file;
   double pressure = 0.0;
   double volume = 0.0;
   double f = 0.0;
+  std::optional<double> f_sd;
   std::optional<double> normalised;  // F; nothing at f = 0
+  std::optional<double> normalised_sd;
 };
 
 struct EosResults {

@@ -9,6 +9,7 @@
 #include "analysis/cell_with_uncertainty.hpp"
 #include "records/output_file.hpp"
 #include "report/curve_pictures.hpp"
+#include "report/eos_pictures.hpp"
 #include "report/expansion_files.hpp"
 #include "text_writing/csv_fields.hpp"
 #include "text_writing/markup.hpp"
@@ -122,12 +123,14 @@ std::string coefficient_row(const std::string& name, const Coefficient& coeffici
 }
 
 std::string fit_words(const ExpansionResult& expansion) {
+  const std::string symbol =
+      expansion.options.variable == SeriesVariable::pressure ? "K" : "\xCE\xB1";
   if (expansion.options.fit == FitKind::ols) {
-    return "ordinary least squares, \xCE\xB1 with its HC0 standard error";
+    return "ordinary least squares, " + symbol + " with its HC0 standard error";
   }
-  return "weighted least squares (w = 1/sd\xC2\xB2), \xCE\xB1 with its standard error "
-         "inflated by \xE2\x88\x9A\xCF\x87\xC2\xB2<sub>\xCE\xBD</sub> where that "
-         "exceeds 1";
+  return "weighted least squares (w = 1/sd\xC2\xB2), " + symbol +
+         " with its standard error inflated by \xE2\x88\x9A\xCF\x87\xC2\xB2<sub>\xCE\xBD</sub> "
+         "where that exceeds 1";
 }
 
 void berman_table(std::string& html, const ExpansionResult& expansion) {
@@ -151,16 +154,19 @@ void berman_table(std::string& html, const ExpansionResult& expansion) {
 
 void expansion_section(std::string& html, const ExpansionResult& expansion,
                        const std::string& title) {
-  html += "<h2 id=\"expansion\">Thermal expansion</h2><p>Strain: " +
-          escape_markup(strain_name(expansion.options.strain)) + "; reference " +
-          escape_markup(csv_number(expansion.temperatures.front())) +
-          " K; directions [u v w] in the cell at " +
-          escape_markup(csv_number(expansion.temperatures[expansion.median])) +
-          " K. Fit: " + fit_words(expansion) + ".</p>";
-  html +=
-      "<table class=\"expansion\"><thead><tr><th>axis</th><th>\xCE\xB1 (MK<sup>-1</sup>)</th>"
-      "<th>direction</th><th>\xCF\x87\xC2\xB2<sub>\xCE\xBD</sub></th></tr></thead>"
-      "<tbody>";
+  const bool pressure = expansion.options.variable == SeriesVariable::pressure;
+  const std::string unit = " " + std::string(texts_of(expansion.options.variable).unit);
+  html += std::string("<h2 id=\"expansion\">") +
+          (pressure ? "Compressibility" : "Thermal expansion") +
+          "</h2><p>Strain: " + escape_markup(strain_name(expansion.options.strain)) +
+          "; reference " + escape_markup(csv_number(expansion.temperatures.front())) + unit +
+          "; directions [u v w] in the cell at " +
+          escape_markup(csv_number(expansion.temperatures[expansion.median])) + unit +
+          ". Fit: " + fit_words(expansion) + ".</p>";
+  html += std::string("<table class=\"expansion\"><thead><tr><th>axis</th><th>") +
+          (pressure ? "K (TPa<sup>-1</sup>)" : "\xCE\xB1 (MK<sup>-1</sup>)") +
+          "</th><th>direction</th><th>\xCF\x87\xC2\xB2<sub>\xCE\xBD</sub></th></tr></thead>"
+          "<tbody>";
   for (std::size_t k = 0; k < 3; ++k) {
     html += coefficient_row(principal_axis_names[k], expansion.axes[k].coefficient,
                             direction_text(expansion.median_direction(k)));
@@ -175,6 +181,54 @@ void expansion_section(std::string& html, const ExpansionResult& expansion,
       "<p>Method of PASCal: Cliffe, M. J. &amp; Goodwin, A. L. (2012). J. Appl. Cryst. 45, "
       "1321\xE2\x80\x93"
       "1329.</p>";
+}
+
+// The fits of p(V), the models that could not be fitted, and the pictures.
+void eos_section(std::string& html, const EosResults& eos, const std::string& title) {
+  html += std::string(
+              "<h2 id=\"eos\">Equations of state</h2><p>p(V) fitted with the pressure "
+              "as the dependent variable (Levenberg-Marquardt); ") +
+          (eos.fit == FitKind::ols
+               ? "unweighted, uncertainties from s\xC2\xB2 (J<sup>T</sup>J)<sup>-1</sup>."
+               : "weighted by the effective variance (K(V)/V sd<sub>V</sub>)\xC2\xB2, "
+                 "uncertainties inflated by \xE2\x88\x9A\xCF\x87\xC2\xB2<sub>\xCE\xBD</sub> "
+                 "where that exceeds 1.") +
+          "</p>";
+  if (!eos.fits.empty()) {
+    html +=
+        "<table class=\"eos\"><thead><tr><th>model</th><th>V<sub>0</sub> (\xC3\x85\xC2\xB3)</th>"
+        "<th>K<sub>0</sub> (GPa)</th><th>K\xE2\x80\xB2</th><th>rms (GPa)</th>"
+        "<th>largest residual (GPa)</th><th>\xCF\x87\xC2\xB2<sub>\xCE\xBD</sub></th></tr>"
+        "</thead><tbody>";
+    for (const EosFit& fit : eos.fits) {
+      html += "<tr>" + cell(std::string(eos_model_name(fit.model))) +
+              value_cell(fit.value.v0, fit.sd.v0) + value_cell(fit.value.k0, fit.sd.k0) +
+              (fit.model == EosModel::bm2 ? cell("4 (fixed)", true)
+                                          : value_cell(fit.value.kp, fit.sd.kp)) +
+              cell(escape_markup(significant_text(fit.rms, 3)), true) +
+              cell(escape_markup(significant_text(fit.max_residual, 3)), true) +
+              cell(fit.chi2_nu ? fixed_text(*fit.chi2_nu, 2) : std::string(), true) + "</tr>";
+    }
+    html += "</tbody></table>";
+  }
+  for (const std::string& failure : eos.failures) {
+    html += "<p class=\"nothing\">no fit: " + escape_markup(failure) + "</p>";
+  }
+  if (!eos.strains.empty()) {
+    html += "<div class=\"figures\"><figure>" + svg::render_svg(pressure_volume_plot(eos, title)) +
+            "</figure><figure>" + svg::render_svg(normalised_pressure_plot(eos, title)) +
+            "</figure></div>";
+    html +=
+        "<p>f = ((V<sub>0</sub>/V)<sup>2/3</sup> \xE2\x88\x92 1)/2 and F = p / (3f (1 + "
+        "2f)<sup>5/2</sup>) with V<sub>0</sub> of the " +
+        std::string(eos_model_name(*eos.strain_model)) +
+        " fit: a level F says K\xE2\x80\xB2 = 4.</p>";
+  }
+  html +=
+      "<p>Birch, F. (1947). Phys. Rev. 71, 809\xE2\x80\x93"
+      "824; Vinet, P. et al. (1987). J. Geophys. Res. 92, 9319\xE2\x80\x93"
+      "9325; Angel, R. J. (2000). Rev. Mineral. Geochem. 41, 35\xE2\x80\x93"
+      "59.</p>";
 }
 
 }  // namespace
@@ -210,8 +264,8 @@ ReportTime report_time() {
 }
 
 void write_html_report(const ReportContext& context, const CollectedSeries& record,
-                       const std::array<svg::Drawing, 8>& curves,
-                       const ExpansionResult* expansion) {
+                       const std::array<svg::Drawing, 8>& curves, const ExpansionResult* expansion,
+                       const EosResults* eos) {
   std::string html =
       "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
       "<meta name=\"viewport\" content=\"width=device-width\"><title>" +
@@ -223,7 +277,11 @@ void write_html_report(const ReportContext& context, const CollectedSeries& reco
   html += std::string("<nav><ol><li><a href=\"#entries\">Entries</a></li>") +
           "<li><a href=\"#values\">Accepted entries</a></li>" +
           "<li><a href=\"#curves\">Curves</a></li>" +
-          (expansion != nullptr ? "<li><a href=\"#expansion\">Thermal expansion</a></li>" : "") +
+          (expansion == nullptr ? ""
+           : record.variable == SeriesVariable::pressure
+               ? "<li><a href=\"#expansion\">Compressibility</a></li>"
+               : "<li><a href=\"#expansion\">Thermal expansion</a></li>") +
+          (eos != nullptr ? "<li><a href=\"#eos\">Equations of state</a></li>" : "") +
           "</ol></nav>";
   entries_table(html, record);
   values_table(html, record);
@@ -237,6 +295,7 @@ void write_html_report(const ReportContext& context, const CollectedSeries& reco
   }
   html += "</div>";
   if (expansion != nullptr) expansion_section(html, *expansion, context.title);
+  if (eos != nullptr) eos_section(html, *eos, context.title);
   html += "</body></html>\n";
   OutputFile file = OutputFile::create(report_name);
   file.write(html);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "analysis/expansion.hpp"
+#include "report/eos_files.hpp"
 #include "report/svg/svg_drawing.hpp"
 #include "series/collected_series.hpp"
 
@@ -21,8 +22,10 @@ struct ReportContext {
   std::string made_at;  // when, in words (UTC)
 };
 
+// `expansion` and `eos`, when given, add their sections.
 void write_html_report(const ReportContext& context, const CollectedSeries& record,
-                       const std::array<svg::Drawing, 8>& curves, const ExpansionResult* expansion);
+                       const std::array<svg::Drawing, 8>& curves, const ExpansionResult* expansion,
+                       const EosResults* eos = nullptr);
 
 // The time of the run as "2026-12-15 10:45 UTC"; SOURCE_DATE_EPOCH, when
 // set, stands for the time, for reports that must be reproducible. One that

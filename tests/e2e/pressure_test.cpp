@@ -124,11 +124,11 @@ TEST_F(PressureRun, EveryFileNamesThePressureAndTheFitsFindTheLaw) {
   // r = 0.895, f by hand.
   const std::vector<std::string> ff = lines_of(dir.read("work/TK_fF.csv"));
   ASSERT_EQ(ff.size(), 9u);
-  EXPECT_EQ(ff[0], "file,pressure,volume,f,F");
+  EXPECT_EQ(ff[0], "file,pressure,volume,f,sd_f,F,sd_F");
   const std::vector<std::string> last = fields_of(ff[8]);
   const double f = (std::pow(1.0 / 0.895, 2.0 / 3.0) - 1.0) / 2.0;
   EXPECT_NEAR(std::stod(last[3]), f, 1e-9);
-  EXPECT_NEAR(std::stod(last[4]), 40.0 * (1.0 + 1.5 * f), 1e-4);
+  EXPECT_NEAR(std::stod(last[5]), 40.0 * (1.0 + 1.5 * f), 1e-4);
 }
 
 TEST_F(PressureRun, TooFewEntriesForAModelAreAWarningNotANumber) {

@@ -25,7 +25,16 @@ if [ "$check" = markup ]; then
   printf 'Temp\xe9rature <s\xe9rie> & "co"\nsecond\n"a&b<1>.x" 100\n' > "$work/awkward/s.buf"
   printf 'unit cell 10 20 30 90 90 90\n' > "$work/awkward/a&b<1>.x"
   "$tkcell" -q -C "$work/awkward" --svg --report s.buf
-  "$python" "$here/check_markup.py" "$work/example" "$work/awkward"
+  # A pressure series: compressibility, equations of state, f-F.
+  mkdir "$work/pressure"
+  printf 'Compressed\nsecond\n' > "$work/pressure/p.buf"
+  for step in "0 10.000" "1 9.905" "2 9.822" "3 9.748" "4 9.682" "5 9.622"; do
+    set -- $step
+    printf 'TITL p\nCELL 0.71 %s %s 12.5 90 101 90\nEND\n' "$2" "$2" > "$work/pressure/p$1.ins"
+    printf 'p%s.ins %s\n' "$1" "$1" >> "$work/pressure/p.buf"
+  done
+  "$tkcell" -q -C "$work/pressure" --series pressure --expansion --eos --svg --report p.buf
+  "$python" "$here/check_markup.py" "$work/example" "$work/awkward" "$work/pressure"
   exit $?
 fi
 
