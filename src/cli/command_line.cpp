@@ -121,6 +121,13 @@ Command batch_command(const CLI::App& app, Parsed& parsed) {
                            lowered(parsed.arguments.front()),
                        batch_usage_hint);
   }
+  // --eos all series.buf: the model, written after a blank as people do, is
+  // taken as --eos's value (its names are a closed list).
+  if (parsed.arguments.size() == 2 && app.count("--eos") > 0 && parsed.eos == "true" &&
+      lowered(parsed.arguments.front()) != "true" && eos_named(parsed.arguments.front())) {
+    parsed.eos = parsed.arguments.front();
+    parsed.arguments.erase(parsed.arguments.begin());
+  }
   if (parsed.arguments.size() != 1) {
     return usage_error(
         parsed.arguments.empty()

@@ -145,6 +145,15 @@ TEST_F(PressureRun, TooFewEntriesForAModelAreAWarningNotANumber) {
   EXPECT_EQ(fields_of(eos[1])[0], "bm2");
 }
 
+TEST_F(PressureRun, AModelAfterABlankIsTheModel) {
+  write_series(5);
+  const auto result = harness.run_with({"--series", "pressure", "--eos", "vinet", "series.buf"});
+  ASSERT_EQ(result.exit_status, 0) << result.errors;
+  const std::vector<std::string> eos = lines_of(dir.read("work/TK_eos.csv"));
+  ASSERT_EQ(eos.size(), 2u);
+  EXPECT_EQ(fields_of(eos[1])[0], "vinet");
+}
+
 TEST_F(PressureRun, PressureOptionsAreCheckedAsUsage) {
   write_series(3);
   const struct {
