@@ -25,9 +25,10 @@ const std::string good_row =
     "100.00    50.00000    60.00000    70.00000      90.000      90.000      90.000210000.000   "
     "0.250\r\n";
 
-// Memory must stay far below the size of the input (generous enough for a
-// sanitizer build).
-constexpr long flat_memory_kib = 64 * 1024;
+// Memory must stay far below the size of the input: at most this much
+// above the same program's run of one entry (whose own size, under a
+// sanitizer, is tens of MiB of mapped code).
+constexpr long flat_memory_kib = 32 * 1024;
 
 class BadInput : public ::testing::Test {
  protected:
@@ -41,6 +42,11 @@ class BadInput : public ::testing::Test {
   }
   std::string read(const std::string& name) const { return dir_.read("work/" + name); }
   fs::path at(const std::string& name) const { return harness_.work() / name; }
+  // The peak memory of a run of one good entry, to measure growth against.
+  long one_entry_memory_kib() {
+    write("one.buf", "title\nsecond\ngood.x 100\n");
+    return harness_.run("one.buf\n" + no_plots).peak_memory_kib;
+  }
   static std::string last_line(const std::string& transcript) {
     const std::size_t end = transcript.size() - 2;  // the final CR LF
     return transcript.substr(transcript.rfind("\r\n", end - 1) + 2,
@@ -114,11 +120,12 @@ TEST_F(BadInput, AHundredMegabyteLineDoesNotFillMemory) {
     out << "\n" << good_x;
   }
   write("s.buf", std::string(3000000, 'T') + "\nsecond\nlong.x 100\n");
+  const long base = one_entry_memory_kib();
   const auto result = harness_.run("s.buf\n" + no_plots);
   EXPECT_EQ(result.exit_status, 0) << result.transcript;
   EXPECT_TRUE(read("TK_parameters.xy").starts_with("! " + std::string(128, 'T') + "\r\n"));
   EXPECT_TRUE(read("TK_parameters.xy").ends_with(good_row));
-  EXPECT_LT(result.peak_memory_kib, flat_memory_kib);
+  EXPECT_LT(result.peak_memory_kib - base, flat_memory_kib);
 }
 
 TEST_F(BadInput, BytesBeyondAsciiPassThroughUnchanged) {
@@ -139,13 +146,14 @@ TEST_F(BadInput, AHundredThousandEntriesCompleteWithFlatMemory) {
   std::string buffer = "long series\nsecond\n";
   for (int i = 0; i < 100000; ++i) buffer += "good.x " + std::to_string(100 + i % 200) + "\n";
   write("s.buf", buffer);
+  const long base = one_entry_memory_kib();
   const auto result = harness_.run("s.buf\n" + no_plots);
   EXPECT_EQ(result.exit_status, 0);
   const std::string curve = read("TK_cell_b.pgf");
   EXPECT_NE(curve.find("#  NUMBER OF POINTS :   100000\r\n"), std::string::npos);
   EXPECT_EQ(curve.size(), 396u + 100000u * 28u + 15u);
   EXPECT_EQ(read("TK_parameters.xy").size(), 318u + 100000u * 98u);
-  EXPECT_LT(result.peak_memory_kib, flat_memory_kib);
+  EXPECT_LT(result.peak_memory_kib - base, flat_memory_kib);
 }
 
 // A console reader that goes away must not cost the output files.
