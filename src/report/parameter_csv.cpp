@@ -26,28 +26,32 @@ std::string row(const CollectedEntry& entry, SeriesVariable variable) {
   for (std::size_t i = 0; i < values.size(); ++i) values[i] = csv_number(measured.cell[i]);
   const std::string mosaicity =
       contents.mosaicity ? csv_number(contents.mosaicity->value) : std::string();
-  return csv_record({csv_text(observation.file),
-                     csv_text(contents.format),
-                     csv_number(observation.temperature.value),
-                     values[0],
-                     values[1],
-                     values[2],
-                     values[3],
-                     values[4],
-                     values[5],
-                     csv_number(measured.volume),
-                     mosaicity,
-                     sd[0],
-                     sd[1],
-                     sd[2],
-                     sd[3],
-                     sd[4],
-                     sd[5],
-                     sd[6],
-                     csv_number(contents.file_temperature),
-                     csv_text(basis_list(entry.setting, ","))}) +
-         (variable == SeriesVariable::pressure ? "," + csv_number(contents.file_pressure)
-                                               : std::string());
+  std::string record = csv_record({csv_text(observation.file),
+                                   csv_text(contents.format),
+                                   csv_number(observation.temperature.value),
+                                   values[0],
+                                   values[1],
+                                   values[2],
+                                   values[3],
+                                   values[4],
+                                   values[5],
+                                   csv_number(measured.volume),
+                                   mosaicity,
+                                   sd[0],
+                                   sd[1],
+                                   sd[2],
+                                   sd[3],
+                                   sd[4],
+                                   sd[5],
+                                   sd[6],
+                                   csv_number(contents.file_temperature),
+                                   csv_text(basis_list(entry.setting, ","))});
+  // Appended, not concatenated: GCC's -Wrestrict misreads "," + text.
+  if (variable == SeriesVariable::pressure) {
+    record += ',';
+    record += csv_number(contents.file_pressure);
+  }
+  return record;
 }
 
 }  // namespace
