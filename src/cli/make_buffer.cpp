@@ -111,7 +111,8 @@ std::variant<Temperatures, std::string> temperatures_of(const std::string& file,
 double chosen_temperature(const std::string& file, const Temperatures& found,
                           TemperatureSource source, SeriesVariable variable, Messages& messages) {
   const bool pressure = variable == SeriesVariable::pressure;
-  const std::string unit = " " + std::string(texts_of(variable).unit);
+  std::string unit(1, ' ');
+  unit += texts_of(variable).unit;
   if (found.file && found.path && std::fabs(*found.file - *found.path) > (pressure ? 0.05 : 0.5)) {
     messages.warning(file + ": file says " + shortest_text(*found.file) + unit + ", path says " +
                      shortest_text(*found.path) + unit + "; the " +
