@@ -103,19 +103,17 @@ void BatchEvents::accepted(const Observation& observation, const EntryPlace& pla
   ++written_;
   warn_cut_name(place);
   warn_notes(place, notes);
-  if (const std::optional<double> recorded = observation.contents.file_temperature;
-      variable_ == SeriesVariable::temperature && recorded &&
-      std::fabs(*recorded - observation.temperature.value) > temperature_tolerance) {
+  // The value the file records of the series' variable, against the buffer
+  // file's.
+  const bool pressure = variable_ == SeriesVariable::pressure;
+  const std::optional<double> recorded =
+      pressure ? observation.contents.file_pressure : observation.contents.file_temperature;
+  if (recorded && std::fabs(*recorded - observation.temperature.value) >
+                      (pressure ? pressure_tolerance : temperature_tolerance)) {
+    const std::string unit = std::string(1, ' ') + std::string(texts_of(variable_).unit);
     messages_.warning(where(place) + named(place.name) + " records " + shortest_text(*recorded) +
-                      " K, the buffer file gives " + place.temperature_text +
-                      " K; the buffer file's is used");
-  }
-  if (const std::optional<double> recorded = observation.contents.file_pressure;
-      variable_ == SeriesVariable::pressure && recorded &&
-      std::fabs(*recorded - observation.temperature.value) > pressure_tolerance) {
-    messages_.warning(where(place) + named(place.name) + " records " + shortest_text(*recorded) +
-                      " GPa, the buffer file gives " + place.temperature_text +
-                      " GPa; the buffer file's is used");
+                      unit + ", the buffer file gives " + place.temperature_text + unit +
+                      "; the buffer file's is used");
   }
   if (place.slash_cut_quoted) {
     messages_.warning(where(place) + "read as " + named(place.name) + slash_advice(place));
