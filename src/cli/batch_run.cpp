@@ -135,26 +135,15 @@ int run_batch(const BatchOptions& options, Messages& messages) {
     expansion = run_expansion_step(
         record, {*options.expansion, options.fit, options.reference_temperature, options.series},
         title, options.buffer_file, messages);
-    std::vector<std::string> not_written;
-    for (const std::string& name : expansion_file_names(options.series)) {
-      if (std::find(expansion.files.begin(), expansion.files.end(), name) ==
-          expansion.files.end()) {
-        not_written.push_back(name);
-      }
-    }
-    remove_stale(not_written, "this run's expansion analysis has none", messages);
+    remove_stale_beside(expansion_file_names(options.series), expansion.files,
+                        "this run's expansion analysis has none", messages);
     more_files = expansion.files;
   }
   EosStep eos;
   if (!options.eos.empty()) {
     eos = run_eos_step(record, options.eos, options.fit, title, options.buffer_file, messages);
-    std::vector<std::string> not_written;
-    for (const std::string& name : eos_file_names()) {
-      if (std::find(eos.files.begin(), eos.files.end(), name) == eos.files.end()) {
-        not_written.push_back(name);
-      }
-    }
-    remove_stale(not_written, "this run's equations of state give no f-F", messages);
+    remove_stale_beside(eos_file_names(), eos.files, "this run's equations of state give no f-F",
+                        messages);
     for (const std::string& name : eos.files) more_files.push_back(name);
   }
   if (options.svg || options.report) {
@@ -182,13 +171,11 @@ int run_batch(const BatchOptions& options, Messages& messages) {
         pictures += ", " + std::string(eos_svg_name) + ", " + std::string(ff_svg_name);
       }
       more_files.push_back(pictures);
-      std::vector<std::string> not_written;
+      std::vector<std::string> pictures_asked;
       for (const std::string& name : analysis_files(options)) {
-        if (name.ends_with(".svg") && std::find(names.begin(), names.end(), name) == names.end()) {
-          not_written.push_back(name);
-        }
+        if (name.ends_with(".svg")) pictures_asked.push_back(name);
       }
-      remove_stale(not_written, "this run has nothing to draw there", messages);
+      remove_stale_beside(pictures_asked, names, "this run has nothing to draw there", messages);
     }
     if (options.report) {
       const ReportTime made = report_time();

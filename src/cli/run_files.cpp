@@ -1,5 +1,6 @@
 #include "cli/run_files.hpp"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "output/parameter_table.hpp"
@@ -67,6 +68,16 @@ void remove_stale(const std::vector<std::string>& names, const std::string& why,
     if (std::filesystem::remove(name, error)) removed += (removed.empty() ? "" : ", ") + name;
   }
   if (!removed.empty()) messages.line("removed the earlier run's " + removed + ": " + why);
+}
+
+void remove_stale_beside(const std::vector<std::string>& names,
+                         const std::vector<std::string>& written, const std::string& why,
+                         Messages& messages) {
+  std::vector<std::string> stale;
+  for (const std::string& name : names) {
+    if (std::find(written.begin(), written.end(), name) == written.end()) stale.push_back(name);
+  }
+  remove_stale(stale, why, messages);
 }
 
 // Every file the run writes with these options.

@@ -21,6 +21,10 @@ std::vector<std::string> files_written(const BatchOptions& options);
 // Removes those of `names` that exist, saying so with `why`.
 void remove_stale(const std::vector<std::string>& names, const std::string& why,
                   Messages& messages);
+// Removes those of `names` that are not among `written`, as remove_stale.
+void remove_stale_beside(const std::vector<std::string>& names,
+                         const std::vector<std::string>& written, const std::string& why,
+                         Messages& messages);
 
 // Before any output file is touched: the buffer file is none of them (else
 // the usage status 2, said), and every one of them can be written (else a
