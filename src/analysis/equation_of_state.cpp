@@ -201,6 +201,9 @@ std::variant<EosFit, std::string> fit_eos(EosModel model, std::span<const EosPoi
   if (!minimise(residuals, x, settings.most_evaluations)) return not_converged;
   for (int round = 0; weighted && round < most_reweightings; ++round) {
     residuals.sigma = effective_sigmas(model, parameters_of(model, x), points);
+    if (!residuals.sigma.allFinite() || (residuals.sigma.array() <= 0.0).any()) {
+      return std::string("the weights need a bulk modulus above 0 at every volume");
+    }
     const Eigen::VectorXd before = x;
     if (!minimise(residuals, x, settings.most_evaluations)) return not_converged;
     if (((x - before).array().abs() <= reweighting_settled * before.array().abs()).all()) break;
