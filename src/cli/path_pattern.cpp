@@ -26,7 +26,9 @@ struct Atom {
 };
 
 // Reads {n}, {n,} or {n,m} at `i`; gives the largest count (-1: unbounded),
-// or nothing when it is not a count (then the brace is a literal).
+// or nothing when it is not a count (then the brace is a literal). A number
+// above the largest count is given as soon as it is read, closed or not:
+// the library's own parser multiplies such digits up without a check.
 std::optional<long> read_count(std::string_view pattern, std::size_t& i) {
   std::size_t j = i + 1;
   long low = 0, high = 0;
@@ -34,6 +36,7 @@ std::optional<long> read_count(std::string_view pattern, std::size_t& i) {
   while (j < pattern.size() && std::isdigit(static_cast<unsigned char>(pattern[j]))) {
     low = std::min(low * 10 + (pattern[j++] - '0'), largest_count + 1);
   }
+  if (low > largest_count) return low;
   if (j == digits_at || j >= pattern.size()) return std::nullopt;
   high = low;
   if (pattern[j] == ',') {
@@ -45,6 +48,7 @@ std::optional<long> read_count(std::string_view pattern, std::size_t& i) {
       while (j < pattern.size() && std::isdigit(static_cast<unsigned char>(pattern[j]))) {
         high = std::min(high * 10 + (pattern[j++] - '0'), largest_count + 1);
       }
+      if (high > largest_count) return high;
     }
   }
   if (j >= pattern.size() || pattern[j] != '}') return std::nullopt;

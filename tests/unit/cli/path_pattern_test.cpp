@@ -20,14 +20,23 @@ TEST(PathPattern, BoundedPatternsPass) {
 TEST(PathPattern, UnboundedPatternsAreRefused) {
   const std::string deep = std::string(150, '(') + "a" + std::string(150, ')');
   const std::pair<std::string, const char*> cases[] = {
-      {"(a+)+$", "nested quantifiers"},     {"(a*b?)*c", "nested quantifiers"},
-      {"(a|aa)*$", "nested quantifiers"},   {"((ab)+c)+", "nested quantifiers"},
-      {"(?:x+){2,}", "nested quantifiers"}, {deep, "nest deeper than 100"},
-      {R"((a)\1)", "refers back"},          {"a*b*c*d*", "more than 3 unbounded"},
-      {"a{100000}", "a count above 1000"},  {std::string(1001, 'a'), "longer than 1000"},
-      {".**", "nested quantifiers"},        {".*?*", "nested quantifiers"},
-      {"a?+", "nested quantifiers"},        {"x{2}*", "nested quantifiers"},
+      {"(a+)+$", "nested quantifiers"},
+      {"(a*b?)*c", "nested quantifiers"},
+      {"(a|aa)*$", "nested quantifiers"},
+      {"((ab)+c)+", "nested quantifiers"},
+      {"(?:x+){2,}", "nested quantifiers"},
+      {deep, "nest deeper than 100"},
+      {R"((a)\1)", "refers back"},
+      {"a*b*c*d*", "more than 3 unbounded"},
+      {"a{100000}", "a count above 1000"},
+      {std::string(1001, 'a'), "longer than 1000"},
+      {".**", "nested quantifiers"},
+      {".*?*", "nested quantifiers"},
+      {"a?+", "nested quantifiers"},
+      {"x{2}*", "nested quantifiers"},
       {"((a|))+", "nested quantifiers"},
+      {"0{55555555555555500000", "a count above 1000"},
+      {"x{2,99999999999999999999", "a count above 1000"},
   };
   for (const auto& [pattern, reason] : cases) {
     const auto why = unbounded_pattern(pattern);
