@@ -14,7 +14,7 @@ constexpr int most_unbounded = 3;
 constexpr long largest_count = 1000;
 
 struct Group {
-  bool repeats_inside = false;  // holds a * + or {n,m} with m > 1
+  bool repeats_inside = false;  // holds a quantifier: * + ? or {n,m}
   bool alternatives = false;    // holds a |, at any depth
 };
 
@@ -76,7 +76,8 @@ std::optional<std::string> unbounded_pattern(std::string_view pattern) {
     } else if (c == '[') {
       std::size_t j = i + 1;
       if (j < pattern.size() && pattern[j] == '^') ++j;
-      if (j < pattern.size() && pattern[j] == ']') ++j;
+      // ECMAScript, the library's grammar: "[]" is an empty class, and a
+      // "]" right after "[" or "[^" closes it.
       while (j < pattern.size() && pattern[j] != ']') j += pattern[j] == '\\' ? 2 : 1;
       i = j;
       last = {true, false};
@@ -116,14 +117,17 @@ std::optional<std::string> unbounded_pattern(std::string_view pattern) {
       if (i + 1 < pattern.size() && pattern[i + 1] == '?') ++i;  // lazy
       const Atom atom = last;
       last = {.quantified = true};
-      if (most == 1 || most == 0 || !atom.exists) continue;
+      if (!atom.exists) continue;
+      // Any quantifier, ? too, lets what holds it vary in length: a group
+      // around it must not repeat.
+      groups.back().repeats_inside = true;
+      if (most == 1 || most == 0) continue;
       if (atom.group_that_varies) {
         return "a repeated group repeats inside or has alternatives (nested quantifiers)";
       }
       if (most < 0 && ++unbounded > most_unbounded) {
         return "more than " + std::to_string(most_unbounded) + " unbounded repetitions";
       }
-      groups.back().repeats_inside = true;
     } else {
       last = {true, false};
     }

@@ -37,6 +37,8 @@ TEST(PathPattern, UnboundedPatternsAreRefused) {
       {"((a|))+", "nested quantifiers"},
       {"0{55555555555555500000", "a count above 1000"},
       {"x{2,99999999999999999999", "a count above 1000"},
+      {R"((\d?)+.b)", "nested quantifiers"},
+      {"[]+(a+)+", "nested quantifiers"},
   };
   for (const auto& [pattern, reason] : cases) {
     const auto why = unbounded_pattern(pattern);
