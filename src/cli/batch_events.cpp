@@ -11,15 +11,10 @@ namespace tkcell {
 
 namespace {
 
-// A file's own temperature further than this from the buffer file's is told.
-constexpr double temperature_tolerance = 0.5;
-
 constexpr const char* column_names[9] = {"temperature", "a",     "b",      "c",        "alpha",
                                          "beta",        "gamma", "volume", "mosaicity"};
 
 constexpr double lowest_plausible_pressure = -5.0;  // GPa
-// A recorded pressure further than this from the buffer file's is told.
-constexpr double pressure_tolerance = 0.05;  // GPa
 
 std::string named(const std::string& name) {
   return name.empty() ? "(empty name)" : name;
@@ -81,16 +76,7 @@ void BatchEvents::check_plausible(const Observation& observation, const EntryPla
                       "); it has no volume in the CSV and is left out of the analysis and the "
                       "pictures");
   }
-  const FileContents& contents = observation.contents;
-  const TableRow row{observation.temperature.single,
-                     contents.cell[0].single,
-                     contents.cell[1].single,
-                     contents.cell[2].single,
-                     contents.cell[3].single,
-                     contents.cell[4].single,
-                     contents.cell[5].single,
-                     observation.volume,
-                     contents.mosaicity ? contents.mosaicity->single : 0.0f};
+  const TableRow row = table_row(observation);
   for (std::size_t column = 0; column < row.size(); ++column) {
     if (too_wide_for_files(column, row[column])) {
       too_wide_[column].push_back(named(place.name) + " (line " + std::to_string(place.line) + ")");
@@ -105,11 +91,8 @@ void BatchEvents::accepted(const Observation& observation, const EntryPlace& pla
   warn_notes(place, notes);
   // The value the file records of the series' variable, against the buffer
   // file's.
-  const bool pressure = variable_ == SeriesVariable::pressure;
-  const std::optional<double> recorded =
-      pressure ? observation.contents.file_pressure : observation.contents.file_temperature;
-  if (recorded && std::fabs(*recorded - observation.temperature.value) >
-                      (pressure ? pressure_tolerance : temperature_tolerance)) {
+  const std::optional<double> recorded = recorded_value(observation.contents, variable_);
+  if (recorded && std::fabs(*recorded - observation.temperature.value) > disagreement(variable_)) {
     const std::string unit = std::string(1, ' ') + std::string(texts_of(variable_).unit);
     messages_.warning(where(place) + named(place.name) + " records " + shortest_text(*recorded) +
                       unit + ", the buffer file gives " + place.temperature_text + unit +

@@ -89,18 +89,11 @@ std::variant<Temperatures, std::string> temperatures_of(const std::string& file,
     return std::string(fault.what());
   }
   if (const NoCell* none = std::get_if<NoCell>(&read)) return file + " " + none->reason;
-  if (variable == SeriesVariable::pressure) {
-    const Temperatures found{std::get<FileContents>(read).file_pressure,
-                             temperature_in_path(file, pattern)};
-    if (!found.file && !found.path) {
-      return file + " records no pressure and its path has none that --temperature-from finds";
-    }
-    return found;
-  }
-  const Temperatures found{std::get<FileContents>(read).file_temperature,
+  const Temperatures found{recorded_value(std::get<FileContents>(read), variable),
                            temperature_in_path(file, pattern)};
   if (!found.file && !found.path) {
-    return file + " records no temperature and its path has none that --temperature-from finds";
+    return file + " records no " + std::string(texts_of(variable).name) +
+           " and its path has none that --temperature-from finds";
   }
   return found;
 }
@@ -110,10 +103,9 @@ std::variant<Temperatures, std::string> temperatures_of(const std::string& file,
 // is a warning.
 double chosen_temperature(const std::string& file, const Temperatures& found,
                           TemperatureSource source, SeriesVariable variable, Messages& messages) {
-  const bool pressure = variable == SeriesVariable::pressure;
   std::string unit(1, ' ');
   unit += texts_of(variable).unit;
-  if (found.file && found.path && std::fabs(*found.file - *found.path) > (pressure ? 0.05 : 0.5)) {
+  if (found.file && found.path && std::fabs(*found.file - *found.path) > disagreement(variable)) {
     messages.warning(file + ": file says " + shortest_text(*found.file) + unit + ", path says " +
                      shortest_text(*found.path) + unit + "; the " +
                      (source == TemperatureSource::file ? "file's" : "path's") +

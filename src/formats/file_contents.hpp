@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "records/free_form.hpp"
+#include "series/series_variable.hpp"
 
 namespace tkcell {
 
@@ -37,5 +38,11 @@ struct FileContents {
   std::optional<double> file_temperature;        // kelvin
   std::optional<double> file_pressure;           // GPa
 };
+
+// What the file records of a series' variable: its temperature or its
+// pressure.
+inline std::optional<double> recorded_value(const FileContents& contents, SeriesVariable variable) {
+  return variable == SeriesVariable::pressure ? contents.file_pressure : contents.file_temperature;
+}
 
 }  // namespace tkcell

@@ -29,14 +29,7 @@ std::string quoted_entry(const StatementEnd& end) {
 }
 
 void write_observation(OutputFiles& files, const Observation& observation) {
-  const FileContents& contents = observation.contents;
-  const float mosaicity = contents.mosaicity ? contents.mosaicity->single : 0.0f;
-  // The row is temperature then the eight quantities, in the order of the
-  // curve files: each curve file takes the temperature and its quantity.
-  const TableRow row{
-      observation.temperature.single, contents.cell[0].single, contents.cell[1].single,
-      contents.cell[2].single,        contents.cell[3].single, contents.cell[4].single,
-      contents.cell[5].single,        observation.volume,      mosaicity};
+  const TableRow row = table_row(observation);
   write_table_row(files.table, row);
   for (std::size_t i = 0; i < files.pgf.size(); ++i) {
     write_pgf_data_line(files.pgf[i], row[0], row[i + 1]);
@@ -114,6 +107,14 @@ SeriesEnd run_entry_loop(BufferFile& buffer, OutputFiles& files, EntryFileReader
 }
 
 }  // namespace
+
+TableRow table_row(const Observation& observation) {
+  const FileContents& contents = observation.contents;
+  const float mosaicity = contents.mosaicity ? contents.mosaicity->single : 0.0f;
+  return {observation.temperature.single, contents.cell[0].single, contents.cell[1].single,
+          contents.cell[2].single,        contents.cell[3].single, contents.cell[4].single,
+          contents.cell[5].single,        observation.volume,      mosaicity};
+}
 
 SeriesRun run_series(const std::string& buffer_file_name, EntryFileReader& reader,
                      SeriesEvents& events, SeriesVariable variable) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "formats/entry_file_reader.hpp"
+#include "output/parameter_table.hpp"
 #include "series/observation.hpp"
 #include "series/series_variable.hpp"
 
@@ -57,6 +58,11 @@ struct SeriesRun {
   SeriesEnd end = SeriesEnd::entries_ended;
   std::string title;  // the buffer file's first line, trailing blanks removed
 };
+
+// The row an accepted entry writes: the temperature, then the eight
+// quantities in the order of the curve files (each curve file takes the
+// temperature and its quantity).
+TableRow table_row(const Observation& observation);
 
 // Runs the series of the buffer file `buffer_file_name` (which exists) to
 // its end, or to the entry whose file is missing: then what was written

@@ -18,6 +18,13 @@ struct SeriesVariableTexts {
   std::string_view axis_label;   // the pictures' x axis
 };
 
+// Two values of the variable further apart than this disagree (a file's
+// recorded value and the buffer file's, or the path's): half a kelvin,
+// 0.05 GPa.
+constexpr double disagreement(SeriesVariable variable) {
+  return variable == SeriesVariable::pressure ? 0.05 : 0.5;
+}
+
 constexpr SeriesVariableTexts texts_of(SeriesVariable variable) {
   if (variable == SeriesVariable::pressure) {
     return {"pressure", "GPa", "Pressure (GPa)", "#  GPa", "=f(p)", "p (GPa)"};
