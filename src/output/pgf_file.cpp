@@ -47,20 +47,16 @@ void write_entete_pgf(OutputFile& file, std::string_view quantity_code, std::str
       break;
     }
   }
-  // An unknown code gets no column line and an empty curve title; the set-up
+  // The column line and the curve title name the series' variable. An
+  // unknown code gets no column line and an empty curve title; the set-up
   // never passes one.
-  // The table's texts name the temperature; another variable takes its place.
   const SeriesVariableTexts texts = texts_of(variable);
   if (selected != nullptr) {
-    const std::string column_line =
-        std::string(texts.column_head) + std::string(selected->column_line.substr(6));
-    write_text(file, one_text, column_line);
+    write_text(file, one_text,
+               std::string(texts.column_head) + std::string(selected->column_labels));
   }
-  std::string curve_title(selected ? selected->curve_title : "");
-  if (const std::size_t at = curve_title.rfind("=f(T)"); at != std::string::npos) {
-    curve_title.replace(at, std::string::npos, texts.function_of);
-  }
-  curve_title = f_scmov(curve_title, 64);
+  const std::string curve_title = f_scmov(
+      selected ? std::string(selected->curve_quantity) + std::string(texts.function_of) : "", 64);
 
   write_text(file, text_then_integer6, "# NUMBER OF PATTERNS: 1");
   std::vector<FieldValue> rule{std::string_view("#")};
