@@ -12,13 +12,14 @@
 
 namespace {
 
-// Everything the program shows until it waits for input (no byte for 300 ms).
+// Everything the program shows until it waits for input (no byte for 300 ms
+// once it has begun; a sanitizer build under load may take seconds to start).
 std::string read_until_quiet(int master) {
   std::string shown;
   char buffer[4096];
   for (;;) {
     pollfd ready{master, POLLIN, 0};
-    if (::poll(&ready, 1, 300) <= 0) return shown;
+    if (::poll(&ready, 1, shown.empty() ? 10000 : 300) <= 0) return shown;
     const ssize_t got = ::read(master, buffer, sizeof buffer);
     if (got <= 0) return shown;
     shown.append(buffer, static_cast<std::size_t>(got));
