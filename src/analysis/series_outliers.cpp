@@ -1,72 +1,146 @@
 #include "analysis/series_outliers.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
+#include <numbers>
 
 namespace tkcell {
 
 namespace {
 
-MetricTensor along(const MetricTensor& from, const MetricTensor& to, double fraction) {
+// How many levels on either side of an entry its predictions draw on.
+constexpr std::size_t levels_each_side = 3;
+
+double frobenius_norm(const MetricTensor& g) {
+  double sum = 0.0;
+  for (const auto& row : g) {
+    for (const double value : row) sum += value * value;
+  }
+  return std::sqrt(sum);
+}
+
+MetricTensor combined(const MetricTensor& u, double w_u, const MetricTensor& v, double w_v) {
   MetricTensor result{};
   for (std::size_t i = 0; i < 3; ++i) {
-    for (std::size_t j = 0; j < 3; ++j) {
-      result[i][j] = from[i][j] + (to[i][j] - from[i][j]) * fraction;
-    }
+    for (std::size_t j = 0; j < 3; ++j) result[i][j] = w_u * u[i][j] + w_v * v[i][j];
   }
   return result;
 }
 
+struct Level {
+  double x = 0.0;
+  std::vector<std::size_t> members;
+  MetricTensor mean{};
+  std::optional<double> relative_sd;  // of the mean, when every member has an sd
+};
+
+std::vector<Level> levels_of(std::span<const OutlierEntry> entries) {
+  std::map<double, std::vector<std::size_t>> at;
+  for (std::size_t n = 0; n < entries.size(); ++n) at[entries[n].x].push_back(n);
+  std::vector<Level> levels;
+  for (const auto& [x, members] : at) {
+    Level level{x, members, {}, std::nullopt};
+    const double count = static_cast<double>(members.size());
+    double variance = 0.0;
+    bool every_sd = true;
+    for (const std::size_t n : members) {
+      level.mean = combined(level.mean, 1.0, entries[n].metric, 1.0 / count);
+      if (entries[n].metric_sd) {
+        variance += *entries[n].metric_sd * *entries[n].metric_sd;
+      } else {
+        every_sd = false;
+      }
+    }
+    // The sd of a mean of independent entries.
+    if (every_sd) level.relative_sd = std::sqrt(variance) / count / frobenius_norm(level.mean);
+    levels.push_back(std::move(level));
+  }
+  return levels;
+}
+
+struct Prediction {
+  double distance = 0.0;
+  std::optional<double> sd;
+};
+
+// The best of the predictions of entry `entry` at level `k`.
+Prediction best_prediction(const OutlierEntry& entry, const std::vector<Level>& levels,
+                           std::size_t k) {
+  std::vector<std::size_t> nearby;
+  for (std::size_t step = 1; step <= levels_each_side && step <= k; ++step) {
+    nearby.push_back(k - step);
+  }
+  for (std::size_t step = 1; step <= levels_each_side && k + step < levels.size(); ++step) {
+    nearby.push_back(k + step);
+  }
+  const bool has_sd = entry.metric_sd.has_value();
+  const double own_sd = has_sd ? *entry.metric_sd / frobenius_norm(entry.metric) : 0.0;
+  Prediction best{HUGE_VAL, std::nullopt};
+  for (std::size_t i = 0; i < nearby.size(); ++i) {
+    for (std::size_t j = i + 1; j < nearby.size(); ++j) {
+      const Level& u = levels[nearby[i]];
+      const Level& v = levels[nearby[j]];
+      // The line through both at the entry's x: w_u + w_v = 1.
+      const double w_u = (v.x - entry.x) / (v.x - u.x);
+      const double w_v = (entry.x - u.x) / (v.x - u.x);
+      const MetricTensor predicted = combined(u.mean, w_u, v.mean, w_v);
+      const double distance = relative_distance(entry.metric, predicted);
+      if (!(distance < best.distance)) continue;
+      best.distance = distance;
+      best.sd.reset();
+      if (has_sd && u.relative_sd && v.relative_sd) {
+        best.sd = std::sqrt(own_sd * own_sd + w_u * w_u * *u.relative_sd * *u.relative_sd +
+                            w_v * w_v * *v.relative_sd * *v.relative_sd);
+      }
+    }
+  }
+  return best;
+}
+
 }  // namespace
 
-OutlierCheck find_outliers(std::span<const double> x, std::span<const MetricTensor> metrics,
-                           double limit) {
-  // The entries at each distinct x, and the mean of their metrics.
-  std::map<double, std::vector<std::size_t>> at;
-  for (std::size_t n = 0; n < x.size(); ++n) at[x[n]].push_back(n);
+double metric_tensor_sd(const std::array<double, 6>& cell, const std::array<double, 6>& sd) {
+  const double a = cell[0], b = cell[1], c = cell[2];
+  constexpr double radian = std::numbers::pi / 180.0;
+  const double cos_alpha = std::cos(cell[3] * radian), sin_alpha = std::sin(cell[3] * radian);
+  const double cos_beta = std::cos(cell[4] * radian), sin_beta = std::sin(cell[4] * radian);
+  const double cos_gamma = std::cos(cell[5] * radian), sin_gamma = std::sin(cell[5] * radian);
+  // ||dG/dp||^2 of each parameter: G = [a^2, ab cos(gamma), ac cos(beta);
+  // ., b^2, bc cos(alpha); ., ., c^2], the off-diagonal terms counted twice.
+  const std::array<double, 6> squared_norms{
+      4 * a * a + 2 * b * b * cos_gamma * cos_gamma + 2 * c * c * cos_beta * cos_beta,
+      4 * b * b + 2 * a * a * cos_gamma * cos_gamma + 2 * c * c * cos_alpha * cos_alpha,
+      4 * c * c + 2 * a * a * cos_beta * cos_beta + 2 * b * b * cos_alpha * cos_alpha,
+      2 * b * b * c * c * sin_alpha * sin_alpha,
+      2 * a * a * c * c * sin_beta * sin_beta,
+      2 * a * a * b * b * sin_gamma * sin_gamma};
+  double variance = 0.0;
+  for (std::size_t p = 0; p < 6; ++p) {
+    const double s = p < 3 ? sd[p] : sd[p] * radian;
+    variance += squared_norms[p] * s * s;
+  }
+  return std::sqrt(variance);
+}
+
+OutlierCheck find_outliers(std::span<const OutlierEntry> entries, OutlierLimits limits) {
   OutlierCheck check;
-  if (at.size() < 4) return check;
-  std::vector<double> levels;
-  std::vector<std::vector<std::size_t>> members;
-  std::vector<MetricTensor> means;
-  for (const auto& [value, entries] : at) {
-    MetricTensor mean{};
-    for (const std::size_t n : entries) {
-      for (std::size_t i = 0; i < 3; ++i) {
-        for (std::size_t j = 0; j < 3; ++j) mean[i][j] += metrics[n][i][j] / entries.size();
-      }
-    }
-    levels.push_back(value);
-    members.push_back(entries);
-    means.push_back(mean);
-  }
-  const std::size_t last = levels.size() - 1;
-  // The two levels each level's prediction uses.
-  const auto used = [&](std::size_t k) -> std::pair<std::size_t, std::size_t> {
-    if (k == 0) return {1, 2};
-    if (k == last) return {last - 2, last - 1};
-    return {k - 1, k + 1};
-  };
-  check.distance.assign(x.size(), 0.0);
-  for (std::size_t k = 0; k <= last; ++k) {
-    const auto [low, high] = used(k);
-    const double fraction = (levels[k] - levels[low]) / (levels[high] - levels[low]);
-    const MetricTensor predicted = along(means[low], means[high], fraction);
-    for (const std::size_t n : members[k]) {
-      check.distance[n] = relative_distance(metrics[n], predicted);
-    }
-  }
-  check.far.assign(x.size(), false);
-  for (std::size_t k = 0; k <= last; ++k) {
-    const auto [low, high] = used(k);
-    double neighbours = 0.0;
-    for (const std::size_t level : {low, high}) {
-      for (const std::size_t n : members[level]) {
-        neighbours = std::max(neighbours, check.distance[n]);
-      }
-    }
-    for (const std::size_t n : members[k]) {
-      check.far[n] = check.distance[n] > limit && check.distance[n] >= neighbours;
+  if (!(limits.distance > 0.0)) return check;
+  const std::vector<Level> levels = levels_of(entries);
+  if (levels.size() < 4) return check;
+  check.distance.assign(entries.size(), 0.0);
+  check.distance_sd.assign(entries.size(), std::nullopt);
+  check.far.assign(entries.size(), false);
+  for (std::size_t k = 0; k < levels.size(); ++k) {
+    for (const std::size_t n : levels[k].members) {
+      const Prediction best = best_prediction(entries[n], levels, k);
+      check.distance[n] = best.distance;
+      check.distance_sd[n] = best.sd;
+      // Tiny sds and sharp physics (a phase transition) must not condemn an
+      // entry a quarter of the limit from its neighbours.
+      const bool by_sd = best.sd && best.distance > limits.distance / 4 &&
+                         best.distance > limits.sigmas * *best.sd;
+      check.far[n] = best.distance > limits.distance || by_sd;
     }
   }
   return check;

@@ -1,9 +1,11 @@
 // Entries far from their neighbours in a series: each entry's metric tensor
-// against the one predicted from the entries at the nearest distinct values
-// of the series variable, so that long, curved or soft series are not taken
-// for strangers.
+// against the ones straight lines through pairs of nearby levels predict,
+// so that long, curved or soft series are not taken for strangers, and a
+// stranger does not condemn the good entries beside it.
 #pragma once
 
+#include <array>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -11,17 +13,43 @@
 
 namespace tkcell {
 
-struct OutlierCheck {
-  // d = ||G - G_predicted|| / ||G_predicted|| of every entry, in input order
-  // (a fraction); empty when the series has fewer than four distinct x.
-  std::vector<double> distance;
-  std::vector<bool> far;  // d above the limit and above every neighbour's d
+// One entry of the series: its x, its metric tensor and, when its cell has
+// uncertainties, the first-order sd of that tensor (Frobenius norm,
+// absolute: metric_tensor_sd).
+struct OutlierEntry {
+  double x = 0.0;
+  MetricTensor metric{};
+  std::optional<double> metric_sd;
 };
 
-// G predicted by linear interpolation in x between the means of the entries
-// at the nearest distinct x below and above; at either end by linear
-// extrapolation from the two nearest distinct x. `limit` is a fraction.
-OutlierCheck find_outliers(std::span<const double> x, std::span<const MetricTensor> metrics,
-                           double limit);
+struct OutlierLimits {
+  double distance = 0.01;  // r above this (a fraction) is far; 0 switches the check off
+  double sigmas = 20.0;    // r above a quarter of `distance` and this many of its sd is far
+};
+
+struct OutlierCheck {
+  // r = ||G - G_predicted|| / ||G_predicted|| of every entry, in input order
+  // (a fraction), the smallest over the pairs of nearby levels; empty when the
+  // series has fewer than four distinct x or the check is off.
+  std::vector<double> distance;
+  // The first-order relative sd of r for the pair that gives it, when the
+  // entry and both levels of that pair have one.
+  std::vector<std::optional<double>> distance_sd;
+  std::vector<bool> far;
+};
+
+// sqrt(sum_p ||dG/dp||^2 sd_p^2) of a cell (a, b, c in Angstrom, angles and
+// their sds in degrees, taken in radians for the derivative).
+double metric_tensor_sd(const std::array<double, 6>& cell, const std::array<double, 6>& sd);
+
+// Levels are the distinct x, each with the mean G of its entries (and the
+// sd of that mean). For an entry, the up to three nearest levels below and
+// the up to three above (not its own) are paired every way; each pair's
+// straight line predicts G at the entry's x, and r is the smallest relative
+// distance. The entry is far when r > limits.distance, or, where it and that
+// pair have sds, when r > limits.distance / 4 and r > limits.sigmas times
+// sqrt(s_i^2 + w_u^2 s_u^2 + w_v^2 s_v^2) (relative sds, w the line's
+// coefficients at x).
+OutlierCheck find_outliers(std::span<const OutlierEntry> entries, OutlierLimits limits);
 
 }  // namespace tkcell

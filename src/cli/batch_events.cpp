@@ -4,6 +4,7 @@
 
 #include "cli/entry_line_advice.hpp"
 #include "input/buffer_file.hpp"
+#include "input/entry_value_sd.hpp"
 #include "output/parameter_table.hpp"
 #include "text_writing/number_text.hpp"
 
@@ -59,6 +60,34 @@ void BatchEvents::warn_notes(const EntryPlace& place, const FileNotes& notes) {
   }
 }
 
+std::optional<double> BatchEvents::value_sd_of(const EntryPlace& place) {
+  const ValueSd read = value_sd(place.temperature_text, place.after_value);
+  const SeriesVariableTexts texts = texts_of(variable_);
+  const std::string sd_of =
+      "the sd " + read.text + " " + std::string(texts.unit) + " of the " + std::string(texts.name);
+  switch (read.kind) {
+    case ValueSd::Kind::none:
+      return std::nullopt;
+    case ValueSd::Kind::sd:
+      return read.sd;
+    case ValueSd::Kind::decimal_comma: {
+      std::string meant = read.text;
+      meant[meant.find(',')] = '.';
+      messages_.warning(where(place) + read.text + ": a decimal comma? write " + meant);
+      return std::nullopt;
+    }
+    case ValueSd::Kind::negative:
+      messages_.warning(where(place) + named(place.name) + ": " + sd_of +
+                        " is negative; the entry has no sd");
+      return std::nullopt;
+    case ValueSd::Kind::not_finite:
+      messages_.warning(where(place) + named(place.name) + ": " + sd_of +
+                        " is not a finite number; the entry has no sd");
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 void BatchEvents::check_plausible(const Observation& observation, const EntryPlace& place) {
   const std::string entry = where(place) + named(place.name);
   if (variable_ == SeriesVariable::pressure) {
@@ -88,6 +117,7 @@ void BatchEvents::accepted(const Observation& observation, const EntryPlace& pla
                            const FileNotes& notes) {
   ++written_;
   warn_cut_name(place);
+  const std::optional<double> x_sd = value_sd_of(place);
   warn_notes(place, notes);
   // The value the file records of the series' variable, against the buffer
   // file's.
@@ -105,8 +135,9 @@ void BatchEvents::accepted(const Observation& observation, const EntryPlace& pla
   auto& shared = temperatures_[observation.temperature.value];
   if (shared.first++ == 0) shared.second = place.temperature_text;
   if (record_ != nullptr) {
-    record_->accepted.push_back(
-        {observation, place.line, place.temperature_text, identity_basis, observation.cell, {}});
+    record_->accepted.push_back({observation, place.line, place.temperature_text, identity_basis,
+                                 observation.cell, std::nullopt, x_sd,
+                                 io::file_identity(place.name)});
     record_->entries.push_back({place.line, place.name, std::string(observation.contents.format),
                                 place.temperature_text, ""});
   }
@@ -115,6 +146,7 @@ void BatchEvents::accepted(const Observation& observation, const EntryPlace& pla
 void BatchEvents::skipped(const EntryPlace& place, const NoCell& why, const FileNotes& notes) {
   ++skipped_;
   warn_cut_name(place);
+  value_sd_of(place);
   warn_notes(place, notes);
   if (record_ != nullptr) {
     record_->entries.push_back({place.line, place.name, "", place.temperature_text, why.reason});

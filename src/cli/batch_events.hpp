@@ -6,6 +6,7 @@
 
 #include <array>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,9 @@ class BatchEvents : public SeriesEvents {
   // A name the buffer file's reader cut to its 64 characters.
   void warn_cut_name(const EntryPlace& place);
   void check_plausible(const Observation& observation, const EntryPlace& place);
+  // The sd the entry's line gives its value; a decimal comma, a negative or
+  // a non-finite sd is a warning and no sd.
+  std::optional<double> value_sd_of(const EntryPlace& place);
 
   Messages& messages_;
   std::string buffer_file_name_;

@@ -75,13 +75,17 @@ void plot_every_curve(Messages& messages) {
   }
 }
 
+OutlierLimits outlier_limits(const BatchOptions& options) {
+  return {options.outlier_limit / 100.0, options.outlier_sigmas};
+}
+
 // A run that stopped early keeps a CSV of what it read, and no picture or
 // analysis of an earlier run.
 void end_stopped_run(const BatchOptions& options, CollectedSeries& record, bool files_opened,
                      Messages& messages) {
   if (options.csv && files_opened) {
     try {
-      check_series(record, options.outlier_limit / 100.0);
+      check_series(record, outlier_limits(options));
       write_parameter_csv(record);
     } catch (const RunFault& fault) {
       messages.line(fault.what());
@@ -124,8 +128,7 @@ int run_batch(const BatchOptions& options, Messages& messages) {
     return exit_missing_x_file;
   }
   events.warn_about_series();
-  warn_series_notes(check_series(record, options.outlier_limit / 100.0), options.buffer_file,
-                    messages);
+  warn_series_notes(check_series(record, outlier_limits(options)), options.buffer_file, messages);
   if (options.csv) write_parameter_csv(record);
 
   std::vector<std::string> more_files;

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cctype>
+#include <cmath>
 #include <iostream>
 #include <memory>
 
@@ -82,12 +83,19 @@ struct Parsed {
 };
 
 // Options that belong to one form only, by their long names.
-constexpr const char* batch_only[] = {"--fit",           "--reference-temperature",
-                                      "--directory",     "--csv",
-                                      "--plot",          "--quiet",
-                                      "--expansion",     "--svg",
-                                      "--report",        "--keep-going",
-                                      "--outlier-limit", "--eos"};
+constexpr const char* batch_only[] = {"--fit",
+                                      "--reference-temperature",
+                                      "--directory",
+                                      "--csv",
+                                      "--plot",
+                                      "--quiet",
+                                      "--expansion",
+                                      "--svg",
+                                      "--report",
+                                      "--keep-going",
+                                      "--outlier-limit",
+                                      "--outlier-sigmas",
+                                      "--eos"};
 constexpr const char* make_buffer_only[] = {"--title", "--temperature-from",
                                             "--temperature-source"};
 
@@ -144,6 +152,9 @@ Command batch_command(const CLI::App& app, Parsed& parsed) {
   if (!(parsed.batch.outlier_limit >= 0.0)) {
     return usage_error("--outlier-limit: a percentage of 0 or more", batch_usage_hint);
   }
+  if (!(parsed.batch.outlier_sigmas > 0.0) || std::isinf(parsed.batch.outlier_sigmas)) {
+    return usage_error("--outlier-sigmas: a number above 0", batch_usage_hint);
+  }
   if (!parsed.eos.empty()) {
     const auto models = eos_named(parsed.eos);
     if (!models) {
@@ -179,7 +190,9 @@ Command make_buffer_command(const CLI::App& app, Parsed& parsed) {
   if (parsed.arguments.empty()) return usage_error("FILE is required", make_buffer_usage);
   parsed.make_buffer.files = std::move(parsed.arguments);
   parsed.make_buffer.strict = parsed.batch.strict;
-  if (lowered(parsed.temperature_source) == "file") {
+  if (app.count("--temperature-source") == 0) {
+    parsed.make_buffer.temperature_source.reset();
+  } else if (lowered(parsed.temperature_source) == "file") {
     parsed.make_buffer.temperature_source = TemperatureSource::file;
   } else if (lowered(parsed.temperature_source) == "path") {
     parsed.make_buffer.temperature_source = TemperatureSource::path;
@@ -245,8 +258,13 @@ Command parse_command_line(int argc, char** argv) {
                "skip an entry whose file is missing or unreadable");
   app.add_flag("--strict", parsed.batch.strict, "exit 3 after any warning");
   app.add_option("--outlier-limit", parsed.batch.outlier_limit,
-                 "far from the series above this % (default 5; 0: off)")
+                 "far above this % (default 1; 0: off), or 1/4 of it and --outlier-sigmas sds")
       ->type_name("PCT");
+  // Its line would push the help past a screen; --outlier-limit's names it.
+  app.add_option("--outlier-sigmas", parsed.batch.outlier_sigmas,
+                 "far above a quarter of the limit and N of its sds (default 20)")
+      ->type_name("N")
+      ->group("");
   app.add_flag("--make-buffer", parsed.make_buffer_asked,
                "write a buffer file for the FILEs to standard output");
   app.add_option("--title", parsed.make_buffer.title,

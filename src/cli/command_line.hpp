@@ -26,9 +26,10 @@ struct BatchOptions {
   double reference_temperature = 298.15;  // T_r of the Berman form
   bool svg = false;
   bool report = false;
-  bool keep_going = false;     // skip a missing or unreadable entry file
-  bool strict = false;         // any warning makes the status 3
-  double outlier_limit = 5.0;  // per cent; 0 switches the check off
+  bool keep_going = false;       // skip a missing or unreadable entry file
+  bool strict = false;           // any warning makes the status 3
+  double outlier_limit = 1.0;    // per cent; 0 switches the check off
+  double outlier_sigmas = 20.0;  // far above a quarter of the limit and this many sds
 };
 
 // A number directly followed by K, as in 200K or 150.5K; by GPa in a
@@ -45,7 +46,8 @@ struct MakeBufferOptions {
   SeriesVariable series = SeriesVariable::temperature;
   std::optional<std::string> title;
   std::string temperature_pattern = default_temperature_pattern;
-  TemperatureSource temperature_source = TemperatureSource::file;
+  // Not given: the file's wins, and a disagreement ends in status 3.
+  std::optional<TemperatureSource> temperature_source;
   bool strict = false;  // any warning: status 1 and nothing written
 };
 

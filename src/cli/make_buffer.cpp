@@ -28,6 +28,7 @@ namespace fs = std::filesystem;
 struct Listed {
   std::string file;
   double temperature = 0.0;
+  std::optional<double> sd;  // the file's, when its value is the one listed
 };
 
 std::optional<double> temperature_in_path(const std::string& path, const std::regex& pattern) {
@@ -74,6 +75,7 @@ std::string common_folder(const std::vector<std::string>& files) {
 struct Temperatures {
   std::optional<double> file;
   std::optional<double> path;
+  std::optional<double> file_sd;
 };
 
 // In a pressure series, the pressures.
@@ -89,8 +91,9 @@ std::variant<Temperatures, std::string> temperatures_of(const std::string& file,
     return std::string(fault.what());
   }
   if (const NoCell* none = std::get_if<NoCell>(&read)) return file + " " + none->reason;
-  const Temperatures found{recorded_value(std::get<FileContents>(read), variable),
-                           temperature_in_path(file, pattern)};
+  const FileContents& contents = std::get<FileContents>(read);
+  const Temperatures found{recorded_value(contents, variable), temperature_in_path(file, pattern),
+                           recorded_sd(contents, variable)};
   if (!found.file && !found.path) {
     return file + " records no " + std::string(texts_of(variable).name) +
            " and its path has none that --temperature-from finds";
@@ -98,21 +101,32 @@ std::variant<Temperatures, std::string> temperatures_of(const std::string& file,
   return found;
 }
 
-// The temperature (or pressure) the buffer file lists: the source asked
-// for, else the other; a disagreement of more than half a kelvin (0.05 GPa)
-// is a warning.
-double chosen_temperature(const std::string& file, const Temperatures& found,
-                          TemperatureSource source, SeriesVariable variable, Messages& messages) {
+// The temperature (or pressure) the buffer file lists, with its sd where
+// the file gives the value listed: the source asked for, else the other. A
+// disagreement of more than half a kelvin (0.05 GPa) is a warning, and where
+// no source was asked for, `disagreed` counts it.
+Listed chosen_temperature(const std::string& file, const Temperatures& found,
+                          const MakeBufferOptions& options, Messages& messages, long& disagreed) {
+  const SeriesVariable variable = options.series;
   std::string unit(1, ' ');
   unit += texts_of(variable).unit;
+  const TemperatureSource source = options.temperature_source.value_or(TemperatureSource::file);
   if (found.file && found.path && std::fabs(*found.file - *found.path) > disagreement(variable)) {
-    messages.warning(file + ": file says " + shortest_text(*found.file) + unit + ", path says " +
-                     shortest_text(*found.path) + unit + "; the " +
-                     (source == TemperatureSource::file ? "file's" : "path's") +
-                     " is used (--temperature-source)");
+    std::string text = file + ": file says " + shortest_text(*found.file) + unit + ", path says " +
+                       shortest_text(*found.path) + unit + "; the " +
+                       (source == TemperatureSource::file ? "file's" : "path's");
+    if (options.temperature_source) {
+      text += " is used (--temperature-source)";
+    } else {
+      text += " is listed; choose with --temperature-source file or path";
+      ++disagreed;
+    }
+    messages.warning(text);
   }
-  if (source == TemperatureSource::path) return found.path ? *found.path : *found.file;
-  return found.file ? *found.file : *found.path;
+  const bool from_file =
+      source == TemperatureSource::file ? found.file.has_value() : !found.path.has_value();
+  if (from_file) return {file, *found.file, found.file_sd};
+  return {file, *found.path, std::nullopt};
 }
 
 // A buffer file is one entry per line: no text in it may hold a control
@@ -140,6 +154,7 @@ int make_buffer(const MakeBufferOptions& options, Messages& messages) {
   formats::AnyFormatReader reader;
   std::vector<Listed> listed;
   std::vector<std::string> problems;
+  long disagreed = 0;
   for (const std::string& file : options.files) {
     if (has_control_character(file)) {
       problems.push_back(quoted_entry_name(file) +
@@ -158,8 +173,7 @@ int make_buffer(const MakeBufferOptions& options, Messages& messages) {
       problems.push_back(*problem);
     } else {
       listed.push_back(
-          {file, chosen_temperature(file, std::get<Temperatures>(found), options.temperature_source,
-                                    options.series, messages)});
+          chosen_temperature(file, std::get<Temperatures>(found), options, messages, disagreed));
     }
   }
   if (options.strict && messages.warnings() > 0) {
@@ -185,7 +199,10 @@ int make_buffer(const MakeBufferOptions& options, Messages& messages) {
   text += std::string("made by tkcell ") + tkcell_version + " from " +
           std::to_string(listed.size()) + (listed.size() == 1 ? " file\n" : " files\n");
   for (const Listed& entry : listed) {
-    text += quoted_entry_name(entry.file) + " " + csv_number(entry.temperature) + "\n";
+    text += quoted_entry_name(entry.file) + " " + csv_number(entry.temperature);
+    // The third value: the sd the file gives (read by batch runs only).
+    if (entry.sd) text += " " + csv_number(*entry.sd);
+    text += "\n";
   }
   // All at once, at the end: no half-made buffer file. Line feeds only, the
   // same bytes on every system (the buffer file's reader takes both ends).
@@ -193,6 +210,14 @@ int make_buffer(const MakeBufferOptions& options, Messages& messages) {
   if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
     messages.line("the buffer file could not be written to standard output");
     return exit_write_failed;
+  }
+  // Written, but a script must not go on with a guess.
+  if (disagreed > 0) {
+    messages.line("buffer file written, but " + std::to_string(disagreed) + " of " +
+                  std::to_string(listed.size()) +
+                  " files record a value their path contradicts: check them and choose with "
+                  "--temperature-source file or path");
+    return exit_warned;
   }
   return 0;
 }

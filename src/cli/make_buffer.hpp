@@ -7,9 +7,10 @@
 
 namespace tkcell {
 
-// Gives the exit status: 0 when the buffer file was written, 1 when a file
-// has no temperature or no reader knows it, 2 when the pattern is not a
-// regular expression.
+// Gives the exit status: 0 when the buffer file was written, 3 when it was
+// written but a file's recorded value and its path disagree and no
+// --temperature-source chose, 1 when a file has no temperature or no reader
+// knows it, 2 when the pattern is not a regular expression.
 int make_buffer_main(const MakeBufferOptions& options);
 
 }  // namespace tkcell

@@ -117,13 +117,13 @@ Line line_naming(std::string_view bytes, const char* tag) {
 
 // The value of the first of `tags` the block holds, from `at` on; a value
 // that is not a number is a note.
-std::optional<double> first_number(const std::vector<std::optional<std::string>>& values,
-                                   std::size_t at, const std::array<const char*, 2>& tags,
-                                   FileNotes& notes) {
+std::optional<CifNumber> first_number(const std::vector<std::optional<std::string>>& values,
+                                      std::size_t at, const std::array<const char*, 2>& tags,
+                                      FileNotes& notes) {
   for (std::size_t i = 0; i < tags.size(); ++i) {
     const std::optional<std::string>& text = values[at + i];
     if (!text) continue;
-    if (const std::optional<CifNumber> number = cif_number(*text)) return number->value.value;
+    if (const std::optional<CifNumber> number = cif_number(*text)) return number;
     notes.push_back(std::string(tags[i]) + " \"" + *text + "\" is not a number");
     return std::nullopt;
   }
@@ -158,9 +158,13 @@ CellOrReason read_block(const std::vector<std::optional<std::string>>& values, c
   // A value without an uncertainty beside others that have one is exact (an
   // angle fixed by symmetry).
   if (any_sd) contents.cell_sd = sd;
-  contents.file_temperature = first_number(values, temperature_at, tags.temperature, notes);
+  if (const auto kelvin = first_number(values, temperature_at, tags.temperature, notes)) {
+    contents.file_temperature = kelvin->value.value;
+    contents.file_temperature_sd = kelvin->sd;
+  }
   if (const auto kpa = first_number(values, pressure_at, tags.pressure, notes)) {
-    contents.file_pressure = *kpa * gpa_per_kpa;
+    contents.file_pressure = kpa->value.value * gpa_per_kpa;
+    if (kpa->sd) contents.file_pressure_sd = *kpa->sd * gpa_per_kpa;
   }
   if (const std::optional<std::string>& text = values[mosaicity_at]) {
     if (const std::optional<CifNumber> number = cif_number(*text)) {

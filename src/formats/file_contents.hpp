@@ -37,12 +37,19 @@ struct FileContents {
   std::optional<std::array<double, 6>> cell_sd;  // standard uncertainties
   std::optional<double> file_temperature;        // kelvin
   std::optional<double> file_pressure;           // GPa
+  // Their standard uncertainties, where the file gives them (150(2)).
+  std::optional<double> file_temperature_sd;
+  std::optional<double> file_pressure_sd;
 };
 
 // What the file records of a series' variable: its temperature or its
 // pressure.
 inline std::optional<double> recorded_value(const FileContents& contents, SeriesVariable variable) {
   return variable == SeriesVariable::pressure ? contents.file_pressure : contents.file_temperature;
+}
+inline std::optional<double> recorded_sd(const FileContents& contents, SeriesVariable variable) {
+  return variable == SeriesVariable::pressure ? contents.file_pressure_sd
+                                              : contents.file_temperature_sd;
 }
 
 }  // namespace tkcell

@@ -14,6 +14,7 @@
 
 #ifdef _WIN32
 #include <io.h>
+#include <windows.h>
 #define TK_O_BINARY _O_BINARY
 #else
 #include <unistd.h>
@@ -189,6 +190,27 @@ bool exists(const std::string& name) noexcept {
   if (!usable_name(name)) return false;
   struct stat info {};
   return ::stat(name.c_str(), &info) == 0;
+}
+
+std::optional<FileIdentity> file_identity(const std::string& name) noexcept {
+  if (!usable_name(name)) return std::nullopt;
+#ifdef _WIN32
+  // The C library's st_ino is 0 on Windows: the volume and the file index.
+  const int fd = open_plain(name);
+  if (fd < 0) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION info{};
+  const HANDLE handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+  const bool known = handle != INVALID_HANDLE_VALUE && ::GetFileInformationByHandle(handle, &info);
+  close_fd(fd);
+  if (!known) return std::nullopt;
+  return FileIdentity{info.dwVolumeSerialNumber,
+                      (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+#else
+  struct stat info {};
+  if (::stat(name.c_str(), &info) != 0) return std::nullopt;
+  return FileIdentity{static_cast<std::uint64_t>(info.st_dev),
+                      static_cast<std::uint64_t>(info.st_ino)};
+#endif
 }
 
 bool is_terminal(int fd) noexcept {

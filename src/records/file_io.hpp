@@ -2,6 +2,7 @@
 // binary mode everywhere: records are bytes, and CR LF is written by us.
 #pragma once
 
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -44,6 +45,16 @@ std::optional<std::string> why_not_writable(const std::string& name);
 // Whether something of that name exists (a file, a directory, ...). An empty
 // name, or one holding a NUL byte, names nothing.
 bool exists(const std::string& name) noexcept;
+
+// What tells one file from another whatever name it is reached by (a hard
+// or symbolic link, ./x): the device and the file's number on it.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t number = 0;
+  auto operator<=>(const FileIdentity&) const = default;
+};
+// Nothing when the name names nothing that can be asked.
+std::optional<FileIdentity> file_identity(const std::string& name) noexcept;
 
 bool is_terminal(int fd) noexcept;
 // Puts a standard stream in binary mode where the platform distinguishes.

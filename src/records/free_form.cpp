@@ -70,6 +70,7 @@ class Statement {
       if (const int status = read_value(); status != read_ok) return status;
       comma_ends_null = false;
     }
+    if (end_ != nullptr) end_->rest.assign(record_, pos_);
     return read_ok;
   }
 

@@ -33,6 +33,10 @@ struct StatementEnd {
   bool slash_cut_value = false;
   std::string record;           // the record that held the slash
   std::size_t value_begin = 0;  // where the cut value starts in it
+  // When every target was read (a value or a null) before any slash: what
+  // the last record holds after the last of them, which the read passes
+  // over (a buffer entry's comment, or a batch run's sd of its value).
+  std::string rest;
 };
 
 // One statement from the source's next records onward. Gives a read status:

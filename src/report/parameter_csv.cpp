@@ -10,7 +10,8 @@ namespace tkcell {
 namespace {
 
 // The cell as the file gives it; `setting` says how the analyses took it.
-// The third column is named for the series' variable.
+// The third column is named for the series' variable, the fourth is its sd
+// as the buffer file gives it.
 constexpr std::string_view header_after_variable =
     ",a,b,c,alpha,beta,gamma,volume,mosaicity,"
     "sd_a,sd_b,sd_c,sd_alpha,sd_beta,sd_gamma,sd_volume,file_temperature,setting";
@@ -29,6 +30,7 @@ std::string row(const CollectedEntry& entry, SeriesVariable variable) {
   std::string record = csv_record({csv_text(observation.file),
                                    csv_text(contents.format),
                                    csv_number(observation.temperature.value),
+                                   csv_number(entry.x_sd),
                                    values[0],
                                    values[1],
                                    values[2],
@@ -60,7 +62,8 @@ void write_parameter_csv(const CollectedSeries& series) {
   OutputFile file = OutputFile::create(std::string(parameter_csv_name));
   // A pressure series adds the pressure the file records (GPa) at the end.
   const bool pressure = series.variable == SeriesVariable::pressure;
-  file.write_record("file,format," + std::string(texts_of(series.variable).name) +
+  const std::string variable(texts_of(series.variable).name);
+  file.write_record("file,format," + variable + ",sd_" + variable +
                     std::string(header_after_variable) + (pressure ? ",file_pressure" : ""));
   for (const CollectedEntry& entry : series.accepted) {
     file.write_record(row(entry, series.variable));

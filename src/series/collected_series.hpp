@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analysis/cell_setting.hpp"
+#include "records/file_io.hpp"
 #include "series/observation.hpp"
 #include "series/series_variable.hpp"
 
@@ -29,6 +30,8 @@ struct CollectedEntry {
   ChangeOfBasis setting = identity_basis;  // into the reference entry's setting
   CellWithUncertainty matched;             // the cell in the reference entry's setting
   std::optional<double> far;               // set when far from the series: d as a fraction
+  std::optional<double> x_sd;              // the sd of x the buffer file gives (K or GPa)
+  std::optional<io::FileIdentity> file;    // the entry's file, whatever name it is listed by
 
   // Whether the analyses (the expansion fit) take the entry.
   bool analysed() const { return matched.possible && !far; }

@@ -1,6 +1,9 @@
 #include "series/series_checks.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
 
 #include "analysis/series_outliers.hpp"
 #include "text_writing/number_text.hpp"
@@ -44,34 +47,84 @@ void match_settings(const std::vector<CollectedEntry*>& entries, std::vector<Ser
   }
 }
 
-void mark_far_entries(const std::vector<CollectedEntry*>& entries, double limit,
+void mark_far_entries(const std::vector<CollectedEntry*>& entries, OutlierLimits limits,
                       std::vector<SeriesNote>& notes) {
-  std::vector<double> x;
-  std::vector<MetricTensor> metrics;
+  std::vector<OutlierEntry> series;
   for (const CollectedEntry* entry : entries) {
-    x.push_back(entry->observation.temperature.value);
-    metrics.push_back(metric_tensor(entry->matched.cell));
+    const CellWithUncertainty& cell = entry->matched;
+    series.push_back(
+        {entry->observation.temperature.value, metric_tensor(cell.cell),
+         cell.sd ? std::optional<double>(metric_tensor_sd(cell.cell, *cell.sd)) : std::nullopt});
   }
-  const OutlierCheck check = find_outliers(x, metrics, limit);
+  const OutlierCheck check = find_outliers(series, limits);
   for (std::size_t n = 0; n < check.far.size(); ++n) {
     if (!check.far[n]) continue;
     CollectedEntry& entry = *entries[n];
-    entry.far = check.distance[n];
+    const double distance = check.distance[n];
+    entry.far = distance;
+    // Below the limit only its sd condemns it: say by how many.
+    const std::string how_far = distance > limits.distance
+                                    ? fixed_text(distance * 100.0, 1) + " %"
+                                    : fixed_text(distance * 100.0, 2) + " %, " +
+                                          fixed_text(distance / *check.distance_sd[n], 0) +
+                                          " times its sd";
     notes.push_back({entry.line, entry.observation.file,
-                     "far from the series (" + fixed_text(check.distance[n] * 100.0, 1) +
-                         " %): another crystal or phase? left out of the expansion fit"});
+                     "far from the series (" + how_far +
+                         "): another crystal or phase? left out of the expansion fit"});
+  }
+}
+
+// One file, or one cell, listed at two different values of x.
+void warn_listed_twice(const CollectedSeries& series, std::vector<SeriesNote>& notes) {
+  const std::string unit = " " + std::string(texts_of(series.variable).unit);
+  const auto at = [&](const CollectedEntry& entry) {
+    return entry.temperature_text + unit + " (line " + std::to_string(entry.line) + ")";
+  };
+  std::map<io::FileIdentity, const CollectedEntry*> files;
+  std::map<std::array<double, 6>, const CollectedEntry*> cells;
+  for (const CollectedEntry& entry : series.accepted) {
+    const double x = entry.observation.temperature.value;
+    const auto differs = [&](const CollectedEntry* first) {
+      return first->observation.temperature.value != x;
+    };
+    if (entry.file) {
+      const auto [first, added] = files.emplace(*entry.file, &entry);
+      if (!added && differs(first->second)) {
+        notes.push_back(
+            {entry.line, entry.observation.file,
+             "the same file at " + at(*first->second) + " and " + at(entry) + ": listed twice?"});
+        continue;
+      }
+    }
+    std::array<double, 6> cell{};
+    bool finite = true;
+    for (std::size_t i = 0; i < 6; ++i) {
+      cell[i] = entry.observation.contents.cell[i].value;
+      finite = finite && std::isfinite(cell[i]);
+    }
+    if (!finite) continue;
+    const auto [first, added] = cells.emplace(cell, &entry);
+    if (!added && differs(first->second)) {
+      notes.push_back(
+          {entry.line, entry.observation.file,
+           "the same cell at " + at(*first->second) + " and " + at(entry) + ": listed twice?"});
+    }
   }
 }
 
 }  // namespace
 
-std::vector<SeriesNote> check_series(CollectedSeries& series, double outlier_limit) {
+std::vector<SeriesNote> check_series(CollectedSeries& series, OutlierLimits outlier_limits) {
   std::vector<SeriesNote> notes;
-  for (CollectedEntry& entry : series.accepted) entry.matched = entry.observation.cell;
+  for (CollectedEntry& entry : series.accepted) {
+    entry.matched = entry.observation.cell;
+    entry.far.reset();
+  }
+  warn_listed_twice(series, notes);
   const std::vector<CollectedEntry*> entries = possible_entries(series);
   if (entries.size() < 2) return notes;
   match_settings(entries, notes);
-  if (outlier_limit > 0.0) mark_far_entries(entries, outlier_limit, notes);
+  if (outlier_limits.distance > 0.0) mark_far_entries(entries, outlier_limits, notes);
   return notes;
 }
 

@@ -2,12 +2,14 @@
 // once before the CSV, the analysis and the pictures: entries indexed in
 // another setting are taken in the reference entry's (the lowest
 // temperature's), and entries far from their neighbours (another crystal or
-// phase) are marked to be left out of the fits.
+// phase) are marked to be left out of the fits; a file or a cell listed at
+// two values of the variable is told.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "analysis/series_outliers.hpp"
 #include "series/collected_series.hpp"
 
 namespace tkcell {
@@ -19,7 +21,8 @@ struct SeriesNote {
   std::string text;
 };
 
-// `outlier_limit`: a fraction; 0 switches the check of far entries off.
-std::vector<SeriesNote> check_series(CollectedSeries& series, double outlier_limit);
+// `outlier_limits.distance`: a fraction; 0 switches the check of far
+// entries off. One file or one cell listed at two values of x is a note.
+std::vector<SeriesNote> check_series(CollectedSeries& series, OutlierLimits outlier_limits);
 
 }  // namespace tkcell

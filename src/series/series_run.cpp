@@ -55,9 +55,12 @@ SeriesEnd run_entry_loop(BufferFile& buffer, OutputFiles& files, EntryFileReader
     previous_line = line;
     const FileNumber entry_temperature = file_number(temperature, reader.read_doubles());
     EntryPlace place{
-        line, std::string(f_trim(entry_name)), entry_temperature.value,
+        line,
+        std::string(f_trim(entry_name)),
+        entry_temperature.value,
         temperature.text.empty() ? shortest_text(entry_temperature.value) : temperature.text,
-        std::nullopt};
+        std::nullopt,
+        std::move(end.rest)};
     if (end.slash_cut_value) place.slash_cut_quoted = quoted_entry(end);
 
     FileNotes notes;

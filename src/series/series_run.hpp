@@ -25,6 +25,9 @@ struct EntryPlace {
   // When a slash cut the name short: the entry written with the name quoted
   // (`'100K/CORRECT.LP' 100`), which is what the user meant.
   std::optional<std::string> slash_cut_quoted;
+  // What the entry's last line holds after its value: a comment, or in a
+  // batch run the value's sd.
+  std::string after_value;
 };
 
 class SeriesEvents {

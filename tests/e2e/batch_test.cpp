@@ -162,12 +162,13 @@ TEST(Batch, CsvHoldsTheFilesValuesAtFullPrecision) {
   const auto end = std::to_chars(volume, volume + sizeof volume, long_volume).ptr;
   EXPECT_EQ(
       folder.read("TK_parameters.csv"),
-      crlf({"file,format,temperature,a,b,c,alpha,beta,gamma,volume,mosaicity,sd_a,sd_b,"
+      crlf({"file,format,temperature,sd_temperature,a,b,c,alpha,beta,gamma,volume,mosaicity,sd_a,"
+            "sd_b,"
             "sd_c,sd_alpha,sd_beta,sd_gamma,sd_volume,file_temperature,setting",
-            "long.x,denzo,150,12.345678901234,60,70,90,90,90," + std::string(volume, end) +
+            "long.x,denzo,150,,12.345678901234,60,70,90,90,90," + std::string(volume, end) +
                 ",0.1234567890123,,,,,,,,,\"a,b,c\"",
-            "exp.x,denzo,77.125,12,50,70,90,90,90,42000,,,,,,,,,,\"a,b,c\"",
-            "\"a,'b'.x\",denzo,300.000000000001,50,60,70,90,90,90,210000,1.5,,,,,,,,,\"a,b,c\""}));
+            "exp.x,denzo,77.125,,12,50,70,90,90,90,42000,,,,,,,,,,\"a,b,c\"",
+            "\"a,'b'.x\",denzo,300.000000000001,,50,60,70,90,90,90,210000,1.5,,,,,,,,,\"a,b,c\""}));
   // The table keeps its single-precision values.
   EXPECT_NE(folder.read("TK_parameters.xy").find("300.00    50.00000"), std::string::npos);
 }
@@ -180,7 +181,7 @@ TEST(Batch, CsvVolumeOfAnObliqueCellMatchesTheTripleProduct) {
   const std::string csv = folder.read("TK_parameters.csv");
   const std::string row = csv.substr(csv.find("\r\n") + 2);
   std::size_t field = 0;
-  for (int i = 0; i < 9; ++i) field = row.find(',', field) + 1;
+  for (int i = 0; i < 10; ++i) field = row.find(',', field) + 1;
   const double volume = std::stod(row.substr(field, row.find(',', field) - field));
   // a along x, b in the xy plane, c from its angles: V = a . (b x c).
   const double rad = std::numbers::pi / 180.0;
@@ -237,7 +238,7 @@ TEST(Batch, FaultsEndWithTheirStatusAndKeepWhatWasWritten) {
       EXPECT_TRUE(folder.read("TK_cell_a.pgf").ends_with("  1.00            50.00000\r\n"));
       EXPECT_TRUE(
           folder.read("TK_parameters.csv")
-              .ends_with("\r\ngood.x,denzo,1,50,60,70,90,90,90,210000,,,,,,,,,,\"a,b,c\"\r\n"));
+              .ends_with("\r\ngood.x,denzo,1,,50,60,70,90,90,90,210000,,,,,,,,,,\"a,b,c\"\r\n"));
     }
   }
   Folder folder;

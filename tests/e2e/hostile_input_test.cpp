@@ -58,7 +58,7 @@ TEST_F(HostileInput, LargeTextFilesCostTimeAndMemoryInProportion) {
   EXPECT_EQ(result.killed_by_signal, 0);
   EXPECT_EQ(result.exit_status, 0) << result.errors;
   EXPECT_TRUE(holds(result.errors, "feeds.LP has no unit cell line")) << result.errors;
-  EXPECT_TRUE(holds(folder.read("TK_parameters.csv"), "\r\nblocks.cif,cif,200,10,20,30,"));
+  EXPECT_TRUE(holds(folder.read("TK_parameters.csv"), "\r\nblocks.cif,cif,200,,10,20,30,"));
 }
 
 TEST_F(HostileInput, NothingTheUserGaveIsOverwritten) {

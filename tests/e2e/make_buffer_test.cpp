@@ -38,16 +38,19 @@ struct MakeBuffer : ::testing::Test {
 TEST_F(MakeBuffer, ListsEveryFileInAscendingTemperature) {
   const auto made = harness.run_with({"--make-buffer", "series/150K/a.x", "series/999K/b.res",
                                       "series/x/it's 1.cif", "series/100K/a.x"});
-  ASSERT_EQ(made.exit_status, 0) << made.errors;
-  // The SHELX file's folder says another temperature than its TEMP.
+  // The SHELX file's folder says another temperature than its TEMP: the
+  // buffer file is written, and status 3 says that no source was chosen.
+  ASSERT_EQ(made.exit_status, 3) << made.errors;
   EXPECT_EQ(made.errors,
             "tkcell: warning: series/999K/b.res: file says 200.15 K, path says 999 K; the file's "
-            "is used (--temperature-source)\n");
+            "is listed; choose with --temperature-source file or path\n"
+            "tkcell: buffer file written, but 1 of 4 files record a value their path "
+            "contradicts: check them and choose with --temperature-source file or path\n");
   const std::string expected_entries =
       "'series/100K/a.x' 100\n"
       "'series/150K/a.x' 150\n"
-      "'series/999K/b.res' 200.15\n"  // -73 + 273.15 as decimals add
-      "'series/x/it''s 1.cif' 250\n";
+      "'series/999K/b.res' 200.15\n"     // -73 + 273.15 as decimals add
+      "'series/x/it''s 1.cif' 250 2\n";  // 250(2): its sd as the third value
   // The files' common folder as the command line gives it.
   const std::string folder = "series";
   EXPECT_EQ(made.transcript.substr(made.transcript.find('\n') + 1),
@@ -60,9 +63,9 @@ TEST_F(MakeBuffer, ListsEveryFileInAscendingTemperature) {
   const auto run = harness.run_with({"--csv", "-q", "series.buf"});
   ASSERT_EQ(run.exit_status, 0) << run.errors;
   const std::string csv = dir.read("work/TK_parameters.csv");
-  EXPECT_NE(csv.find("\r\nseries/100K/a.x,denzo,100,10,"), std::string::npos) << csv;
-  EXPECT_NE(csv.find("\r\nseries/999K/b.res,shelx,200.15,10.04,"), std::string::npos);
-  EXPECT_NE(csv.find("\r\nseries/x/it's 1.cif,cif,250,10.05,"), std::string::npos);
+  EXPECT_NE(csv.find("\r\nseries/100K/a.x,denzo,100,,10,"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("\r\nseries/999K/b.res,shelx,200.15,,10.04,"), std::string::npos);
+  EXPECT_NE(csv.find("\r\nseries/x/it's 1.cif,cif,250,2,10.05,"), std::string::npos);
   EXPECT_EQ(run.errors, "");  // the recorded temperatures agree with the buffer file's
 }
 

@@ -106,7 +106,11 @@ TEST(MixedFormats, OneFileOfEveryProgramInOneSeries) {
             "tkcell: warning: series.buf, line 8: x.cif records 150 K, the buffer file gives 105 "
             "K; the buffer file's is used\n"
             "tkcell: warning: series.buf, line 9: m.cif records 100.2 K, the buffer file gives "
-            "106 K; the buffer file's is used\n");
+            "106 K; the buffer file's is used\n"
+            // a is 10 + (x - 100) up to 109 K, then 21 at 110 K: G(a) 4 % off the line
+            // through the two levels before it.
+            "tkcell: warning: series.buf, line 13: aimless.log: far from the series (4.0 %): "
+            "another crystal or phase? left out of the expansion fit\n");
 
   std::string table = dir.read("work/TK_parameters.xy");
   std::string csv = dir.read("work/TK_parameters.csv");
@@ -122,7 +126,7 @@ TEST(MixedFormats, OneFileOfEveryProgramInOneSeries) {
                   100.0 + static_cast<double>(i), e.a, 20.0, 30.0, 90.0, 90.0, 90.0, volume,
                   mosaicity);
     expected_table += std::string(row) + "\r\n";
-    expected_csv += e.name + "," + e.format + "," + std::to_string(100 + i) + "," + shortest(e.a) +
+    expected_csv += e.name + "," + e.format + "," + std::to_string(100 + i) + ",," + shortest(e.a) +
                     ",20,30,90,90,90," + shortest(volume) + "," + e.mosaicity + "," + e.sd + "," +
                     e.file_temperature + ",\"a,b,c\"\r\n";
   }

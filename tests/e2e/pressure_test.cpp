@@ -201,12 +201,16 @@ TEST_F(PressureRun, ThePressureAFileRecordsIsListedCheckedAndKept) {
   write("dac/0.5GPa/c.res", "TITL c\nCELL 0.71 10 20 30 90 90 90\nEND\n");
   const auto made = harness.run_with({"--make-buffer", "--series", "pressure", "dac/run_a/a.cif",
                                       "dac/1.0GPa/b.cif", "dac/0.5GPa/c.res"});
-  ASSERT_EQ(made.exit_status, 0) << made.errors;
+  // Written, but a disagreement no --temperature-source settled is status 3.
+  ASSERT_EQ(made.exit_status, 3) << made.errors;
   EXPECT_EQ(made.errors,
             "tkcell: warning: dac/1.0GPa/b.cif: file says 1.2 GPa, path says 1 GPa; the file's is "
-            "used (--temperature-source)\n");
+            "listed; choose with --temperature-source file or path\n"
+            "tkcell: buffer file written, but 1 of 3 files record a value their path "
+            "contradicts: check them and choose with --temperature-source file or path\n");
+  // 2500000(20000) kPa: 2.5 GPa with an sd of 0.02 GPa.
   EXPECT_NE(made.transcript.find("\n'dac/0.5GPa/c.res' 0.5\n'dac/1.0GPa/b.cif' 1.2\n"
-                                 "'dac/run_a/a.cif' 2.5\n"),
+                                 "'dac/run_a/a.cif' 2.5 0.02\n"),
             std::string::npos)
       << made.transcript;
 

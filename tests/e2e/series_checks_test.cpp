@@ -121,7 +121,7 @@ TEST(SeriesChecks, ImplausibleValuesAreToldOncePerQuantity) {
       << result.errors;
   // The CSV keeps what the table cannot show.
   EXPECT_TRUE(holds(folder.read("TK_parameters.csv"),
-                    "\r\nbig.x,denzo,1200,300,300,300,90,90,90,"
+                    "\r\nbig.x,denzo,1200,,300,300,300,90,90,90,"
                     "2.7e+07,"));
 }
 
@@ -137,7 +137,8 @@ TEST(SeriesChecks, ACellThatCannotExistIsLeftOutAndNoNaNIsWritten) {
                     "series.buf, line 5: e200.x: not a possible cell (its angles "
                     "cannot close)"))
       << result.errors;
-  EXPECT_TRUE(holds(folder.read("TK_parameters.csv"), "\r\ne200.x,denzo,200,10,10,10,10,10,170,,"));
+  EXPECT_TRUE(
+      holds(folder.read("TK_parameters.csv"), "\r\ne200.x,denzo,200,,10,10,10,10,10,170,,"));
   EXPECT_TRUE(holds(folder.read("TK_expansion.txt"), "e200.x is not a possible cell"));
   for (const char* name : {"TK_parameters.csv", "TK_expansion.txt", "TK_expansion.csv",
                            "TK_strain.csv", "TK_volume.svg", "TK_report.html"}) {
@@ -180,7 +181,7 @@ TEST(SeriesChecks, AnEntryInAnotherSettingGivesTheSameExpansion) {
             "tkcell: warning: series.buf, line 6: e250.x: indexed in another setting; taken in "
             "the reference setting as (b, a, -c)\n");
   // The CSV keeps the cell as the file gives it, and says how it was taken.
-  EXPECT_TRUE(holds(swapped.read("TK_parameters.csv"), "\r\ne250.x,denzo,250,60.36,50.15,"));
+  EXPECT_TRUE(holds(swapped.read("TK_parameters.csv"), "\r\ne250.x,denzo,250,,60.36,50.15,"));
   EXPECT_TRUE(holds(swapped.read("TK_parameters.csv"), ",\"b,a,-c\"\r\n"));
 }
 
@@ -311,7 +312,7 @@ TEST(SeriesChecks, ReadersGoOnPastAFalseSignOfAnotherFormat) {
   folder.write("s.buf", "t\ns\nr.res 100\n");
   const auto result = folder.harness.run_with({"-q", "--csv", "s.buf"});
   EXPECT_EQ(result.errors, "");
-  EXPECT_TRUE(holds(folder.read("TK_parameters.csv"), "\r\nr.res,shelx,100,10,20,30,"));
+  EXPECT_TRUE(holds(folder.read("TK_parameters.csv"), "\r\nr.res,shelx,100,,10,20,30,"));
 }
 
 TEST(SeriesChecks, AReadErrorIsAFaultNotTheFilesEnd) {
@@ -334,7 +335,18 @@ TEST(SeriesChecks, MakeBufferTellsAFileAndAPathThatDisagree) {
                "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
                "_cell_measurement_temperature 293\n");
   folder.write("100K/b.x", unit_cell(10, 20, 30));
-  const auto by_file = folder.harness.run_with({"--make-buffer", "200K/a.cif", "100K/b.x"});
+  // Not settled by --temperature-source: written, every disagreement told,
+  // status 3, so that `--make-buffer ... > s.buf && tkcell s.buf` stops.
+  const auto unsettled = folder.harness.run_with({"--make-buffer", "200K/a.cif", "100K/b.x"});
+  EXPECT_EQ(unsettled.exit_status, 3);
+  EXPECT_EQ(unsettled.errors,
+            "tkcell: warning: 200K/a.cif: file says 293 K, path says 200 K; the file's is listed; "
+            "choose with --temperature-source file or path\n"
+            "tkcell: buffer file written, but 1 of 2 files record a value their path "
+            "contradicts: check them and choose with --temperature-source file or path\n");
+  EXPECT_TRUE(holds(unsettled.transcript, "'200K/a.cif' 293\n"));
+  const auto by_file = folder.harness.run_with(
+      {"--make-buffer", "--temperature-source", "file", "200K/a.cif", "100K/b.x"});
   EXPECT_EQ(by_file.exit_status, 0);
   EXPECT_EQ(by_file.errors,
             "tkcell: warning: 200K/a.cif: file says 293 K, path says 200 K; the file's is used "
