@@ -2,6 +2,7 @@
 // its warning, names its line, and leaves the files as they must be.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
@@ -397,6 +398,142 @@ TEST(SeriesChecks, TheRealSeriesFitsWeightedWithItsUncertainties) {
     for (std::size_t k = 4; k < 7; ++k) EXPECT_GT(row[k], 0.0);  // sd_e1..sd_e3
   }
   EXPECT_TRUE(holds(folder.read("TK_expansion.txt"), "fit: weighted least squares"));
+}
+
+}  // namespace
+}  // namespace tkcell
+
+namespace tkcell {
+namespace {
+
+// The orthorhombic series' cell at t, as a DENZO file.
+std::string cell_at(double t) {
+  const auto e = edges_at(t);
+  return unit_cell(e[0], e[1], e[2]);
+}
+
+// The fields of a CSV line without quoted fields.
+std::vector<std::string> fields_of(const std::string& line) {
+  std::vector<std::string> fields;
+  std::istringstream text(line);
+  std::string field;
+  while (std::getline(text, field, ',')) fields.push_back(field);
+  if (!line.empty() && line.back() == ',') fields.emplace_back();
+  return fields;
+}
+
+TEST(SeriesChecks, AThirdValueIsTheTemperaturesSd) {
+  Folder folder, plain;
+  const std::vector<int> temperatures{200, 210, 220, 230, 240, 250};
+  for (const int t : temperatures) {
+    folder.write("e" + std::to_string(t) + ".x", cell_at(t));
+    plain.write("e" + std::to_string(t) + ".x", cell_at(t));
+  }
+  folder.write("s.buf",
+               "t\ns\ne200.x 200 0.5\n'e210.x',210,0.25\ne220.x 220 0.5 K\ne230.x 230,5\n"
+               "e240.x 240 -1\ne250.x 250 1e999\n");
+  plain.write("s.buf",
+              "t\ns\ne200.x 200\ne210.x 210\ne220.x 220\ne230.x 230\ne240.x 240\n"
+              "e250.x 250\n");
+  const auto result = folder.harness.run_with({"-q", "--csv", "s.buf"});
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.errors,
+            "tkcell: warning: s.buf, line 6: 230,5: a decimal comma? write 230.5\n"
+            "tkcell: warning: s.buf, line 7: e240.x: the sd -1 K of the temperature is "
+            "negative; the entry has no sd\n"
+            "tkcell: warning: s.buf, line 8: e250.x: the sd 1e999 K of the temperature is not a "
+            "finite number; the entry has no sd\n");
+  // The column after the temperature, by hand: the two sds given, else empty.
+  std::istringstream csv(folder.read("TK_parameters.csv"));
+  std::string line;
+  std::vector<std::string> sd_column;
+  while (std::getline(csv, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    sd_column.push_back(fields_of(line).at(3));
+  }
+  EXPECT_EQ(sd_column, (std::vector<std::string>{"sd_temperature", "0.5", "0.25", "", "", "", ""}));
+  EXPECT_EQ(folder.harness.run_with({"-q", "--strict", "s.buf"}).exit_status, 3);
+  // The nine files are those of the entries without their sds.
+  ASSERT_EQ(plain.harness.run_with({"-q", "s.buf"}).exit_status, 0);
+  EXPECT_EQ(folder.files(), plain.files());
+}
+
+TEST(SeriesChecks, AFileOrACellListedTwiceIsTold) {
+  Folder folder;
+  for (const int t : {100, 150, 200}) folder.write("e" + std::to_string(t) + ".x", cell_at(t));
+  folder.write("copy.x", cell_at(200));  // another file, the same cell
+  fs::create_hard_link(folder.harness.work() / "e100.x", folder.harness.work() / "link.x");
+  folder.write("s.buf",
+               "t\ns\ne100.x 100\ne150.x 150\ne200.x 200\ne150.x 160\ncopy.x 210\nlink.x 120\n"
+               "e100.x 100\n");
+  const auto result = folder.harness.run_with({"-q", "--csv", "--outlier-limit", "0", "s.buf"});
+  EXPECT_EQ(result.errors,
+            "tkcell: warning: s.buf, line 6: e150.x: the same file at 150 K (line 4) and 160 K "
+            "(line 6): listed twice?\n"
+            "tkcell: warning: s.buf, line 7: copy.x: the same cell at 200 K (line 5) and 210 K "
+            "(line 7): listed twice?\n"
+            "tkcell: warning: s.buf, line 8: link.x: the same file at 100 K (line 3) and 120 K "
+            "(line 8): listed twice?\n");
+}
+
+// The SHELX series 200-240 K of a monoclinic crystal, with its ZERR sds.
+struct RealSeries {
+  Folder folder;
+  std::string buffer = "SHELX series\nsecond\n";
+  fs::path series = fs::path(TKCELL_REALDATA_DIR) / "shelx" / "vt-series";
+  bool present() const { return fs::exists(series); }
+  void add(int t) {
+    const std::string name = std::to_string(t) + ".ins";
+    folder.write(name,
+                 testing::TempDir::read_file((series / (std::to_string(t) + "K") / name).string()));
+    buffer += name + " " + std::to_string(t) + "\n";
+  }
+  // The entry lines' files, then the run's warnings.
+  std::string run(const std::vector<std::string>& options = {}) {
+    folder.write("s.buf", buffer);
+    std::vector<std::string> arguments{"-q", "--csv"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    arguments.emplace_back("s.buf");
+    return folder.harness.run_with(arguments).errors;
+  }
+};
+
+TEST(SeriesChecks, TheRealSeriesLosesOnlyItsStranger) {
+  RealSeries real;
+  if (!real.present()) GTEST_SKIP() << "no real files beside the checkout";
+  for (const int t : {200, 210, 220, 230, 240}) real.add(t);
+  // Another crystal between 220 and 230 K, its edges 3 % longer.
+  real.folder.write("other.ins",
+                    "TITL other\nCELL 0.71073 10.5827 4.8203 11.6608 90 92.11 90\n"
+                    "ZERR 2 0.0007 0.0004 0.0009 0 0.0075 0\nEND\n");
+  real.buffer += "other.ins 225\n";
+  const std::string errors = real.run();
+  EXPECT_TRUE(holds(errors, "s.buf, line 8: other.ins: far from the series (")) << errors;
+  // One warning: the good 240 K entry next to the end stays.
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+}
+
+TEST(SeriesChecks, AOnePercentLongerAxisFarBeyondItsSdsIsFlagged) {
+  RealSeries real;
+  if (!real.present()) GTEST_SKIP() << "no real files beside the checkout";
+  for (const int t : {200, 210, 230, 240}) real.add(t);
+  // The 220 K entry's a 1 % too long: 0.103 A, 146 of its sds (0.000704).
+  real.folder.write("220.ins",
+                    "TITL 220\nCELL 0.71073 10.377384 4.679899 11.321143 90 92.1143 90\n"
+                    "ZERR 2 0.000704 0.000404 0.000906 0 0.0075 0\nEND\n");
+  real.buffer += "220.ins 220\n";
+  const std::string errors = real.run();
+  EXPECT_TRUE(holds(errors, "s.buf, line 7: 220.ins: far from the series (")) << errors;
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+  // Half of it (r near 0.45 %) is below the limit; its sds still condemn it
+  // at 5 of them, not at the default 20.
+  real.folder.write("220.ins",
+                    "TITL 220\nCELL 0.71073 10.325011 4.679899 11.321143 90 92.1143 90\n"
+                    "ZERR 2 0.000704 0.000404 0.000906 0 0.0075 0\nEND\n");
+  EXPECT_EQ(real.run(), "");
+  const std::string by_sd = real.run({"--outlier-sigmas", "5"});
+  EXPECT_TRUE(holds(by_sd, "220.ins: far from the series (0.")) << by_sd;
+  EXPECT_TRUE(holds(by_sd, " times its sd): another crystal or phase?")) << by_sd;
 }
 
 }  // namespace
