@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <numbers>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 
 namespace tkcell {
@@ -168,6 +171,37 @@ TEST(SeriesOutliers, RepeatsAreAveragedAndFewerThanFourLevelsOrNoLimitAreNotChec
   EXPECT_NEAR(check.distance[0], 1.0 / 101.0, 1e-12);
   EXPECT_NEAR(check.distance[1], 1.0 / 101.0, 1e-12);
   EXPECT_NEAR(check.distance[2], 0.0, 1e-12);
+}
+
+// Quartz from 4 to 881 K through its alpha-beta transition (Carpenter et
+// al. 1998, Am. Mineral. 83, 2), sds of 1e-5 A: r stays below 0.05 %, but
+// reaches some 68 of its sds near the transition (a separate calculation).
+// The quarter of the limit keeps every entry; without it they would go.
+TEST(SeriesOutliers, QuartzThroughItsTransitionKeepsEveryEntry) {
+  const std::string path = std::string(TKCELL_REALDATA_DIR) + "/eos/quartz_vt_carpenter1998.tsv";
+  std::ifstream table(path);
+  if (!table) GTEST_SKIP() << "no real data beside the checkout";
+  std::vector<OutlierEntry> series;
+  std::string line;
+  std::getline(table, line);  // the header
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    double t = 0, a = 0, sd_a = 0, c = 0, sd_c = 0;
+    if (!(fields >> t >> a >> sd_a >> c >> sd_c)) continue;
+    const std::array<double, 6> cell{a, a, c, 90, 90, 120};
+    series.push_back({t, metric_tensor(cell), metric_tensor_sd(cell, {sd_a, sd_a, sd_c, 0, 0, 0})});
+  }
+  ASSERT_EQ(series.size(), 40u);
+  const OutlierCheck check = find_outliers(series, {});
+  double largest = 0.0, most_sds = 0.0;
+  for (std::size_t n = 0; n < series.size(); ++n) {
+    EXPECT_FALSE(check.far[n]) << series[n].x;
+    largest = std::max(largest, check.distance[n]);
+    if (check.distance_sd[n])
+      most_sds = std::max(most_sds, check.distance[n] / *check.distance_sd[n]);
+  }
+  EXPECT_LT(largest, 0.0005);
+  EXPECT_GT(most_sds, 60.0);
 }
 
 }  // namespace
