@@ -29,6 +29,22 @@ double kelvin_from_celsius(std::string_view text, double celsius) {
   return kelvin;
 }
 
+// The digits of an uncertainty in parentheses, counted in the last decimal
+// place of `number` ("-153.5" and "5": 0.5); nothing when they are not
+// digits or the number has an exponent.
+std::optional<double> uncertainty_in_last_place(std::string_view number, std::string_view digits) {
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos ||
+      number.find_first_of("eEdDqQ") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  const std::size_t point = number.find('.');
+  const std::size_t decimals = point == std::string_view::npos ? 0 : number.size() - point - 1;
+  const std::string scaled = std::string(digits) + "e-" + std::to_string(decimals);
+  double sd = 0.0;
+  std::from_chars(scaled.data(), scaled.data() + scaled.size(), sd);
+  return sd;
+}
+
 // Whether the line's first word is the keyword, in any case.
 bool starts_instruction(std::string_view text, std::string_view keyword) {
   const std::size_t start = text.find_first_not_of(" \t");
@@ -85,12 +101,19 @@ FormatResult read_shelx(const TextFile& file, FileNotes& notes) {
     }
   }
   if (const std::optional<Instruction> temp = first_instruction(file.bytes, "TEMP")) {
-    // TEMP -153(2): the uncertainty is not needed here.
+    // TEMP -153(2): 2 K in the number's last decimal place.
     std::string text = temp->text;
-    if (const std::size_t open = text.find('('); open != std::string::npos) text.resize(open);
+    std::string su_digits;
+    if (const std::size_t open = text.find('('); open != std::string::npos) {
+      if (const std::size_t close = text.find(')', open); close != std::string::npos) {
+        su_digits = text.substr(open + 1, close - open - 1);
+      }
+      text.resize(open);
+    }
     if (const auto values = optional_numbers(temp->line, text, 1, "temperature", notes)) {
-      contents.file_temperature =
-          kelvin_from_celsius(words_of(text).front(), values->front().value);
+      const std::string_view number = words_of(text).front();
+      contents.file_temperature = kelvin_from_celsius(number, values->front().value);
+      contents.file_temperature_sd = uncertainty_in_last_place(number, su_digits);
     }
   }
   return contents;

@@ -89,6 +89,7 @@ TEST_F(PressureRun, EveryFileNamesThePressureAndTheFitsFindTheLaw) {
   EXPECT_EQ(pgf[3], "#  GPa              a(A)            ESD_a(A)");
   EXPECT_EQ(pgf[7], "#             TITLE : a(A)=f(p)");
   EXPECT_EQ(fields_of(lines_of(dir.read("work/TK_parameters.csv"))[0])[2], "pressure");
+  EXPECT_EQ(fields_of(lines_of(dir.read("work/TK_parameters.csv"))[0])[3], "sd_pressure");
   EXPECT_EQ(fields_of(lines_of(dir.read("work/TK_strain.csv"))[0])[0], "pressure");
   EXPECT_NE(dir.read("work/TK_strain.csv").find(",K_V,sd_K_V"), std::string::npos);
   EXPECT_NE(dir.read("work/TK_report.html").find("p (GPa)"), std::string::npos);

@@ -292,6 +292,35 @@ TEST(TextFormats, ACifIsReadAsACifWhateverItQuotes) {
   }
 }
 
+// The uncertainty a file gives its recorded temperature or pressure, in the
+// last decimal place of the value, the pressure's converted from kPa to GPa
+// like the value.
+TEST(TextFormats, TheRecordedTemperatureAndPressureKeepTheirUncertainty) {
+  const std::string cell =
+      "_cell_length_a 10\n_cell_length_b 20\n_cell_length_c 30\n_cell_angle_alpha 90\n"
+      "_cell_angle_beta 90\n_cell_angle_gamma 90\n";
+  const auto cif = read_any("data_x\n" + cell +
+                            "_cell_measurement_temperature 100(2)\n"
+                            "_diffrn_ambient_pressure 1650000(50000)\n");
+  ASSERT_TRUE(cif.has_cell()) << cif.reason();
+  EXPECT_EQ(cif.contents().file_temperature_sd, 2.0);
+  ASSERT_TRUE(cif.contents().file_pressure_sd.has_value());
+  EXPECT_NEAR(*cif.contents().file_pressure_sd, 0.05, 1e-15);
+  const auto plain = read_any("data_x\n" + cell + "_cell_measurement_temperature 100.5\n");
+  ASSERT_TRUE(plain.has_cell()) << plain.reason();
+  EXPECT_FALSE(plain.contents().file_temperature_sd.has_value());
+  // SHELX: TEMP in Celsius, the uncertainty the same in kelvin.
+  for (const auto& [temp, sd] : std::vector<std::pair<std::string, double>>{
+           {"TEMP -153(2)", 2.0}, {"TEMP -73.5(5)", 0.5}, {"TEMP 20.15(12)", 0.12}}) {
+    const auto shelx = read_any("TITL x\nCELL 0.71 10 20 30 90 90 90\n" + temp + "\nEND\n");
+    ASSERT_TRUE(shelx.has_cell()) << shelx.reason();
+    ASSERT_TRUE(shelx.contents().file_temperature_sd.has_value()) << temp;
+    EXPECT_NEAR(*shelx.contents().file_temperature_sd, sd, 1e-15) << temp;
+  }
+  const auto bare = read_any("TITL x\nCELL 0.71 10 20 30 90 90 90\nTEMP -153\nEND\n");
+  EXPECT_FALSE(bare.contents().file_temperature_sd.has_value());
+}
+
 // Only the block with the cell is parsed: a million blocks after it cost a
 // scan, not a parse (gemmi's check of block names is quadratic).
 TEST(TextFormats, ACifOfManyBlocksReadsTheFirstWithACell) {
