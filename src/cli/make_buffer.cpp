@@ -201,7 +201,7 @@ int make_buffer(const MakeBufferOptions& options, Messages& messages) {
   for (const Listed& entry : listed) {
     text += quoted_entry_name(entry.file) + " " + csv_number(entry.temperature);
     // The third value: the sd the file gives (read by batch runs only).
-    if (entry.sd) text += " " + csv_number(*entry.sd);
+    if (entry.sd && std::isfinite(*entry.sd)) text += " " + csv_number(*entry.sd);
     text += "\n";
   }
   // All at once, at the end: no half-made buffer file. Line feeds only, the
