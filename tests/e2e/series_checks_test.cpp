@@ -453,8 +453,12 @@ TEST(SeriesChecks, AThirdValueIsTheTemperaturesSd) {
   }
   EXPECT_EQ(sd_column, (std::vector<std::string>{"sd_temperature", "0.5", "0.25", "", "", "", ""}));
   EXPECT_EQ(folder.harness.run_with({"-q", "--strict", "s.buf"}).exit_status, 3);
-  // The nine files are those of the entries without their sds.
+  // The nine files are those of the entries without their sds, and the
+  // dialogue, which reads no third value, writes them too.
   ASSERT_EQ(plain.harness.run_with({"-q", "s.buf"}).exit_status, 0);
+  EXPECT_EQ(folder.files(), plain.files());
+  for (const std::string& name : nine_files) fs::remove(folder.harness.work() / name);
+  ASSERT_EQ(folder.harness.run("s.buf\n" + no_plots).exit_status, 0);
   EXPECT_EQ(folder.files(), plain.files());
 }
 
