@@ -29,7 +29,7 @@ struct CollectedEntry {
   std::string temperature_text;            // as the buffer file writes it
   ChangeOfBasis setting = identity_basis;  // into the reference entry's setting
   CellWithUncertainty matched;             // the cell in the reference entry's setting
-  std::optional<double> far;               // set when far from the series: d as a fraction
+  std::optional<double> far;               // set when far from the series: r as a fraction
   std::optional<double> x_sd;              // the sd of x the buffer file gives (K or GPa)
   std::optional<io::FileIdentity> file;    // the entry's file, whatever name it is listed by
 
