@@ -230,6 +230,14 @@ TEST_F(PressureRun, ThePressureAFileRecordsIsListedCheckedAndKept) {
   EXPECT_TRUE(csv[1].ends_with(",")) << csv[1];  // SHELX: no recorded pressure
   EXPECT_TRUE(csv[2].ends_with(",1.2")) << csv[2];
   EXPECT_TRUE(csv[3].ends_with(",293,\"a,b,c\",2.5")) << csv[3];
+
+  // The buffer file --make-buffer wrote: a.cif's pressure with its sd.
+  dir.write("work/made.buf", made.transcript);
+  ASSERT_EQ(harness.run_with({"--series", "pressure", "--csv", "-q", "made.buf"}).exit_status, 0);
+  const std::vector<std::string> made_csv = lines_of(dir.read("work/TK_parameters.csv"));
+  ASSERT_EQ(made_csv.size(), 4u);
+  EXPECT_TRUE(made_csv[3].starts_with("dac/run_a/a.cif,cif,2.5,0.02,")) << made_csv[3];
+  EXPECT_TRUE(made_csv[1].starts_with("dac/0.5GPa/c.res,shelx,0.5,,")) << made_csv[1];
 }
 
 }  // namespace
