@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <set>
 
 #include "analysis/cell_with_uncertainty.hpp"
+#include "analysis/fit_models.hpp"
+#include "analysis/fit_warnings.hpp"
 
 namespace tkcell {
 
@@ -290,21 +293,42 @@ AlphaOfT alpha_of_temperature(const ExpansionResult& result, const ParabolaFit& 
   return alpha;
 }
 
-// x0 = x(T_r), a0 = x'(T_r) / x0, a1 = 2 c2 / x0, by the delta method.
-BermanFit berman_form(const ParabolaFit& parabola, double reference_temperature) {
-  const double t = reference_temperature;
-  const double x0 = parabola.value(t), slope = parabola.derivative(t), c2 = parabola.c(2);
-  const Eigen::Vector3d g_x0 = parabola.value_gradient(t);
-  const Eigen::Vector3d g_slope = parabola.derivative_gradient(t);
-  const Eigen::Vector3d g_c2(0.0, 0.0, 1.0);
+// The Berman form fitted by the core in its own parameters, weighted as the
+// parabola, from the parabola's x0 = x(T_r), a0 = x'(T_r) / x0, a1 = 2 c2 /
+// x0 (the two span the same functions, so this start is the minimum).
+BermanFit berman_form(const ExpansionResult& result, std::span<const double> values,
+                      const std::vector<std::optional<double>>& sd, const ParabolaFit& parabola,
+                      const char* quantity) {
+  const double t = result.options.reference_temperature;
+  const double x0 = parabola.value(t);
+  const Eigen::Vector3d start(x0, parabola.derivative(t) / x0, 2.0 * parabola.c(2) / x0);
+  const std::vector<double> weights = present(sd);
+  const bool weighted = parabola.chi2_nu.has_value();
+  const FitData data{result.temperatures,
+                     values,
+                     weighted ? std::span<const double>(weights) : std::span<const double>(),
+                     {}};
+  const BermanModel model(t);
+  FitSettings settings;
+  settings.weighted = weighted;
+  const auto fitted = fit_least_squares(model, data, start, settings);
   BermanFit fit;
-  fit.x0 = x0;
-  fit.sd_x0 = parabola.sd_along(g_x0);
-  fit.a0 = slope / x0;
-  fit.sd_a0 = parabola.sd_along((g_slope * x0 - slope * g_x0) / (x0 * x0));
-  fit.a1 = 2.0 * c2 / x0;
-  fit.sd_a1 = parabola.sd_along(2.0 * (g_c2 * x0 - c2 * g_x0) / (x0 * x0));
-  fit.rms = parabola.rms;
+  const std::string name = std::string("x0 of ") + quantity;
+  if (const auto* solution = std::get_if<LeastSquaresFit>(&fitted)) {
+    fit.x0 = solution->parameters(0);
+    fit.a0 = solution->parameters(1);
+    fit.a1 = solution->parameters(2);
+    fit.sd_x0 = solution->sd(0);
+    fit.sd_a0 = solution->sd(1);
+    fit.sd_a1 = solution->sd(2);
+    fit.rms = std::sqrt(solution->residuals.squaredNorm() / static_cast<double>(values.size()));
+    fit.warnings = doubtful_parameters({{name, fit.x0, fit.sd_x0, 0.0, {}, {}}});
+  } else {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    fit = {start(0), nan, start(1), nan, start(2), nan, parabola.rms, {}};
+    fit.warnings.push_back(std::string("the Berman form of ") + quantity +
+                           " did not converge; its uncertainties are unknown");
+  }
   return fit;
 }
 
@@ -314,17 +338,21 @@ void fit_temperature_dependence(ExpansionResult& result) {
         parabola_of(result, axis.strain, axis.strain_sd, axis.coefficient.fit);
     axis.alpha_of_t = alpha_of_temperature(result, parabola, false);
   }
+  // The Berman form is a law of temperature.
+  const bool thermal = result.options.variable == SeriesVariable::temperature;
   std::array<AlphaOfT, 4> alphas;
   std::array<BermanFit, 4> berman;
   for (std::size_t q = 0; q < 4; ++q) {
     const ParabolaFit parabola =
         parabola_of(result, result.values[q], result.value_sd[q], result.quantities[q].fit);
     alphas[q] = alpha_of_temperature(result, parabola, true);
-    berman[q] = berman_form(parabola, result.options.reference_temperature);
+    if (thermal) {
+      berman[q] =
+          berman_form(result, result.values[q], result.value_sd[q], parabola, quantity_names[q]);
+    }
   }
   result.alpha_of_t = std::move(alphas);
-  // The Berman form is a law of temperature.
-  if (result.options.variable == SeriesVariable::temperature) result.berman = berman;
+  if (thermal) result.berman = berman;
 }
 
 }  // namespace

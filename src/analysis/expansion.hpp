@@ -60,6 +60,9 @@ struct BermanFit {
   double a0 = 0.0, sd_a0 = 0.0;  // K^-1
   double a1 = 0.0, sd_a1 = 0.0;  // K^-2
   double rms = 0.0;
+  // An x0 not above 0 or with an sd above it, or a fit that failed; the
+  // coefficients a0 and a1 may well be near 0 and are not checked.
+  std::vector<std::string> warnings;
 };
 
 // The factor from a relative slope per unit of the series variable to the

@@ -2,56 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
+
+#include "analysis/fit_models.hpp"
 
 namespace tkcell {
 
 namespace {
-
-// Solves X c = y in the least-squares sense with weights w (all 1 for an
-// unweighted fit); gives c, (X^T W X)^-1 and sum w r^2.
-struct Solution {
-  Eigen::VectorXd c;
-  Eigen::MatrixXd inverse_normal;
-  double weighted_squares = 0.0;
-  Eigen::VectorXd residuals;
-};
-
-Solution solve(const Eigen::MatrixXd& design, const Eigen::VectorXd& y, const Eigen::VectorXd& w) {
-  const Eigen::VectorXd root_w = w.cwiseSqrt();
-  const Eigen::MatrixXd scaled = root_w.asDiagonal() * design;
-  Solution solution;
-  solution.c = scaled.colPivHouseholderQr().solve(root_w.cwiseProduct(y));
-  solution.inverse_normal = (scaled.transpose() * scaled).inverse();
-  solution.residuals = y - design * solution.c;
-  solution.weighted_squares = (w.array() * solution.residuals.array().square()).sum();
-  return solution;
-}
-
-Eigen::MatrixXd design_of(std::span<const double> x, double center, int columns) {
-  Eigen::MatrixXd design(static_cast<Eigen::Index>(x.size()), columns);
-  for (std::size_t i = 0; i < x.size(); ++i) {
-    const double u = x[i] - center;
-    double power = 1.0;
-    for (int j = 0; j < columns; ++j) {
-      design(static_cast<Eigen::Index>(i), j) = power;
-      power *= u;
-    }
-  }
-  return design;
-}
-
-Eigen::VectorXd vector_of(std::span<const double> values) {
-  Eigen::VectorXd vector(static_cast<Eigen::Index>(values.size()));
-  for (std::size_t i = 0; i < values.size(); ++i) vector(static_cast<Eigen::Index>(i)) = values[i];
-  return vector;
-}
-
-Eigen::VectorXd weights_of(std::span<const double> sd) {
-  Eigen::VectorXd w(static_cast<Eigen::Index>(sd.size()));
-  for (std::size_t i = 0; i < sd.size(); ++i)
-    w(static_cast<Eigen::Index>(i)) = 1.0 / (sd[i] * sd[i]);
-  return w;
-}
 
 double mean_of(std::span<const double> x) {
   double sum = 0.0;
@@ -59,19 +17,53 @@ double mean_of(std::span<const double> x) {
   return sum / static_cast<double>(x.size());
 }
 
-ParabolaFit parabola(std::span<const double> x, std::span<const double> y, const Eigen::VectorXd& w,
-                     bool weighted) {
+// sum w x / sum w, w = 1 / sd^2.
+double weighted_mean_of(std::span<const double> x, std::span<const double> sd) {
+  double sum = 0.0, weights = 0.0;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    const double w = 1.0 / (sd[i] * sd[i]);
+    sum += w * x[i];
+    weights += w;
+  }
+  return sum / weights;
+}
+
+// The polynomial of `degree` about `centre` through the points, fitted to
+// y - mean(y) (weighted as the fit) so that the solution's rounding is
+// relative to the variation of y rather than to its size; a fit of nothing
+// but NaN where the core finds none (fewer distinct x than coefficients, a
+// weight not above 0).
+LeastSquaresFit polynomial(const PolynomialModel& model, const FitData& data, int degree,
+                           bool weighted) {
+  const double offset = weighted ? weighted_mean_of(data.y, data.sd_y) : mean_of(data.y);
+  std::vector<double> shifted;
+  for (const double y : data.y) shifted.push_back(y - offset);
+  FitSettings settings;
+  settings.weighted = weighted;
+  auto fitted = fit_least_squares(model, {data.x, shifted, data.sd_y, data.sd_x},
+                                  Eigen::VectorXd::Zero(degree + 1), settings);
+  if (auto* fit = std::get_if<LeastSquaresFit>(&fitted)) {
+    fit->parameters(0) += offset;
+    return std::move(*fit);
+  }
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  LeastSquaresFit failed;
+  failed.parameters = Eigen::VectorXd::Constant(degree + 1, nan);
+  failed.covariance = Eigen::MatrixXd::Constant(degree + 1, degree + 1, nan);
+  failed.residuals = Eigen::VectorXd::Constant(static_cast<Eigen::Index>(data.x.size()), nan);
+  failed.fixed.assign(static_cast<std::size_t>(degree + 1), false);
+  return failed;
+}
+
+ParabolaFit parabola(std::span<const double> x, std::span<const double> y,
+                     std::span<const double> sd, bool weighted) {
   ParabolaFit fit;
   fit.center = mean_of(x);
-  const Solution solution = solve(design_of(x, fit.center, 3), vector_of(y), w);
-  fit.c = solution.c;
-  const double freedom = static_cast<double>(x.size()) - 3.0;
-  if (weighted) {
-    if (freedom > 0) fit.chi2_nu = solution.weighted_squares / freedom;
-    fit.covariance = solution.inverse_normal * std::max(1.0, fit.chi2_nu.value_or(1.0));
-  } else if (freedom > 0) {
-    fit.covariance = solution.inverse_normal * (solution.weighted_squares / freedom);
-  }
+  const LeastSquaresFit solution =
+      polynomial(PolynomialModel(2, fit.center), {x, y, sd, {}}, 2, weighted);
+  fit.c = solution.parameters;
+  fit.covariance = solution.covariance;
+  fit.chi2_nu = solution.chi2_nu;
   fit.rms = std::sqrt(solution.residuals.squaredNorm() / static_cast<double>(x.size()));
   return fit;
 }
@@ -79,37 +71,26 @@ ParabolaFit parabola(std::span<const double> x, std::span<const double> y, const
 }  // namespace
 
 LineFit fit_line(std::span<const double> x, std::span<const double> y) {
-  const double x_mean = mean_of(x), y_mean = mean_of(y);
-  double sxx = 0.0, sxy = 0.0;
-  for (std::size_t i = 0; i < x.size(); ++i) {
-    sxx += (x[i] - x_mean) * (x[i] - x_mean);
-    sxy += (x[i] - x_mean) * (y[i] - y_mean);
-  }
+  const double centre = mean_of(x);
+  const PolynomialModel model(1, centre);
+  const FitData data{x, y, {}, {}};
+  const LeastSquaresFit solution = polynomial(model, data, 1, false);
   LineFit fit;
-  fit.slope = sxy / sxx;
-  fit.intercept = y_mean - fit.slope * x_mean;
-  double weighted = 0.0;
-  for (std::size_t i = 0; i < x.size(); ++i) {
-    const double residual = y[i] - (fit.intercept + fit.slope * x[i]);
-    weighted += (x[i] - x_mean) * (x[i] - x_mean) * residual * residual;
-  }
-  fit.slope_sd = std::sqrt(weighted) / sxx;
+  fit.slope = solution.parameters(1);
+  fit.intercept = solution.parameters(0) - fit.slope * centre;
+  fit.slope_sd = std::sqrt(heteroscedastic_covariance(model, data, solution)(1, 1));
   return fit;
 }
 
 LineFit fit_line_weighted(std::span<const double> x, std::span<const double> y,
                           std::span<const double> sd) {
-  const Solution solution = solve(design_of(x, 0.0, 2), vector_of(y), weights_of(sd));
+  const double centre = weighted_mean_of(x, sd);
+  const LeastSquaresFit solution = polynomial(PolynomialModel(1, centre), {x, y, sd, {}}, 1, true);
   LineFit fit;
-  fit.intercept = solution.c(0);
-  fit.slope = solution.c(1);
-  const double freedom = static_cast<double>(x.size()) - 2.0;
-  double inflation = 1.0;
-  if (freedom > 0) {
-    fit.chi2_nu = solution.weighted_squares / freedom;
-    inflation = std::max(1.0, *fit.chi2_nu);
-  }
-  fit.slope_sd = std::sqrt(solution.inverse_normal(1, 1) * inflation);
+  fit.slope = solution.parameters(1);
+  fit.intercept = solution.parameters(0) - fit.slope * centre;
+  fit.slope_sd = solution.sd(1);
+  fit.chi2_nu = solution.chi2_nu;
   return fit;
 }
 
@@ -135,12 +116,12 @@ double ParabolaFit::sd_along(const Eigen::Vector3d& gradient) const {
 }
 
 ParabolaFit fit_parabola(std::span<const double> x, std::span<const double> y) {
-  return parabola(x, y, Eigen::VectorXd::Ones(static_cast<Eigen::Index>(x.size())), false);
+  return parabola(x, y, {}, false);
 }
 
 ParabolaFit fit_parabola_weighted(std::span<const double> x, std::span<const double> y,
                                   std::span<const double> sd) {
-  return parabola(x, y, weights_of(sd), true);
+  return parabola(x, y, sd, true);
 }
 
 }  // namespace tkcell

@@ -1,5 +1,7 @@
 // Least-squares lines and parabolas against temperature (or pressure),
-// unweighted or weighted by the points' uncertainties.
+// unweighted or weighted by the points' uncertainties, fitted by the
+// least-squares core as polynomials in x minus a centre (the mean of x; the
+// weighted mean for a weighted line), to y minus its mean.
 #pragma once
 
 #include <Eigen/Dense>
@@ -22,13 +24,15 @@ struct LineFit {
 
 // Ordinary least squares y = intercept + slope x. Needs two distinct x.
 LineFit fit_line(std::span<const double> x, std::span<const double> y);
-// Weighted least squares, w = 1 / sd^2. Needs two distinct x, every sd > 0.
+// Weighted least squares, w = 1 / sd^2, centred at the weighted mean of x.
+// Needs two distinct x, every sd > 0.
 LineFit fit_line_weighted(std::span<const double> x, std::span<const double> y,
                           std::span<const double> sd);
 
 // y = c0 + c1 (x - center) + c2 (x - center)^2, centred for a well-posed
-// system, with the coefficients' covariance: s^2 (X^T X)^-1, s^2 = sum r^2 /
-// (N - 3), unweighted; (X^T W X)^-1 x max(1, chi2_nu) weighted. Needs three
+// system, with the coefficients' covariance from the QR factor: s^2 (X^T
+// X)^-1, s^2 = sum r^2 / (N - 3), unweighted; (X^T W X)^-1 x max(1,
+// chi2_nu) weighted. Needs three
 // distinct x (four for a covariance from the residuals).
 struct ParabolaFit {
   double center = 0.0;

@@ -80,6 +80,13 @@ ExpansionStep run_expansion_step(const CollectedSeries& record, const ExpansionO
     messages.warning("--fit wls: the line of " + fallback.line + " is not weighted: " + entries +
                      " " + fallback.why + "; an unweighted fit stands for it");
   }
+  if (step.result->berman) {
+    for (const BermanFit& berman : *step.result->berman) {
+      for (const std::string& warning : berman.warnings) {
+        messages.warning("Berman form: " + warning);
+      }
+    }
+  }
   write_expansion_files(*step.result, context);
   return step;
 }

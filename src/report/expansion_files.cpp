@@ -222,6 +222,11 @@ void write_text(const ExpansionResult& result, const ExpansionContext& context) 
     notes.push_back(fallback.line + ": no weighted fit, " + entries + " " + fallback.why +
                     "; an unweighted fit stands for it");
   }
+  if (result.berman) {
+    for (const BermanFit& berman : *result.berman) {
+      for (const std::string& warning : berman.warnings) notes.push_back("Berman form: " + warning);
+    }
+  }
   std::string degenerate;
   for (std::size_t k = 0; k < 3; ++k) {
     if (result.degenerate[k])
