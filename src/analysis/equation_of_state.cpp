@@ -1,100 +1,31 @@
 #include "analysis/equation_of_state.hpp"
 
-#include <Eigen/Dense>
 #include <algorithm>
 #include <cmath>
-#include <unsupported/Eigen/NonLinearOptimization>
+
+#include "analysis/fit_warnings.hpp"
 
 namespace tkcell {
 
 namespace {
 
-// Steps and limits of the minimiser: MINPACK's tolerances at machine
-// precision, so that the fit stops where the numbers stop changing.
-constexpr double tolerance = 1e-15;
-constexpr int most_reweightings = 20;
-constexpr double reweighting_settled = 1e-12;
-
-EosParameters parameters_of(EosModel model, const Eigen::VectorXd& x) {
-  return {x(0), x(1), model == EosModel::bm2 ? 4.0 : x(2)};
+EosParameters parameters_of(const Eigen::VectorXd& p) {
+  return {p(0), p(1), p(2)};
 }
 
-Eigen::VectorXd vector_of(EosModel model, const EosParameters& parameters) {
-  Eigen::VectorXd x(eos_parameter_count(model));
-  x(0) = parameters.v0;
-  x(1) = parameters.k0;
-  if (model != EosModel::bm2) x(2) = parameters.kp;
-  return x;
+// BM3: p = 3 K0 f g^(5/2) (1 + a f), g = 1 + 2f, a = 3/2 (K' - 4); dp/df.
+double birch_murnaghan_dp_df(double k0, double a, double f) {
+  const double g = 1.0 + 2.0 * f;
+  return 3.0 * k0 *
+         (std::pow(g, 2.5) * (1.0 + a * f) + 5.0 * f * std::pow(g, 1.5) * (1.0 + a * f) +
+          a * f * std::pow(g, 2.5));
 }
 
-// The residuals (p_obs - p_calc) / sigma, and their Jacobian by central
-// differences, for MINPACK's Levenberg-Marquardt.
-struct WeightedResiduals {
-  EosModel model;
-  std::span<const EosPoint> points;
-  Eigen::VectorXd sigma;
-
-  int inputs() const { return eos_parameter_count(model); }
-  int values() const { return static_cast<int>(points.size()); }
-
-  int operator()(const Eigen::VectorXd& x, Eigen::VectorXd& residuals) const {
-    const EosParameters parameters = parameters_of(model, x);
-    for (std::size_t i = 0; i < points.size(); ++i) {
-      const auto n = static_cast<Eigen::Index>(i);
-      residuals(n) =
-          (points[i].pressure - eos_pressure(model, parameters, points[i].volume)) / sigma(n);
-    }
-    return 0;
-  }
-
-  int df(const Eigen::VectorXd& x, Eigen::MatrixXd& jacobian) const {
-    Eigen::VectorXd up(values()), down(values());
-    for (Eigen::Index j = 0; j < x.size(); ++j) {
-      const double step = 1e-6 * std::max(std::fabs(x(j)), 1.0);
-      Eigen::VectorXd shifted = x;
-      shifted(j) = x(j) + step;
-      (*this)(shifted, up);
-      shifted(j) = x(j) - step;
-      (*this)(shifted, down);
-      jacobian.col(j) = (up - down) / (2.0 * step);
-    }
-    return 0;
-  }
-};
-
-bool converged(Eigen::LevenbergMarquardtSpace::Status status) {
-  using namespace Eigen::LevenbergMarquardtSpace;
-  return status != ImproperInputParameters && status != TooManyFunctionEvaluation &&
-         status != UserAsked;
-}
-
-bool physical(const EosParameters& p) {
-  return std::isfinite(p.v0) && std::isfinite(p.k0) && std::isfinite(p.kp) && p.v0 > 0.0 &&
-         p.k0 > 0.0;
-}
-
-// One minimisation from `x` with fixed sigmas; false when it does not
-// converge to a physical result.
-bool minimise(WeightedResiduals& residuals, Eigen::VectorXd& x, int most_evaluations) {
-  Eigen::LevenbergMarquardt<WeightedResiduals> minimiser(residuals);
-  minimiser.parameters.ftol = tolerance;
-  minimiser.parameters.xtol = tolerance;
-  minimiser.parameters.gtol = 0.0;
-  minimiser.parameters.maxfev = most_evaluations;
-  const auto status = minimiser.minimize(x);
-  return converged(status) && physical(parameters_of(residuals.model, x));
-}
-
-// The sigma of each pressure from its volume's: |dp/dV| sd_V = K(V)/V sd_V
-// (EosFit7's effective variance).
-Eigen::VectorXd effective_sigmas(EosModel model, const EosParameters& parameters,
-                                 std::span<const EosPoint> points) {
-  Eigen::VectorXd sigma(static_cast<Eigen::Index>(points.size()));
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    sigma(static_cast<Eigen::Index>(i)) = eos_bulk_modulus(model, parameters, points[i].volume) /
-                                          points[i].volume * *points[i].volume_sd;
-  }
-  return sigma;
+// Vinet: p = 3 K0 (1 - x)/x^2 exp(eta (1 - x)), x = (V/V0)^(1/3), eta =
+// 3/2 (K' - 1); dp/dx.
+double vinet_dp_dx(double k0, double eta, double x) {
+  return 3.0 * k0 * std::exp(eta * (1.0 - x)) *
+         ((x - 2.0) / (x * x * x) - eta * (1.0 - x) / (x * x));
 }
 
 // A start no fit can begin from: V0 the largest volume, K0 = -V0 / slope of
@@ -164,19 +95,51 @@ double eos_bulk_modulus(EosModel model, const EosParameters& p, double volume) {
   if (model == EosModel::vinet) {
     // K = -V dp/dV = -(x/3) dp/dx, x = (V/V0)^(1/3).
     const double x = std::cbrt(volume / p.v0);
-    const double eta = 1.5 * (p.kp - 1.0);
-    const double dp_dx = 3.0 * p.k0 * std::exp(eta * (1.0 - x)) *
-                         ((x - 2.0) / (x * x * x) - eta * (1.0 - x) / (x * x));
-    return -x / 3.0 * dp_dx;
+    return -x / 3.0 * vinet_dp_dx(p.k0, 1.5 * (p.kp - 1.0), x);
   }
   // K = -V dp/dV = (1 + 2f)/3 dp/df.
   const double f = eulerian_strain(p.v0, volume);
   const double a = 1.5 * ((model == EosModel::bm2 ? 4.0 : p.kp) - 4.0);
+  return (1.0 + 2.0 * f) / 3.0 * birch_murnaghan_dp_df(p.k0, a, f);
+}
+
+std::vector<std::string> PressureVolumeModel::parameter_names() const {
+  return {"V0", "K0", "K'"};
+}
+
+double PressureVolumeModel::value(double volume, const Eigen::VectorXd& p) const {
+  return eos_pressure(model_, parameters_of(p), volume);
+}
+
+Eigen::VectorXd PressureVolumeModel::gradient(double volume, const Eigen::VectorXd& p) const {
+  const double v0 = p(0), k0 = p(1), kp = p(2);
+  if (model_ == EosModel::vinet) {
+    const double x = std::cbrt(volume / v0);
+    const double eta = 1.5 * (kp - 1.0);
+    const double per_k0 = 3.0 * (1.0 - x) / (x * x) * std::exp(eta * (1.0 - x));
+    // dx/dV0 = -x / (3 V0); dp/dK' = p 3/2 (1 - x).
+    return Eigen::Vector3d(-vinet_dp_dx(k0, eta, x) * x / (3.0 * v0), per_k0,
+                           k0 * per_k0 * 1.5 * (1.0 - x));
+  }
+  const double f = eulerian_strain(v0, volume);
   const double g = 1.0 + 2.0 * f;
-  const double dp_df = 3.0 * p.k0 *
-                       (std::pow(g, 2.5) * (1.0 + a * f) +
-                        5.0 * f * std::pow(g, 1.5) * (1.0 + a * f) + a * f * std::pow(g, 2.5));
-  return g / 3.0 * dp_df;
+  const double a = 1.5 * ((model_ == EosModel::bm2 ? 4.0 : kp) - 4.0);
+  // df/dV0 = (1 + 2f) / (3 V0); dp/dK' = 3 K0 f g^(5/2) 3/2 f.
+  return Eigen::Vector3d(birch_murnaghan_dp_df(k0, a, f) * g / (3.0 * v0),
+                         3.0 * f * std::pow(g, 2.5) * (1.0 + a * f),
+                         3.0 * k0 * f * std::pow(g, 2.5) * 1.5 * f);
+}
+
+double PressureVolumeModel::slope(double volume, const Eigen::VectorXd& p) const {
+  return -eos_bulk_modulus(model_, parameters_of(p), volume) / volume;
+}
+
+bool PressureVolumeModel::admissible(const Eigen::VectorXd& p) const {
+  return p.allFinite() && p(0) > 0.0 && p(1) > 0.0;
+}
+
+bool PressureVolumeModel::weighs(double volume, const Eigen::VectorXd& p) const {
+  return eos_bulk_modulus(model_, parameters_of(p), volume) > 0.0;
 }
 
 std::variant<EosFit, std::string> fit_eos(EosModel model, std::span<const EosPoint> points,
@@ -194,49 +157,60 @@ std::variant<EosFit, std::string> fit_eos(EosModel model, std::span<const EosPoi
     return std::string("a weighted fit needs every volume's uncertainty above 0");
   }
 
-  WeightedResiduals residuals{model, points, Eigen::VectorXd::Ones(count)};
-  Eigen::VectorXd x = vector_of(model, *start);
-  const std::string not_converged =
-      "the least-squares fit did not converge to a volume and a bulk modulus above 0";
-  if (!minimise(residuals, x, settings.most_evaluations)) return not_converged;
-  for (int round = 0; weighted && round < most_reweightings; ++round) {
-    residuals.sigma = effective_sigmas(model, parameters_of(model, x), points);
-    if (!residuals.sigma.allFinite() || (residuals.sigma.array() <= 0.0).any()) {
-      return std::string("the weights need a bulk modulus above 0 at every volume");
-    }
-    const Eigen::VectorXd before = x;
-    if (!minimise(residuals, x, settings.most_evaluations)) return not_converged;
-    if (((x - before).array().abs() <= reweighting_settled * before.array().abs()).all()) break;
+  // The volume is x, the pressure y; its sd is carried into p's by the
+  // effective variance (EosFit7's way).
+  std::vector<double> volumes, pressures, volume_sds;
+  for (const EosPoint& point : points) {
+    volumes.push_back(point.volume);
+    pressures.push_back(point.pressure);
+    volume_sds.push_back(point.volume_sd.value_or(0.0));
   }
+  const FitData data{volumes,
+                     pressures,
+                     {},
+                     weighted ? std::span<const double>(volume_sds) : std::span<const double>()};
+  const FitSettings fit_settings{.weighted = weighted,
+                                 .fixed = {false, false, model == EosModel::bm2},
+                                 .most_evaluations = settings.most_evaluations,
+                                 .most_reweightings = settings.most_reweightings};
+  const Eigen::Vector3d first(start->v0, start->k0, start->kp);
+  const auto fitted = fit_least_squares(PressureVolumeModel(model), data, first, fit_settings);
+  if (const FitFailure* failure = std::get_if<FitFailure>(&fitted)) {
+    switch (*failure) {
+      case FitFailure::bad_weights:
+        return std::string("the weights need a bulk modulus above 0 at every volume");
+      case FitFailure::not_determined:
+        return std::string("the fit's parameters are not determined by these points");
+      case FitFailure::not_converged:
+        break;
+    }
+    return std::string(
+        "the least-squares fit did not converge to a volume and a bulk modulus above 0");
+  }
+  const LeastSquaresFit& solution = std::get<LeastSquaresFit>(fitted);
 
   EosFit fit;
   fit.model = model;
-  fit.value = parameters_of(model, x);
-  Eigen::VectorXd r(count);
-  residuals(x, r);
-  Eigen::MatrixXd jacobian(count, k);
-  residuals.df(x, jacobian);
-  const double chi2 = r.squaredNorm() / static_cast<double>(count - k);
-  const Eigen::MatrixXd normal = jacobian.transpose() * jacobian;
-  Eigen::MatrixXd covariance = normal.inverse();
-  if (weighted) {
-    fit.chi2_nu = chi2;
-    covariance *= std::max(1.0, chi2);
-  } else {
-    covariance *= chi2;  // s^2 (J^T J)^-1
+  fit.value = parameters_of(solution.parameters);
+  fit.covariance = solution.covariance;
+  fit.sd = {solution.sd(0), solution.sd(1), solution.sd(2)};
+  fit.chi2_nu = solution.chi2_nu;
+  fit.pressure_sigma.assign(solution.sigma.begin(), solution.sigma.end());
+  fit.rms = std::sqrt(solution.residuals.squaredNorm() / static_cast<double>(count));
+  fit.max_residual = solution.residuals.cwiseAbs().maxCoeff();
+  if (!solution.weights_settled) {
+    fit.warnings.push_back("the effective-variance weights did not settle in " +
+                           std::to_string(settings.most_reweightings) +
+                           " rounds; the last round's fit stands");
   }
-  if (!covariance.allFinite() || (covariance.diagonal().array() < 0.0).any()) {
-    return std::string("the fit's parameters are not determined by these points");
+  std::vector<ParameterCheck> checks{{"V0", fit.value.v0, fit.sd.v0, 0.0, {}, {}},
+                                     {"K0", fit.value.k0, fit.sd.k0, 0.0, {}, {}}};
+  if (model != EosModel::bm2) {
+    checks.push_back({"K'", fit.value.kp, fit.sd.kp, {}, lowest_kp, highest_kp});
   }
-  fit.sd = {std::sqrt(covariance(0, 0)), std::sqrt(covariance(1, 1)),
-            k == 3 ? std::sqrt(covariance(2, 2)) : 0.0};
-  double sum = 0.0;
-  for (const EosPoint& point : points) {
-    const double residual = point.pressure - eos_pressure(model, fit.value, point.volume);
-    sum += residual * residual;
-    fit.max_residual = std::max(fit.max_residual, std::fabs(residual));
+  for (std::string& warning : doubtful_parameters(checks)) {
+    fit.warnings.push_back(std::move(warning));
   }
-  fit.rms = std::sqrt(sum / static_cast<double>(count));
   return fit;
 }
 

@@ -1,17 +1,20 @@
-// Equations of state of a pressure series: p(V) fitted by non-linear least
-// squares (Levenberg-Marquardt, Eigen's MINPACK port) with pressure as the
+// Equations of state of a pressure series: p(V) fitted by the least-squares
+// core (Levenberg-Marquardt, Eigen's MINPACK port) with pressure as the
 // dependent variable, as EosFit7 (Angel, Gonzalez-Platas & Alvaro 2014) and
 // PASCal do; the normalised pressure F against the Eulerian strain f (Angel
 // 2000). Plain results, no input or output.
 #pragma once
 
+#include <Eigen/Dense>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "analysis/expansion.hpp"
+#include "analysis/least_squares.hpp"
 
 namespace tkcell {
 
@@ -46,22 +49,55 @@ double eulerian_strain(double v0, double volume);
 // The normalised pressure F = p / (3 f (1 + 2f)^(5/2)), GPa; nothing at f = 0.
 std::optional<double> normalised_pressure(double pressure, double f);
 
+// p(V) of a model for the least-squares core: parameters (V0, K0, K'), the
+// Jacobian in closed form, dp/dV = -K(V)/V. bm2 is bm3's formula, whose K'
+// the fit holds at 4.
+class PressureVolumeModel final : public FitModel {
+ public:
+  explicit PressureVolumeModel(EosModel model) : model_(model) {}
+  std::vector<std::string> parameter_names() const override;
+  double value(double volume, const Eigen::VectorXd& p) const override;
+  Eigen::VectorXd gradient(double volume, const Eigen::VectorXd& p) const override;
+  double slope(double volume, const Eigen::VectorXd& p) const override;
+  // V0 and K0 above 0.
+  bool admissible(const Eigen::VectorXd& p) const override;
+  // Only where K(V) is above 0.
+  bool weighs(double volume, const Eigen::VectorXd& p) const override;
+
+ private:
+  EosModel model_;
+};
+
 struct EosFit {
   EosModel model = EosModel::bm3;
   EosParameters value;
-  EosParameters sd;           // sd.kp is 0 where K' is fixed (bm2)
+  EosParameters sd;  // sd.kp is 0 where K' is fixed (bm2)
+  // Of (V0, K0, K'); K''s row and column are 0 where it is fixed.
+  Eigen::Matrix3d covariance = Eigen::Matrix3d::Zero();
   double rms = 0.0;           // sqrt(mean r^2) of p_obs - p_calc, GPa
   double max_residual = 0.0;  // the largest |p_obs - p_calc|, GPa
   // With weights: chi2 / (N - k); the errors are inflated by sqrt(chi2_nu)
   // when it exceeds 1. Nothing for an unweighted fit.
   std::optional<double> chi2_nu;
+  // With weights: each point's sigma of p, K(V)/V sd_V at the last round's
+  // parameters, in the points' order.
+  std::vector<double> pressure_sigma;
+  // What the fit cannot vouch for: weights that did not settle, a
+  // parameter whose sd exceeds it or that leaves its physical range.
+  std::vector<std::string> warnings;
 };
 
 struct EosFitSettings {
   FitKind fit = FitKind::ols;
   // The most evaluations of the residuals the minimiser may make.
   int most_evaluations = 4000;
+  // The most rounds of effective-variance weights (--fit wls).
+  int most_reweightings = 20;
 };
+
+// K' outside this range is a warning: no known solid has it.
+inline constexpr double lowest_kp = 0.0;
+inline constexpr double highest_kp = 20.0;
 
 // The fit of `model` through the points, or why there is none: too few
 // points (N <= k), a volume that does not fall with pressure, weights

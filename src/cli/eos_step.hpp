@@ -1,14 +1,13 @@
 // The equations of state at the end of a pressure series' batch run: each
-// model asked for fitted to the analysed entries, or a warning why not; f
-// and F at every entry; the files written.
+// model asked for fitted to the analysed entries, or a warning why not, and
+// a warning for what a fit cannot vouch for; the files written.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "analysis/equation_of_state.hpp"
+#include "analysis/eos_analysis.hpp"
 #include "cli/messages.hpp"
-#include "report/eos_files.hpp"
 #include "series/collected_series.hpp"
 
 namespace tkcell {
@@ -21,10 +20,6 @@ struct EosStep {
 // The analysed entries' pressures and volumes (in the reference setting)
 // with their uncertainties, in input order; `files` gets their names.
 std::vector<EosPoint> eos_points(const CollectedSeries& record, std::vector<std::string>& files);
-
-// f and F of every point against `v0`, in pressure order.
-std::vector<StrainPoint> strain_points(const std::vector<EosPoint>& points,
-                                       const std::vector<std::string>& files, double v0);
 
 EosStep run_eos_step(const CollectedSeries& record, const std::vector<EosModel>& models,
                      FitKind fit, const std::string& title, const std::string& buffer_file,

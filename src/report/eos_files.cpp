@@ -42,7 +42,7 @@ void write_eos_csv(const EosResults& results) {
 void write_ff_csv(const EosResults& results) {
   OutputFile file = OutputFile::create(ff_csv_name);
   file.write_record("file,pressure,volume,f,sd_f,F,sd_F");
-  for (const StrainPoint& point : results.strains) {
+  for (const FfPoint& point : results.strains) {
     file.write_record(
         csv_record({csv_text(point.file), csv_number(point.pressure), csv_number(point.volume),
                     csv_number(point.f), csv_number(point.f_sd), csv_number(point.normalised),
@@ -70,6 +70,7 @@ void write_eos_text(const EosResults& results, const std::string& title,
                           significant_text(fit.max_residual, 3) + " GPa";
     if (fit.chi2_nu) quality += ", chi2_nu " + fixed_text(*fit.chi2_nu, 2);
     file.write_record(quality);
+    for (const std::string& warning : fit.warnings) file.write_record("     warning: " + warning);
   }
   for (const std::string& failure : results.failures) file.write_record("no fit: " + failure);
   file.write_record("");

@@ -3,11 +3,10 @@
 // normalised pressure against the Eulerian strain at every entry).
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "analysis/equation_of_state.hpp"
+#include "analysis/eos_analysis.hpp"
 
 namespace tkcell {
 
@@ -17,28 +16,6 @@ inline constexpr const char* ff_csv_name = "TK_fF.csv";
 // With --svg: p(V) with the fits, and F against f.
 inline constexpr const char* eos_svg_name = "TK_eos.svg";
 inline constexpr const char* ff_svg_name = "TK_fF.svg";
-
-// One entry's f and F against the V0 of a fit, with their uncertainties
-// from the volume's (V0 taken as exact, the pressure's unknown).
-struct StrainPoint {
-  std::string file;
-  double pressure = 0.0;
-  double volume = 0.0;
-  double f = 0.0;
-  std::optional<double> f_sd;
-  std::optional<double> normalised;  // F; nothing at f = 0
-  std::optional<double> normalised_sd;
-};
-
-struct EosResults {
-  std::vector<EosFit> fits;
-  std::vector<std::string> failures;  // "bm3: why" for each model without a fit
-  FitKind fit = FitKind::ols;
-  // f and F at every entry, in pressure order, against the V0 of
-  // `strain_model`'s fit; empty when no fit gives a V0.
-  std::optional<EosModel> strain_model;
-  std::vector<StrainPoint> strains;
-};
 
 std::vector<std::string> eos_file_names();
 

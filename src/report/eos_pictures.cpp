@@ -15,7 +15,7 @@ svg::Drawing pressure_volume_plot(const EosResults& results, const std::string& 
   svg::Drawing drawing{title,     "equations of state", "V (\xC3\x85\xC2\xB3)", "p (GPa)", {},
                        "plot eos"};
   svg::Series data{"entries", {}, true, false, std::size_t{0}};
-  for (const StrainPoint& point : results.strains) {
+  for (const FfPoint& point : results.strains) {
     data.points.push_back({point.volume, point.pressure, std::nullopt});
   }
   drawing.series.push_back(data);
@@ -41,7 +41,7 @@ svg::Drawing normalised_pressure_plot(const EosResults& results, const std::stri
                        "f",   "F (GPa)",
                        {},    "plot ff"};
   svg::Series data{"entries", {}, true, false, std::size_t{0}};
-  for (const StrainPoint& point : results.strains) {
+  for (const FfPoint& point : results.strains) {
     if (point.normalised) {
       data.points.push_back({point.f, *point.normalised, point.normalised_sd});
     }

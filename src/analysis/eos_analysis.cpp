@@ -1,0 +1,66 @@
+#include "analysis/eos_analysis.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace tkcell {
+
+std::vector<FfPoint> ff_points(std::span<const EosPoint> points, std::span<const std::string> files,
+                               double v0) {
+  std::vector<std::size_t> order(points.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t l, std::size_t r) {
+    return points[l].pressure < points[r].pressure;
+  });
+  std::vector<FfPoint> strains;
+  for (const std::size_t i : order) {
+    const EosPoint& point = points[i];
+    FfPoint strain;
+    strain.file = files[i];
+    strain.pressure = point.pressure;
+    strain.volume = point.volume;
+    strain.f = eulerian_strain(v0, point.volume);
+    strain.normalised = normalised_pressure(point.pressure, strain.f);
+    if (point.volume_sd) {
+      // df/dV = -(V0/V)^(2/3) / (3V) = -(1 + 2f) / (3V); F = p / (3f
+      // (1 + 2f)^(5/2)), so dF/df = -F (1/f + 5/(1 + 2f)) and dF/dV =
+      // F ((1 + 2f)/f + 5) / (3V).
+      const double g = 1.0 + 2.0 * strain.f;
+      strain.f_sd =
+          std::pow(v0 / point.volume, 2.0 / 3.0) / (3.0 * point.volume) * *point.volume_sd;
+      if (strain.normalised) {
+        strain.normalised_sd =
+            std::fabs(*strain.normalised * (g / strain.f + 5.0) / (3.0 * point.volume)) *
+            *point.volume_sd;
+      }
+    }
+    strains.push_back(std::move(strain));
+  }
+  return strains;
+}
+
+EosResults analyse_eos(std::span<const EosPoint> points, std::span<const std::string> files,
+                       std::span<const EosModel> models, FitKind fit) {
+  EosResults results;
+  results.fit = fit;
+  for (const EosModel model : models) {
+    auto fitted = fit_eos(model, points, {fit});
+    if (const std::string* why = std::get_if<std::string>(&fitted)) {
+      results.failures.push_back(std::string(eos_model_name(model)) + ": " + *why);
+    } else {
+      results.fits.push_back(std::get<EosFit>(std::move(fitted)));
+    }
+  }
+  for (const EosModel preferred : {EosModel::bm3, EosModel::bm2, EosModel::vinet}) {
+    const auto found = std::find_if(results.fits.begin(), results.fits.end(),
+                                    [&](const EosFit& f) { return f.model == preferred; });
+    if (found == results.fits.end()) continue;
+    results.strain_model = preferred;
+    results.strains = ff_points(points, files, found->value.v0);
+    break;
+  }
+  return results;
+}
+
+}  // namespace tkcell

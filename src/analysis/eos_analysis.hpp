@@ -1,0 +1,48 @@
+// The equations of state of a pressure series as one result: each model
+// asked for fitted, or why not; the normalised pressure F against the
+// Eulerian strain f at every entry (Angel 2000), with their uncertainties
+// from the volume's. Plain results, no input or output.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "analysis/equation_of_state.hpp"
+
+namespace tkcell {
+
+// One entry's f and F against the V0 of a fit, with their uncertainties
+// from the volume's (V0 taken as exact, the pressure's unknown).
+struct FfPoint {
+  std::string file;
+  double pressure = 0.0;
+  double volume = 0.0;
+  double f = 0.0;
+  std::optional<double> f_sd;
+  std::optional<double> normalised;  // F; nothing at f = 0
+  std::optional<double> normalised_sd;
+};
+
+struct EosResults {
+  std::vector<EosFit> fits;
+  std::vector<std::string> failures;  // "bm3: why" for each model without a fit
+  FitKind fit = FitKind::ols;
+  // f and F at every entry, in pressure order, against the V0 of
+  // `strain_model`'s fit; empty when no fit gives a V0.
+  std::optional<EosModel> strain_model;
+  std::vector<FfPoint> strains;
+};
+
+// f and F of every point against `v0`, in pressure order; `files` names
+// the points. sd_f = |df/dV| sd_V, sd_F = |dF/dV| sd_V in closed form.
+std::vector<FfPoint> ff_points(std::span<const EosPoint> points, std::span<const std::string> files,
+                               double v0);
+
+// Every model in `models` fitted to the points (named by `files`), and f-F
+// against the V0 of bm3's fit, else bm2's, else Vinet's.
+EosResults analyse_eos(std::span<const EosPoint> points, std::span<const std::string> files,
+                       std::span<const EosModel> models, FitKind fit);
+
+}  // namespace tkcell
