@@ -50,15 +50,17 @@ struct PressureRun : ::testing::Test {
   testing::ProgramHarness harness{dir};
   static constexpr double beta = 100.0;
 
-  // `count` entries, the volume falling by 1.5 % from one to the next; a,
-  // b and c take the shares 0.2, 0.3 and 0.5 of the change.
-  void write_series(int count) {
+  // `count` entries, the volume falling by `step` from one to the next, each
+  // pressure off the law by its `errors` (GPa); a, b and c take the shares
+  // 0.2, 0.3 and 0.5 of the change.
+  void write_series(int count, double step = 0.015, const std::vector<double>& errors = {}) {
     const double sin_beta = std::sin(beta * std::acos(-1.0) / 180.0);
     const double a0 = 8.0, b0 = 10.0, c0 = 1000.0 / (a0 * b0 * sin_beta);
     std::string buffer = "Compressed\nsecond\n";
     for (int i = 0; i < count; ++i) {
-      const double r = 1.0 - 0.015 * i;
-      const double p = birch_murnaghan(1000.0, 40.0, 5.0, 1000.0 * r);
+      const double r = 1.0 - step * i;
+      const double p = birch_murnaghan(1000.0, 40.0, 5.0, 1000.0 * r) +
+                       (errors.empty() ? 0.0 : errors[static_cast<std::size_t>(i)]);
       char cell[200];
       std::snprintf(cell, sizeof cell, "CELL 0.71073 %.12f %.12f %.12f 90 %.1f 90\n",
                     a0 * std::pow(r, 0.2), b0 * std::pow(r, 0.3), c0 * std::pow(r, 0.5), beta);
@@ -130,6 +132,45 @@ TEST_F(PressureRun, EveryFileNamesThePressureAndTheFitsFindTheLaw) {
   const double f = (std::pow(1.0 / 0.895, 2.0 / 3.0) - 1.0) / 2.0;
   EXPECT_NEAR(std::stod(last[3]), f, 1e-9);
   EXPECT_NEAR(std::stod(last[5]), 40.0 * (1.0 + 1.5 * f), 1e-4);
+}
+
+// examples/pressure was made by its make_series.py from a BM3 law: V0 the
+// volume of the 200 K cell (10.272757, 4.673770, 11.309690 A, beta
+// 92.1849), K0 12 GPa, K' 7, with errors of the size of the cells' sds. The
+// fits give the law back within twice their sds, and those sds are of the
+// size the errors allow.
+TEST_F(PressureRun, TheExampleSeriesGivesBackTheLawItWasMadeFrom) {
+  std::filesystem::copy(testing::examples_dir() + "/pressure", harness.work());
+  const double v0 = 10.272757 * 4.673770 * 11.309690 * std::sin(92.1849 * std::acos(-1.0) / 180);
+  for (const char* fit : {"ols", "wls"}) {
+    const auto result =
+        harness.run_with({"--series", "pressure", "--eos", "bm3", "--fit", fit, "series.buf"});
+    ASSERT_EQ(result.exit_status, 0) << result.errors;
+    EXPECT_EQ(result.errors.find("warning"), std::string::npos) << result.errors;
+    const std::vector<std::string> bm3 = fields_of(lines_of(dir.read("work/TK_eos.csv"))[1]);
+    ASSERT_EQ(bm3[0], "bm3");
+    const struct {
+      double truth, value, sd, largest_sd;
+    } parameters[] = {{v0, std::stod(bm3[1]), std::stod(bm3[2]), 0.1},
+                      {12.0, std::stod(bm3[3]), std::stod(bm3[4]), 0.05},
+                      {7.0, std::stod(bm3[5]), std::stod(bm3[6]), 0.05}};
+    for (const auto& p : parameters) {
+      EXPECT_NEAR(p.value, p.truth, 2 * p.sd) << fit;
+      EXPECT_LT(p.sd, p.largest_sd) << fit;
+      EXPECT_GT(p.sd, 0.0) << fit;
+    }
+  }
+}
+
+// Over 0-0.25 GPa the third order cannot find K': the run warns, naming
+// it, and TK_eos.txt says so under the fit.
+TEST_F(PressureRun, AnUndeterminedKPrimeIsAWarning) {
+  write_series(7, 0.001, {0.003, 0.0, -0.0018, -0.0024, -0.0018, 0.0, 0.003});
+  const auto result = harness.run_with({"--series", "pressure", "--eos", "bm3", "series.buf"});
+  ASSERT_EQ(result.exit_status, 0) << result.errors;
+  EXPECT_NE(result.errors.find("tkcell: warning: equation of state bm3: K' = "), std::string::npos)
+      << result.errors;
+  EXPECT_NE(dir.read("work/TK_eos.txt").find("     warning: K' = "), std::string::npos);
 }
 
 TEST_F(PressureRun, TooFewEntriesForAModelAreAWarningNotANumber) {

@@ -272,5 +272,172 @@ TEST(ExpansionUncertainty, WeightedFitsFallBackWhereUncertaintiesLack) {
   EXPECT_FALSE(result.volume().fit.chi2_nu.has_value());
 }
 
+// Axis k of the result lies along the cell's edge `edge` (0 a, 1 b, 2 c).
+void expect_direction_along(const ExpansionResult& result, std::size_t k, int edge) {
+  ASSERT_TRUE(result.median_direction(k).has_value()) << k;
+  EXPECT_NEAR(std::fabs((*result.median_direction(k))(edge)), 1.0, 1e-9) << "axis " << k;
+}
+
+// A weighted parabola through noisy a(T) with unequal sds, by the normal
+// equations in plain loops: alpha(T) = x'(T)/x(T) and its sd by the delta
+// method with the derivative's gradient, (0, 1, 2u) x - x' (1, u, u^2),
+// over x^2, through (X^T W X)^-1 max(1, chi2_nu).
+TEST(ExpansionUncertainty, AlphaOfTemperatureOfANoisyWeightedParabola) {
+  const std::vector<double> t{100, 130, 160, 190, 220, 250, 280};
+  const std::vector<double> noise{0.0012, -0.002, 0.0008, 0.003, -0.0025, 0.001, -0.0005};
+  const std::vector<double> sd{0.001, 0.003, 0.0015, 0.004, 0.002, 0.0025, 0.001};
+  std::vector<SeriesPoint> series;
+  std::vector<double> a;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    const double d = t[i] - 100;
+    a.push_back(10 + 1e-3 * d + 3e-6 * d * d + noise[i]);
+    series.push_back({t[i],
+                      {a[i], 20 + 2e-4 * d, 30, 90, 90, 90},
+                      std::array<double, 6>{sd[i], 0.002, 0.003, 0, 0, 0}});
+  }
+  const auto result =
+      std::get<ExpansionResult>(analyse_expansion(series, {StrainKind::lagrangian, FitKind::wls}));
+  ASSERT_TRUE(result.fallbacks.empty());
+  ASSERT_TRUE(result.alpha_of_t.has_value());
+  double centre = 0;
+  for (const double value : t) centre += value / static_cast<double>(t.size());
+  M3 normal{};
+  double moment[3] = {0, 0, 0};
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    const double u = t[i] - centre, w = 1 / (sd[i] * sd[i]);
+    const double row[3] = {1, u, u * u};
+    for (int j = 0; j < 3; ++j) {
+      moment[j] += w * row[j] * a[i];
+      for (int k = 0; k < 3; ++k) normal[j][k] += w * row[j] * row[k];
+    }
+  }
+  const M3 inverse_normal = inverse(normal);
+  double c[3] = {0, 0, 0};
+  for (int j = 0; j < 3; ++j)
+    for (int k = 0; k < 3; ++k) c[j] += inverse_normal[j][k] * moment[k];
+  double chi2 = 0;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    const double u = t[i] - centre, r = (a[i] - c[0] - c[1] * u - c[2] * u * u) / sd[i];
+    chi2 += r * r;
+  }
+  const double inflation = std::max(1.0, chi2 / 4);
+  for (std::size_t n = 0; n < t.size(); ++n) {
+    const double u = t[n] - centre;
+    const double x = c[0] + c[1] * u + c[2] * u * u, slope = c[1] + 2 * c[2] * u;
+    const double g[3] = {(0 * x - slope * 1) / (x * x), (1 * x - slope * u) / (x * x),
+                         (2 * u * x - slope * u * u) / (x * x)};
+    double variance = 0;
+    for (int j = 0; j < 3; ++j)
+      for (int k = 0; k < 3; ++k) variance += g[j] * inverse_normal[j][k] * g[k] * inflation;
+    const double alpha = slope / x * 1e6, alpha_sd = std::sqrt(variance) * 1e6;
+    EXPECT_NEAR((*result.alpha_of_t)[0].alpha[n], alpha, 1e-7 * std::fabs(alpha)) << n;
+    EXPECT_NEAR((*result.alpha_of_t)[0].sd[n], alpha_sd, 1e-6 * alpha_sd) << n;
+  }
+}
+
+// A monoclinic series whose principal axes in the a*c plane turn from 36 to
+// 60 degrees off a* as the strain grows: they cross 45 degrees, so axes
+// matched to a fixed frame (the zero strain's) would swap their strains
+// midway. The reference tracks them from the entry with the largest strain,
+// by Jacobi sweeps of E = (U^2 - I)/2, U the stretch that makes each cell.
+TEST(ExpansionUncertainty, MonoclinicAxesTurningPast45DegreesStayOnTheirTracks) {
+  const double pi = std::numbers::pi;
+  const double a0 = 10.272757, b0 = 4.673770, c0 = 11.309690, beta0 = 92.1849 * pi / 180;
+  // Columns a, b, c in the frame x along a*, z along c.
+  const double a_vector[3] = {a0 * std::sin(beta0), 0, a0 * std::cos(beta0)};
+  const double c_vector[3] = {0, 0, c0};
+  std::vector<SeriesPoint> series;
+  std::vector<M3> strains;
+  for (int n = 0; n < 6; ++n) {
+    const double theta = (30.0 + 6.0 * n) * pi / 180, l1 = 2e-3 * n, l2 = -1e-3 * n;
+    const double cs = std::cos(theta), sn = std::sin(theta);
+    // U = I + R diag(l1, l2) R^T in the xz plane, 1 + 5e-4 n along y.
+    const M3 u{{{1 + l1 * cs * cs + l2 * sn * sn, 0, (l1 - l2) * cs * sn},
+                {0, 1 + 5e-4 * n, 0},
+                {(l1 - l2) * cs * sn, 0, 1 + l1 * sn * sn + l2 * cs * cs}}};
+    double a_new[3] = {0, 0, 0}, c_new[3] = {0, 0, 0};
+    for (int i = 0; i < 3; ++i)
+      for (int k = 0; k < 3; ++k)
+        a_new[i] += u[i][k] * a_vector[k], c_new[i] += u[i][k] * c_vector[k];
+    const double a = std::hypot(a_new[0], a_new[2]), c = std::hypot(c_new[0], c_new[2]);
+    const double beta = std::acos((a_new[0] * c_new[0] + a_new[2] * c_new[2]) / (a * c));
+    series.push_back({100.0 + 20 * n, {a, b0 * (1 + 5e-4 * n), c, 90, beta * 180 / pi, 90}});
+    M3 e = testing::multiply(u, u);
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) e[i][j] = (e[i][j] - (i == j ? 1.0 : 0.0)) / 2;
+    strains.push_back(e);
+  }
+  // The reference's tracked axes: the last entry's (the largest strain).
+  std::array<double, 3> last_values{};
+  M3 last_vectors{};
+  jacobi(strains.back(), last_values, last_vectors);
+  std::array<std::vector<double>, 3> tracks;
+  for (std::size_t n = 0; n < strains.size(); ++n) {
+    std::array<double, 3> values{};
+    M3 vectors{};
+    jacobi(strains[n], values, vectors);
+    for (int k = 0; k < 3; ++k) {
+      int best = 0;
+      double best_dot = -1;
+      for (int j = 0; j < 3; ++j) {
+        double dot = 0;
+        for (int i = 0; i < 3; ++i) dot += last_vectors[i][k] * vectors[i][j];
+        if (std::fabs(dot) > best_dot) best_dot = std::fabs(dot), best = j;
+      }
+      // At the reference (no strain) any axis carries its 0.
+      tracks[static_cast<std::size_t>(k)].push_back(
+          n == 0 ? 0.0 : values[static_cast<std::size_t>(best)]);
+    }
+    if (n == 1 || n + 1 == strains.size()) {
+      // The in-plane axis of the larger strain: 36 degrees off a* at the
+      // first strained entry, 60 at the last.
+      const int k = std::max_element(values.begin(), values.end()) - values.begin();
+      const double angle =
+          std::atan2(std::fabs(vectors[2][k]), std::fabs(vectors[0][k])) * 180 / pi;
+      EXPECT_NEAR(angle, n == 1 ? 36.0 : 60.0, 1e-6);
+    }
+  }
+  const auto result =
+      std::get<ExpansionResult>(analyse_expansion(series, {StrainKind::lagrangian}));
+  for (std::size_t k = 0; k < 3; ++k) {
+    // The program's axis k follows one of the reference's tracks throughout.
+    const std::vector<double>& got = result.axes[k].strain;
+    std::size_t match = 3;
+    for (std::size_t j = 0; j < 3; ++j) {
+      if (std::fabs(tracks[j].back() - got.back()) < 1e-12) match = j;
+    }
+    ASSERT_LT(match, 3u) << "axis " << k;
+    for (std::size_t n = 0; n < got.size(); ++n) {
+      EXPECT_NEAR(got[n], tracks[match][n], 1e-12) << "axis " << k << " entry " << n;
+    }
+  }
+}
+
+// A weighted line that falls back is named by its final name: here the
+// tracked order (by strain at the largest entry, the middle one) and the
+// order by alpha differ by a cycle of all three, and only the strain along
+// b, whose sd is 0, falls back: it is X1, the smallest alpha.
+TEST(ExpansionUncertainty, AFallbackNamesTheAxisByItsFinalName) {
+  // Strains along a, b and c; the middle entry has the largest.
+  const double p[] = {0, -1e-3, -10e-3, 1e-3, 3e-3};
+  const double q[] = {0, 1e-3, 0, -1e-3, -1e-3};
+  const double r[] = {0, 0, 10e-3, 0, 1e-3};
+  std::vector<SeriesPoint> series;
+  for (int n = 0; n < 5; ++n) {
+    series.push_back({100.0 + 10 * n,
+                      {10 * (1 + p[n]), 20 * (1 + q[n]), 30 * (1 + r[n]), 90, 90, 90},
+                      std::array<double, 6>{0.001, 0, 0.002, 0, 0, 0}});
+  }
+  const auto result = std::get<ExpansionResult>(
+      analyse_expansion(series, {StrainKind::infinitesimal, FitKind::wls}));
+  // By alpha: b (slope -0.4e-4 per K), c (0.2e-4), a (0.8e-4).
+  expect_direction_along(result, 0, 1);
+  expect_direction_along(result, 1, 2);
+  expect_direction_along(result, 2, 0);
+  std::vector<std::string> lines;
+  for (const FitFallback& fallback : result.fallbacks) lines.push_back(fallback.line);
+  EXPECT_EQ(lines, (std::vector<std::string>{"X1", "b"}));
+}
+
 }  // namespace
 }  // namespace tkcell
