@@ -124,10 +124,10 @@ Eigen::VectorXd PressureVolumeModel::gradient(double volume, const Eigen::Vector
   const double f = eulerian_strain(v0, volume);
   const double g = 1.0 + 2.0 * f;
   const double a = 1.5 * ((model_ == EosModel::bm2 ? 4.0 : kp) - 4.0);
-  // df/dV0 = (1 + 2f) / (3 V0); dp/dK' = 3 K0 f g^(5/2) 3/2 f.
+  // df/dV0 = (1 + 2f) / (3 V0); dp/dK' = 3 K0 f g^(5/2) 3/2 f (bm2: none).
+  const double per_kp = model_ == EosModel::bm2 ? 0.0 : 3.0 * k0 * f * std::pow(g, 2.5) * 1.5 * f;
   return Eigen::Vector3d(birch_murnaghan_dp_df(k0, a, f) * g / (3.0 * v0),
-                         3.0 * f * std::pow(g, 2.5) * (1.0 + a * f),
-                         3.0 * k0 * f * std::pow(g, 2.5) * 1.5 * f);
+                         3.0 * f * std::pow(g, 2.5) * (1.0 + a * f), per_kp);
 }
 
 double PressureVolumeModel::slope(double volume, const Eigen::VectorXd& p) const {

@@ -250,6 +250,8 @@ std::variant<LeastSquaresFit, FitFailure> fit_least_squares(const FitModel& mode
   for (std::size_t j = 0; j < problem.free.size(); ++j) {
     z(static_cast<Index>(j)) = start(problem.free[j]);
   }
+  // A linear model's Jacobian is the same everywhere: its rank is known now.
+  if (model.linear() && !scaled_qr(problem.jacobian(start))) return FitFailure::not_determined;
   // With sd_x: an unweighted start, then weights from each fit in turn.
   if (!minimise(problem, z, settings.most_evaluations)) return FitFailure::not_converged;
   LeastSquaresFit fit;
