@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -31,10 +30,10 @@ struct Listed {
   std::optional<double> sd;  // the file's, when its value is the one listed
 };
 
-std::optional<double> temperature_in_path(const std::string& path, const std::regex& pattern) {
-  std::smatch match;
-  if (!std::regex_search(path, match, pattern)) return std::nullopt;
-  const std::string text = match.size() > 1 ? match[1].str() : match[0].str();
+std::optional<double> temperature_in_path(const std::string& path, const PathPattern& pattern) {
+  const std::optional<std::string_view> found = pattern.search(path);
+  if (!found) return std::nullopt;
+  const std::string text(*found);
   try {
     std::size_t used = 0;
     const double value = std::stod(text, &used);
@@ -80,7 +79,7 @@ struct Temperatures {
 
 // In a pressure series, the pressures.
 std::variant<Temperatures, std::string> temperatures_of(const std::string& file,
-                                                        const std::regex& pattern,
+                                                        const PathPattern& pattern,
                                                         formats::AnyFormatReader& reader,
                                                         SeriesVariable variable) {
   CellOrReason read = NoCell{};
@@ -139,18 +138,13 @@ bool has_control_character(std::string_view text) {
 }
 
 int make_buffer(const MakeBufferOptions& options, Messages& messages) {
-  if (const auto why = unbounded_pattern(options.temperature_pattern)) {
-    messages.line("--temperature-from: " + options.temperature_pattern + " is refused: " + *why);
+  auto compiled = PathPattern::compile(options.temperature_pattern);
+  if (const std::string* why = std::get_if<std::string>(&compiled)) {
+    messages.line("--temperature-from: " + cut_for_message(options.temperature_pattern) +
+                  " is refused: " + *why);
     return 2;
   }
-  std::regex pattern;
-  try {
-    pattern = std::regex(options.temperature_pattern);
-  } catch (const std::regex_error& error) {
-    messages.line("--temperature-from: " + options.temperature_pattern +
-                  " is not a regular expression (" + error.what() + ")");
-    return 2;
-  }
+  const PathPattern& pattern = std::get<PathPattern>(compiled);
   formats::AnyFormatReader reader;
   std::vector<Listed> listed;
   std::vector<std::string> problems;

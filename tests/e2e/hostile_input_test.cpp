@@ -103,14 +103,35 @@ TEST_F(HostileInput, NamesThatWouldReadAnotherFileAreTold) {
 TEST_F(HostileInput, MakeBufferCannotHangCrashOrWriteExtraLines) {
   folder.write("a/x.x", x_file("unit cell 1 2 3 90 90 90\n"));
   folder.write(std::string(30, 'a') + "b/x.x", x_file("unit cell 1 2 3 90 90 90\n"));
-  // 20,000 parentheses: within the 32,767 characters of a Windows command line.
+  // 20,000 parentheses: within the 32,767 characters of a Windows command
+  // line; and the patterns a backtracking matcher ran for minutes on, or
+  // overflowed its stack with, or took seconds to compile.
   const std::string nested = std::string(10000, '(') + "a" + std::string(10000, ')');
-  for (const std::string& pattern : {std::string("(a+)+$"), nested}) {
-    const auto refused = folder.harness.run_with(
+  std::string alternatives, optionals, spans, empty_groups, counted_groups;
+  for (int i = 0; i < 22; ++i) alternatives += "(a|a)";
+  for (int i = 0; i < 20; ++i) optionals += "a?";
+  for (int i = 0; i < 5; ++i) spans += ".{0,64}";
+  for (int i = 0; i < 45; ++i) empty_groups += "(?:){1000}";
+  for (int i = 0; i < 30; ++i) counted_groups += "(){1000}";
+  // Refused (status 2) as too large, or matched and found wanting (status
+  // 1: no temperature), each at once.
+  const std::pair<std::string, int> patterns[] = {
+      {nested, 2},
+      {counted_groups, 2},
+      {alternatives + "Z", 2},
+      {spans + "Z", 2},
+      {optionals + std::string(20, 'a') + "Z", 1},
+      {"(a+)+$", 1},
+      {empty_groups + "(a+)b", 1},
+  };
+  for (const auto& [pattern, status] : patterns) {
+    const auto run = folder.harness.run_with(
         {"--make-buffer", "--temperature-from", pattern, std::string(30, 'a') + "b/x.x"});
-    EXPECT_EQ(refused.killed_by_signal, 0);
-    EXPECT_EQ(refused.exit_status, 2) << refused.errors.substr(0, 200);
-    EXPECT_EQ(refused.transcript, "");
+    EXPECT_EQ(run.killed_by_signal, 0);
+    EXPECT_EQ(run.exit_status, status) << pattern.substr(0, 40) << run.errors.substr(0, 400);
+    EXPECT_EQ(run.transcript, "");
+    // At most 160 characters of the pattern are quoted.
+    EXPECT_LT(run.errors.size(), 600u) << pattern.substr(0, 40);
   }
   const auto title = folder.harness.run_with(
       {"--make-buffer", "--title", "two\nlines", "--temperature-from", "(x)", "a/x.x"});
