@@ -32,6 +32,9 @@ namespace tkcell {
 
 namespace {
 
+// Pictures, a report or analyses were asked for, and no entry was accepted.
+constexpr int exit_no_entry = 1;
+
 void change_directory(const std::string& directory) {
   std::error_code error;
   std::filesystem::current_path(directory, error);
@@ -130,6 +133,14 @@ int run_batch(const BatchOptions& options, Messages& messages) {
   events.warn_about_series();
   warn_series_notes(check_series(record, outlier_limits(options)), options.buffer_file, messages);
   if (options.csv) write_parameter_csv(record);
+  // Pictures, a report and analyses are made of entries: of none, none can
+  // be made, and the run did not do what it was asked.
+  if (events.written() == 0 && !analysis_files(options).empty()) {
+    remove_stale(analysis_files(options), "this run accepted no entry", messages);
+    messages.line("no picture, report or analysis written: no entry was accepted");
+    if (!options.quiet) messages.line(summary(options, events, {}));
+    return exit_no_entry;
+  }
 
   std::vector<std::string> more_files;
   const std::string& title = run.title;
@@ -154,8 +165,12 @@ int run_batch(const BatchOptions& options, Messages& messages) {
     const auto curves = curve_plots(record, title, analysed);
     if (options.svg) {
       std::vector<std::string> names = write_curve_svgs(curves);
-      std::string pictures = std::to_string(names.size()) + " pictures (" + names.front() +
-                             " ... " + names.back() + ")";
+      std::string pictures = names.empty() ? "0 pictures"
+                                           : std::to_string(names.size()) + " pictures (" +
+                                                 names.front() + " ... " + names.back() + ")";
+      if (names.empty()) {
+        messages.warning("no curve picture drawn: no accepted entry has a possible cell");
+      }
       if (analysed != nullptr) {
         write_svg(strain_svg_name, strain_plot(*analysed, title));
         names.emplace_back(strain_svg_name);
