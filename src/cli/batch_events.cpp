@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "cli/entry_line_advice.hpp"
 #include "input/buffer_file.hpp"
 #include "input/entry_value_sd.hpp"
 #include "output/parameter_table.hpp"
@@ -44,11 +43,21 @@ std::string BatchEvents::where(const EntryPlace& place) const {
   return at_buffer_line(buffer_file_name_, place.line);
 }
 
+void BatchEvents::files_opened() {
+  files_opened_ = true;
+  for (const long line : titles_read_as_entries(buffer_file_name_)) {
+    messages_.warning(at_buffer_line(buffer_file_name_, line) +
+                      "reads as an entry whose file exists, but lines 1 and 2 of a buffer file "
+                      "are its title lines and are never read as entries: are the titles "
+                      "missing?");
+  }
+}
+
 void BatchEvents::warn_cut_name(const EntryPlace& place) {
   if (place.name.size() < entry_name_length) return;
   const std::string written = name_as_written(buffer_file_name_, place.line);
   if (written.size() <= place.name.size()) return;
-  messages_.warning(where(place) + "the name " + quoted_entry_name(written) +
+  messages_.warning(where(place) + "the name " + cut_for_message(quoted_entry_name(written)) +
                     " is longer than the " + std::to_string(entry_name_length) +
                     " characters a buffer file keeps; " + quoted_entry_name(place.name) +
                     " was read instead");
@@ -56,7 +65,7 @@ void BatchEvents::warn_cut_name(const EntryPlace& place) {
 
 void BatchEvents::warn_notes(const EntryPlace& place, const FileNotes& notes) {
   for (const std::string& note : notes) {
-    messages_.warning(where(place) + named(place.name) + ": " + note);
+    messages_.warning(where(place) + named(place.name) + ": " + cut_for_message(note));
   }
 }
 
@@ -155,12 +164,27 @@ void BatchEvents::skipped(const EntryPlace& place, const NoCell& why, const File
                     slash_advice(place));
 }
 
-void BatchEvents::invalid_entry(long after_line, long line) {
-  const EntryLineAdvice advice = advise_on_entry(buffer_file_name_, after_line, line);
-  const std::string reason = "[" + advice.text + "] is not a valid entry: " + advice.advice +
-                             "; it and the lines after it are ignored";
+void BatchEvents::warn_invalid(const EntryLineAdvice& advice) {
+  std::string reason = "[" + advice.text + "] is not a valid entry: " + advice.advice;
+  if (advice.lines_after == 0) {
+    reason += "; it and the lines after it are ignored";
+  } else {
+    reason += "; it and the " + std::to_string(advice.lines_after) +
+              (advice.lines_after == 1 ? " line" : " lines") + " after it are ignored";
+  }
   if (record_ != nullptr) record_->entries.push_back({advice.line, "", "", "", reason});
   messages_.warning(at_buffer_line(buffer_file_name_, advice.line) + reason);
+}
+
+void BatchEvents::invalid_entry(long after_line, long line) {
+  warn_invalid(advise_on_entry(buffer_file_name_, after_line, line));
+}
+
+void BatchEvents::entries_ended(long after_line) {
+  if (const std::optional<EntryLineAdvice> advice =
+          advise_on_last_entry(buffer_file_name_, after_line)) {
+    warn_invalid(*advice);
+  }
 }
 
 void BatchEvents::file_missing(const EntryPlace& place) {

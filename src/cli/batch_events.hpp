@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/entry_line_advice.hpp"
 #include "cli/messages.hpp"
 #include "series/collected_series.hpp"
 #include "series/series_run.hpp"
@@ -27,11 +28,12 @@ class BatchEvents : public SeriesEvents {
         record_(record),
         variable_(variable) {}
 
-  void files_opened() override { files_opened_ = true; }
+  void files_opened() override;
   void accepted(const Observation& observation, const EntryPlace& place,
                 const FileNotes& notes) override;
   void skipped(const EntryPlace& place, const NoCell& why, const FileNotes& notes) override;
   void invalid_entry(long after_line, long line) override;
+  void entries_ended(long after_line) override;
   bool keep_going() const override { return keep_going_; }
   void file_missing(const EntryPlace& place) override;
   std::string explain_fault(const EntryPlace& place, const std::string& report) override;
@@ -57,6 +59,7 @@ class BatchEvents : public SeriesEvents {
   // The sd the entry's line gives its value; a decimal comma, a negative or
   // a non-finite sd is a warning and no sd.
   std::optional<double> value_sd_of(const EntryPlace& place);
+  void warn_invalid(const EntryLineAdvice& advice);
 
   Messages& messages_;
   std::string buffer_file_name_;

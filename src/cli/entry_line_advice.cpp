@@ -1,17 +1,16 @@
 #include "cli/entry_line_advice.hpp"
 
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
+#include "cli/messages.hpp"
 #include "input/buffer_file.hpp"
 #include "records/real_number.hpp"
 
 namespace tkcell {
 
 namespace {
-
-// A quoted line is cut after this many characters.
-constexpr std::size_t longest_quote = 160;
 
 struct Token {
   std::size_t begin = 0, end = 0;  // in the line
@@ -55,6 +54,9 @@ bool is_blank(const std::string& line) {
   return line.find_first_not_of(" \t") == std::string::npos;
 }
 
+// A failed read that ran into the end of the buffer file.
+constexpr long at_end_of_file = -1;
+
 std::string advice_for(const std::string& line, long start, long failed_line) {
   const std::vector<Token> tokens = tokens_of(line);
   const auto text_of = [&](const Token& token) {
@@ -62,6 +64,9 @@ std::string advice_for(const std::string& line, long start, long failed_line) {
   };
   const char first = line[line.find_first_not_of(" \t")];
   if (first == '#' || first == '!' || first == ';') return "buffer files have no comment lines";
+  if (tokens.size() == 1 && failed_line == at_end_of_file) {
+    return "has no temperature on its line, and the buffer file ends there";
+  }
   if (tokens.size() == 1 && failed_line > start) {
     return "has no temperature on its line (the read went on to line " +
            std::to_string(failed_line) + ")";
@@ -111,14 +116,45 @@ EntryLineAdvice advise_on_entry(const std::string& buffer_file, long after_line,
   EntryLineAdvice advice{failed_line, "", "it cannot be read as a file name and a temperature"};
   std::ifstream file(buffer_file, std::ios::binary);
   std::string line;
-  for (long number = 1; number <= failed_line && std::getline(file, line); ++number) {
+  bool found = false;
+  for (long number = 1; std::getline(file, line); ++number) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (number <= after_line || is_blank(line)) continue;
+    if (found) {
+      ++advice.lines_after;
+      continue;
+    }
+    if (failed_line != at_end_of_file && number > failed_line) break;
+    found = true;
     advice.line = number;
-    advice.text = line.size() > longest_quote ? line.substr(0, longest_quote) + "..." : line;
+    advice.text = cut_for_message(line);
     advice.advice = advice_for(line, number, failed_line);
-    break;
   }
+  return advice;
+}
+
+std::vector<long> titles_read_as_entries(const std::string& buffer_file) {
+  std::vector<long> lines;
+  std::ifstream file(buffer_file, std::ios::binary);
+  std::string line;
+  for (long number = 1; number <= 2 && std::getline(file, line); ++number) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::vector<Token> tokens = tokens_of(line);
+    if (tokens.size() < 2) continue;
+    const Token& second = tokens[1];
+    if (!is_number(std::string_view(line).substr(second.begin, second.end - second.begin)))
+      continue;
+    const std::string name = name_as_written(buffer_file, number);
+    std::error_code error;
+    if (!name.empty() && std::filesystem::is_regular_file(name, error)) lines.push_back(number);
+  }
+  return lines;
+}
+
+std::optional<EntryLineAdvice> advise_on_last_entry(const std::string& buffer_file,
+                                                    long after_line) {
+  EntryLineAdvice advice = advise_on_entry(buffer_file, after_line, at_end_of_file);
+  if (advice.text.empty()) return std::nullopt;
   return advice;
 }
 

@@ -50,6 +50,7 @@ SeriesEnd run_entry_loop(BufferFile& buffer, OutputFiles& files, EntryFileReader
     const long line = buffer.lines().line_number();
     if (status != read_ok) {
       if (status > 0) events.invalid_entry(previous_line, line);
+      if (status == read_end_of_file) events.entries_ended(previous_line);
       return SeriesEnd::entries_ended;
     }
     previous_line = line;

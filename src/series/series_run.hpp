@@ -42,6 +42,10 @@ class SeriesEvents {
   // The entries end at an entry that is not valid: the read of the entry
   // that starts after line `after_line` failed at line `line`.
   virtual void invalid_entry(long after_line, long line) = 0;
+  // The buffer file ended while the entry after line `after_line` was read:
+  // after its last entry, or inside a last entry without its temperature,
+  // which the dialogue passes over in silence.
+  virtual void entries_ended(long after_line) { (void)after_line; }
   // Whether an entry whose file is missing or cannot be opened or read is
   // skipped (told as skipped) rather than ending the run.
   virtual bool keep_going() const { return false; }

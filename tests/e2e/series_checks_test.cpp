@@ -95,7 +95,7 @@ TEST(SeriesChecks, AnEntryLineThatIsNotValidIsExplainedAtItsOwnLine) {
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(result.errors,
             "tkcell: warning: s.buf, line 4: [100K] is not a valid entry: has no temperature on "
-            "its line (the read went on to line 5); it and the lines after it are ignored\n");
+            "its line (the read went on to line 5); it and the 1 line after it are ignored\n");
 }
 
 TEST(SeriesChecks, ImplausibleValuesAreToldOncePerQuantity) {
