@@ -65,7 +65,14 @@ std::string common_folder(const std::vector<std::string>& files) {
     }
     common = shared;
   }
-  if (!common || common->empty()) return relative ? "." : std::string();
+  // Files in the current folder, or in none shared: the current folder's
+  // own name says more than ".".
+  if (relative && (!common || common->empty() || *common == ".")) {
+    std::error_code error;
+    const fs::path here = fs::current_path(error);
+    return error || here.filename().empty() ? "." : here.filename().string();
+  }
+  if (!common || common->empty()) return std::string();
   return common->generic_string();
 }
 
@@ -81,21 +88,37 @@ struct Temperatures {
 std::variant<Temperatures, std::string> temperatures_of(const std::string& file,
                                                         const PathPattern& pattern,
                                                         formats::AnyFormatReader& reader,
-                                                        SeriesVariable variable) {
+                                                        SeriesVariable variable,
+                                                        Messages& messages) {
   CellOrReason read = NoCell{};
+  FileNotes notes;
   try {
-    FileNotes notes;
     read = reader.read(InputFile::open(file), notes);
   } catch (const RunFault& fault) {
     return std::string(fault.what());
   }
-  if (const NoCell* none = std::get_if<NoCell>(&read)) return file + " " + none->reason;
+  const std::string name = cut_for_message(file);
+  if (const NoCell* none = std::get_if<NoCell>(&read)) return name + " " + none->reason;
   const FileContents& contents = std::get<FileContents>(read);
-  const Temperatures found{recorded_value(contents, variable), temperature_in_path(file, pattern),
-                           recorded_sd(contents, variable)};
+  Temperatures found{recorded_value(contents, variable), temperature_in_path(file, pattern),
+                     recorded_sd(contents, variable)};
+  const std::string what(texts_of(variable).name);
+  // A value beyond the double range (1e400) is no value: the path's serves.
+  if (found.file && !std::isfinite(*found.file)) {
+    messages.warning(name + " records a " + what +
+                     " beyond the range of numbers (not finite); it is not used");
+    found.file.reset();
+    found.file_sd.reset();
+  }
   if (!found.file && !found.path) {
-    return file + " records no " + std::string(texts_of(variable).name) +
-           " and its path has none that --temperature-from finds";
+    if (!notes.empty()) {
+      // The file names one, but not as a number: "... "100 K" is not a number".
+      std::string why;
+      for (const std::string& note : notes)
+        why += (why.empty() ? "" : "; ") + cut_for_message(note);
+      return name + ": " + why + ", and its path has no " + what + " that --temperature-from finds";
+    }
+    return name + " records no " + what + " and its path has none that --temperature-from finds";
   }
   return found;
 }
@@ -151,18 +174,18 @@ int make_buffer(const MakeBufferOptions& options, Messages& messages) {
   long disagreed = 0;
   for (const std::string& file : options.files) {
     if (has_control_character(file)) {
-      problems.push_back(quoted_entry_name(file) +
+      problems.push_back(cut_for_message(quoted_entry_name(file)) +
                          ": a name with a line feed or another control character cannot be "
                          "written in a buffer file, one entry per line");
       continue;
     }
     if (file.size() > entry_name_length) {
-      problems.push_back(file + ": a buffer file keeps names of at most " +
+      problems.push_back(cut_for_message(file) + ": a buffer file keeps names of at most " +
                          std::to_string(entry_name_length) +
                          " characters; run from a folder nearer to it");
       continue;
     }
-    const auto found = temperatures_of(file, pattern, reader, options.series);
+    const auto found = temperatures_of(file, pattern, reader, options.series, messages);
     if (const std::string* problem = std::get_if<std::string>(&found)) {
       problems.push_back(*problem);
     } else {
