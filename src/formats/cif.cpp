@@ -3,6 +3,7 @@
 // 92.185(7) is 92.185 with 0.007, 150(2) is 150 with 2.
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 #include "formats/cif_document.hpp"
@@ -60,7 +61,7 @@ constexpr std::size_t sd_at = 6;
 constexpr std::size_t temperature_at = 12;
 constexpr std::size_t mosaicity_at = 14;
 constexpr std::size_t pressure_at = 15;
-constexpr double gpa_per_kpa = 1e-6;
+constexpr long gpa_per_kpa = -6;  // a power of ten
 
 // "5.5592(9)": the number before the parenthesis, the digits inside scaled
 // to its last decimal place (and its exponent).
@@ -115,15 +116,46 @@ Line line_naming(std::string_view bytes, const char* tag) {
   return Line{tag, tag};
 }
 
-// The value of the first of `tags` the block holds, from `at` on; a value
-// that is not a number is a note.
+// A number's text times 10^power, as text: the decimal point moved through
+// the exponent, so that the double read from it is the one nearest the
+// scaled decimal (794000 kPa is 0.794 GPa, not 0.7939999999999999), and its
+// uncertainty in parentheses scaled with it.
+std::string scaled_text(std::string_view text, long power) {
+  const std::size_t open = text.find('(');
+  std::string_view mantissa = text.substr(0, open);
+  long exponent = 0;
+  const std::size_t exponent_at = mantissa.find_first_of("eE");
+  if (exponent_at != std::string_view::npos) {
+    std::string_view exponent_text = mantissa.substr(exponent_at + 1);
+    if (!exponent_text.empty() && exponent_text.front() == '+') exponent_text.remove_prefix(1);
+    std::from_chars(exponent_text.data(), exponent_text.data() + exponent_text.size(), exponent);
+    // Far beyond any double's exponent, and far from overflowing a long.
+    exponent = std::clamp(exponent, -100000L, 100000L);
+    mantissa = mantissa.substr(0, exponent_at);
+  }
+  return std::string(mantissa) + "e" + std::to_string(exponent + power) +
+         std::string(open == std::string_view::npos ? std::string_view() : text.substr(open));
+}
+
+// The value of the first of `tags` the block holds, from `at` on, times
+// 10^power; a value that is not a number is a note.
 std::optional<CifNumber> first_number(const std::vector<std::optional<std::string>>& values,
                                       std::size_t at, const std::array<const char*, 2>& tags,
-                                      FileNotes& notes) {
+                                      FileNotes& notes, long power = 0) {
   for (std::size_t i = 0; i < tags.size(); ++i) {
     const std::optional<std::string>& text = values[at + i];
     if (!text) continue;
-    if (const std::optional<CifNumber> number = cif_number(*text)) return number;
+    if (const std::optional<CifNumber> number = cif_number(*text)) {
+      if (power == 0) return number;
+      if (const std::optional<CifNumber> scaled = cif_number(scaled_text(*text, power))) {
+        return scaled;
+      }
+      const double factor = std::pow(10.0, static_cast<double>(power));
+      CifNumber product = *number;
+      product.value = computed_number(number->value.value * factor);
+      if (product.sd) *product.sd *= factor;
+      return product;
+    }
     notes.push_back(std::string(tags[i]) + " \"" + *text + "\" is not a number");
     return std::nullopt;
   }
@@ -162,9 +194,9 @@ CellOrReason read_block(const std::vector<std::optional<std::string>>& values, c
     contents.file_temperature = kelvin->value.value;
     contents.file_temperature_sd = kelvin->sd;
   }
-  if (const auto kpa = first_number(values, pressure_at, tags.pressure, notes)) {
-    contents.file_pressure = kpa->value.value * gpa_per_kpa;
-    if (kpa->sd) contents.file_pressure_sd = *kpa->sd * gpa_per_kpa;
+  if (const auto gpa = first_number(values, pressure_at, tags.pressure, notes, gpa_per_kpa)) {
+    contents.file_pressure = gpa->value.value;
+    contents.file_pressure_sd = gpa->sd;
   }
   if (const std::optional<std::string>& text = values[mosaicity_at]) {
     if (const std::optional<CifNumber> number = cif_number(*text)) {

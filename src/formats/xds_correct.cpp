@@ -11,12 +11,24 @@ namespace {
 constexpr std::string_view cell_label = " UNIT CELL PARAMETERS";
 constexpr std::string_view esd_label = " E.S.D. OF CELL PARAMETERS";
 constexpr std::string_view mosaicity_label = " CRYSTAL MOSAICITY (DEGREES)";
+// The first line of a CORRECT.LP: " ***** CORRECT ***** (VERSION ...".
+constexpr std::string_view correct_header = "***** CORRECT *****";
+constexpr std::size_t header_reach = 1024;
 
 }  // namespace
 
 FormatResult read_xds_correct(const TextFile& file, FileNotes& notes) {
   const std::optional<Line> cell_line = first_line_starting(file.bytes, cell_label);
-  if (!cell_line) return FormatResult::not_this_format();
+  if (!cell_line) {
+    // CORRECT's own header near the top, and no refined cell: a run that
+    // stopped, whose explanations ("cell axes could become necessary") other
+    // readers must not take for a cell.
+    if (file.bytes.substr(0, header_reach).find(correct_header) != std::string_view::npos) {
+      return NoCell{"has no refined cell (no" + std::string(cell_label) +
+                    " line): CORRECT did not finish?"};
+    }
+    return FormatResult::not_this_format();
+  }
   FileContents contents;
   contents.format = "xds-correct";
   auto cell = read_cell(*cell_line, cell_line->text.substr(cell_label.size()));
