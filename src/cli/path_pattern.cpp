@@ -623,7 +623,8 @@ void PathPattern::prepare() {
   // Without assertions every place is alike: one table serves.
   const bool asserts = std::any_of(program_.begin(), program_.end(),
                                    [](const Instruction& i) { return i.op == Op::assert_at; });
-  for (std::size_t place = 0; place < (asserts ? places : 1); ++place) {
+  reaching_.resize(asserts ? places : 1);
+  for (std::size_t place = 0; place < reaching_.size(); ++place) {
     // Where each instruction leads without consuming a character, then
     // everywhere it leads so (Warshall's closure).
     std::array<Bits, 64> leads{};

@@ -77,8 +77,7 @@ class PathPattern {
   std::vector<std::pair<std::uint32_t, std::uint32_t>> exit_lists_;
   // For each kind of place, by eight instructions at a time: the
   // instructions that lead to any of them without consuming a character.
-  std::vector<std::array<std::array<std::uint64_t, 256>, 8>> reaching_ =
-      std::vector<std::array<std::array<std::uint64_t, 256>, 8>>(places);
+  std::vector<std::array<std::array<std::uint64_t, 256>, 8>> reaching_;
 
   friend class PathPatternCompiler;
 };

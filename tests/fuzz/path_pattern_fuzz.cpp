@@ -8,6 +8,7 @@
 // with its time.
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -44,14 +45,23 @@ std::chrono::nanoseconds thread_time() {
   return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 }
 
-void within_time(std::chrono::nanoseconds start, std::string_view what, std::size_t pattern_size,
+// Runs `work` and aborts when it took longer than allowed twice in a row:
+// the matcher's time is a property of its input, while a stall of the
+// sanitizer's allocator (its quarantine) or of the machine is not.
+template <typename Work>
+void within_time(const Work& work, std::string_view what, std::size_t pattern_size,
                  std::size_t path_size) {
-  const auto spent = thread_time() - start;
-  if (spent <= time_allowed) return;
+  std::chrono::nanoseconds least = std::chrono::nanoseconds::max();
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const auto start = thread_time();
+    work();
+    least = std::min(least, thread_time() - start);
+    if (least <= time_allowed) return;
+  }
   std::fprintf(
       stderr, "%.*s: pattern of %zu bytes, path of %zu bytes: %lld us\n",
       static_cast<int>(what.size()), what.data(), pattern_size, path_size,
-      static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(spent).count()));
+      static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(least).count()));
   std::abort();
 }
 
@@ -73,14 +83,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       nul == std::string_view::npos ? std::string_view() : bytes.substr(nul + 1, longest_path);
   const std::string long_path = repeated(path.empty() ? pattern : path);
 
-  auto start = thread_time();
+  within_time(
+      [&] {
+        const auto compiled = tkcell::PathPattern::compile(pattern);
+        if (const auto* matcher = std::get_if<tkcell::PathPattern>(&compiled)) {
+          check_found(matcher->search(path), path);
+        }
+      },
+      "compiled and matched", pattern.size(), path.size());
   const auto compiled = tkcell::PathPattern::compile(pattern);
   const auto* matcher = std::get_if<tkcell::PathPattern>(&compiled);
-  if (matcher != nullptr) check_found(matcher->search(path), path);
-  within_time(start, "compiled and matched", pattern.size(), path.size());
   if (matcher == nullptr) return 0;
-  start = thread_time();
-  check_found(matcher->search(long_path), long_path);
-  within_time(start, "matched", pattern.size(), long_path.size());
+  within_time([&] { check_found(matcher->search(long_path), long_path); }, "matched",
+              pattern.size(), long_path.size());
   return 0;
 }
