@@ -27,15 +27,16 @@ double metric_d(const AngleTerms& alpha, const AngleTerms& beta, const AngleTerm
          2.0 * alpha.cos * beta.cos * gamma.cos;
 }
 
+}  // namespace
+
 bool cell_possible(const std::array<double, 6>& cell) {
   for (std::size_t i = 0; i < 3; ++i) {
-    if (!(cell[i] > 0.0) || !(cell[3 + i] > 0.0 && cell[3 + i] < 180.0)) return false;
+    if (!(cell[i] >= shortest_length && cell[i] <= longest_length)) return false;
+    if (!(cell[3 + i] >= smallest_angle && cell[3 + i] <= 180.0 - smallest_angle)) return false;
   }
   return metric_d(angle_terms(cell[3]), angle_terms(cell[4]), angle_terms(cell[5])) > 0.0 &&
-         std::isfinite(cell[0] * cell[1] * cell[2]);
+         cell_volume(cell) >= smallest_volume;
 }
-
-}  // namespace
 
 double cell_volume(const std::array<double, 6>& cell) {
   const double d = metric_d(angle_terms(cell[3]), angle_terms(cell[4]), angle_terms(cell[5]));

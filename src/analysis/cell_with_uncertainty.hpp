@@ -12,9 +12,8 @@ namespace tkcell {
 struct CellWithUncertainty {
   std::array<double, 6> cell{};  // a, b, c (Angstrom), alpha, beta, gamma (degrees)
   std::optional<std::array<double, 6>> sd;
-  // A cell that can exist: lengths above 0, angles strictly between 0 and
-  // 180 degrees that close (1 - cos^2 alpha - cos^2 beta - cos^2 gamma +
-  // 2 cos alpha cos beta cos gamma above 0). Any other has no volume.
+  // A cell that can exist and be analysed (cell_possible). Any other has no
+  // volume.
   bool possible = true;
   double volume = 0.0;  // NaN for a cell that is not possible
   std::optional<double> volume_sd;
@@ -25,6 +24,16 @@ struct CellWithUncertainty {
     return (*sd)[i];
   }
 };
+
+// A possible cell: every length from 0.5 to 10^5 A, every angle at least 1
+// degree away from 0 and 180, angles that close (1 - cos^2 alpha - cos^2
+// beta - cos^2 gamma + 2 cos alpha cos beta cos gamma above 0) and a volume
+// of at least 1 A^3. Beyond these no crystal is measured, and the table's
+// single precision cannot hold the cell or its volume.
+inline constexpr double shortest_length = 0.5, longest_length = 1e5;  // Angstrom
+inline constexpr double smallest_angle = 1.0;                         // degrees from 0 and 180
+inline constexpr double smallest_volume = 1.0;                        // cubic Angstrom
+bool cell_possible(const std::array<double, 6>& cell);
 
 CellWithUncertainty cell_with_uncertainty(const std::array<double, 6>& cell,
                                           const std::optional<std::array<double, 6>>& sd);

@@ -20,15 +20,20 @@ std::string named(const std::string& name) {
   return name.empty() ? "(empty name)" : name;
 }
 
-// What makes a cell impossible, in words.
+// What makes a cell impossible, in words, in the order cell_possible tests.
 std::string why_impossible(const std::array<double, 6>& cell) {
   for (std::size_t i = 0; i < 3; ++i) {
-    if (!(cell[i] > 0.0)) return "a length is not above 0";
+    if (!(cell[i] >= shortest_length && cell[i] <= longest_length)) {
+      return "a length is not between 0.5 and 100000 A";
+    }
   }
   for (std::size_t i = 3; i < 6; ++i) {
-    if (!(cell[i] > 0.0 && cell[i] < 180.0)) return "an angle is not between 0 and 180 degrees";
+    if (!(cell[i] >= smallest_angle && cell[i] <= 180.0 - smallest_angle)) {
+      return "an angle is not between 1 and 179 degrees";
+    }
   }
-  return "its angles cannot close";
+  if (!(cell_volume(cell) == cell_volume(cell))) return "its angles cannot close";
+  return "its volume is below 1 A^3";
 }
 
 }  // namespace
@@ -116,6 +121,14 @@ void BatchEvents::check_plausible(const Observation& observation, const EntryPla
   }
   const TableRow row = table_row(observation);
   for (std::size_t column = 0; column < row.size(); ++column) {
+    // The nine files show what single precision gives (Inf, NaN): say so.
+    if (!std::isfinite(row[column])) {
+      const std::string name =
+          column == 0 ? std::string(texts_of(variable_).name) : column_names[column];
+      messages_.warning(entry + ": " + name +
+                        " does not fit single precision: the table and the curve files show " +
+                        (std::isnan(row[column]) ? "NaN" : "Inf") + " for it");
+    }
     if (too_wide_for_files(column, row[column])) {
       too_wide_[column].push_back(named(place.name) + " (line " + std::to_string(place.line) + ")");
     }

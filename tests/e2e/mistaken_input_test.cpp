@@ -176,5 +176,32 @@ TEST_F(MistakenInput, MessagesSayWhatIsWrongBriefly) {
       << stopped.errors;
 }
 
+// Values single precision cannot hold: the nine files show what it gives,
+// the batch run says so at the line, and such a cell is not possible.
+TEST_F(MistakenInput, ValuesBeyondSinglePrecisionAreTold) {
+  folder.write("g.ins", "TITL\nCELL 0.71 10 11 12 90 90 179.999\nEND\n");
+  folder.write("big.ins", "TITL\nCELL 0.71 1e39 11 12 90 90 90\nEND\n");
+  folder.write("mos.x", x_file("unit cell 10 11 12 90 90 90\nmosaicity 1e400\n"));
+  folder.write("s.buf", "t\ns\ng.ins 100\nbig.ins 110\nmos.x 120\n");
+  const auto run = folder.harness.run_with({"-q", "--csv", "s.buf"});
+  EXPECT_EQ(run.exit_status, 0) << run.errors;
+  const char* warnings[] = {
+      "s.buf, line 3: g.ins: not a possible cell (an angle is not between 1 and 179 degrees)",
+      "s.buf, line 3: g.ins: volume does not fit single precision: the table and the curve "
+      "files show NaN for it",
+      "s.buf, line 4: big.ins: not a possible cell (a length is not between 0.5 and 100000 A)",
+      "s.buf, line 4: big.ins: a does not fit single precision: the table and the curve files "
+      "show Inf for it",
+      "s.buf, line 4: big.ins: volume does not fit single precision",
+      "s.buf, line 5: mos.x: mosaicity does not fit single precision: the table and the curve "
+      "files show Inf for it",
+  };
+  for (const char* warning : warnings) {
+    EXPECT_TRUE(holds(run.errors, std::string("tkcell: warning: ") + warning)) << run.errors;
+  }
+  // The volume is empty in the CSV for a cell that is not possible.
+  EXPECT_TRUE(holds(folder.read("TK_parameters.csv"), "g.ins,shelx,100,10,11,12,90,90,179.999,,"));
+}
+
 }  // namespace
 }  // namespace tkcell

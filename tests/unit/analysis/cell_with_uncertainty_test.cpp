@@ -86,5 +86,29 @@ TEST(CellVolume, TriclinicUncertaintyMatchesCentralDifferences) {
   EXPECT_NEAR(cell_volume_sd(cell, sd), std::sqrt(variance), 1e-6 * std::sqrt(variance));
 }
 
+// A possible cell has every length from 0.5 to 10^5 A, every angle at
+// least 1 degree from 0 and 180, and a volume of at least 1 A^3; the
+// limits themselves are possible.
+TEST(CellWithUncertainty, PossibleCellsAreWithinTheirLimits) {
+  const std::pair<std::array<double, 6>, bool> cases[] = {
+      {{10, 11, 12, 90, 90, 179.999}, false},  // real in double, NaN in single precision
+      {{1e39, 11, 12, 90, 90, 90}, false},
+      {{0.49, 11, 12, 90, 90, 90}, false},
+      {{0.5, 11, 12, 90, 90, 90}, true},
+      {{10, 11, 1e5, 90, 90, 90}, true},
+      {{10, 11, 100000.1, 90, 90, 90}, false},
+      {{10, 11, 12, 0.99, 90, 90}, false},
+      {{10, 11, 12, 90, 179.01, 90}, false},
+      {{10, 10, 10, 60, 60, 121}, false},  // the angles cannot close
+      {{10, 10, 10, 90, 90, 179}, true},
+      {{0.5, 0.5, 0.5, 90, 90, 90}, false},  // 0.125 A^3
+      {{1, 1, 1, 90, 90, 90}, true},         // exactly 1 A^3
+  };
+  for (const auto& [cell, possible] : cases) {
+    EXPECT_EQ(cell_with_uncertainty(cell, std::nullopt).possible, possible)
+        << cell[0] << " " << cell[2] << " " << cell[3] << " " << cell[4] << " " << cell[5];
+  }
+}
+
 }  // namespace
 }  // namespace tkcell
