@@ -164,10 +164,12 @@ void write_berman_text(OutputFile& file, const ExpansionResult& result) {
                     csv_number(result.options.reference_temperature) + " K");
   for (const std::size_t q : quantity_rows) {
     const BermanFit& fit = (*result.berman)[q];
+    // a0 and a1 always with an exponent, the rms in the quantity's unit.
+    const char* unit = q == 3 ? " A^3" : " A";
     file.write_record(std::string(quantity_names[q]) + "  x0 " + value_with_sd(fit.x0, fit.sd_x0) +
-                      "; a0 " + value_with_sd(fit.a0, fit.sd_a0) + " K^-1; a1 " +
-                      value_with_sd(fit.a1, fit.sd_a1) + " K^-2; rms " +
-                      significant_text(fit.rms, 3));
+                      unit + "; a0 " + value_with_sd_exponent(fit.a0, fit.sd_a0) + " K^-1; a1 " +
+                      value_with_sd_exponent(fit.a1, fit.sd_a1) + " K^-2; rms " +
+                      significant_text(fit.rms, 3) + unit);
   }
 }
 

@@ -38,23 +38,56 @@ std::string integer_text(double value) {
 
 }  // namespace
 
+namespace {
+
+// An uncertainty rounded as crystallographers round it: the place of its
+// last kept digit, 10^place, and its digits in units of that place: two
+// when they are 10 to 19 (0.096 is 0.10).
+struct RoundedSd {
+  int place = 0;
+  double digits = 0.0;
+};
+
+RoundedSd rounded_sd(double sd) {
+  RoundedSd rounded{static_cast<int>(std::floor(std::log10(sd))), 0.0};
+  rounded.digits = std::round(sd / std::pow(10.0, rounded.place - 1));
+  if (rounded.digits >= 10.0 && rounded.digits <= 19.0) {
+    --rounded.place;
+  } else {
+    rounded.digits = std::round(sd / std::pow(10.0, rounded.place));
+  }
+  return rounded;
+}
+
+// No uncertainty, 0 (fixed by symmetry), or one at the rounding noise of a
+// double (a fit through exact points): the value stands alone.
+bool without_sd(double value, std::optional<double> sd) {
+  return !sd || !std::isfinite(*sd) || *sd <= std::fabs(value) * 1e-10;
+}
+
+std::string with_exponent(double value, const RoundedSd& sd, double magnitude) {
+  const int exponent = static_cast<int>(std::floor(std::log10(magnitude)));
+  const int decimals = std::max(0, exponent - sd.place);
+  const double scale = std::pow(10.0, exponent);
+  return fixed_text(value / scale, decimals) + "(" + fixed_text(sd.digits, 0) + ")e" +
+         std::to_string(exponent);
+}
+
+}  // namespace
+
+std::string value_with_sd_exponent(double value, std::optional<double> sd) {
+  if (!std::isfinite(value)) return "";
+  if (without_sd(value, sd)) return significant_text(value, 10);
+  const RoundedSd rounded = rounded_sd(*sd);
+  return with_exponent(value, rounded,
+                       std::max(std::fabs(value), rounded.digits * std::pow(10.0, rounded.place)));
+}
+
 std::string value_with_sd(double value, std::optional<double> sd) {
   if (!std::isfinite(value)) return "";
-  // No uncertainty, 0 (fixed by symmetry), or one at the rounding noise of a
-  // double (a fit through exact points): the value alone, to ten digits, as
-  // a file states it.
-  if (!sd || !std::isfinite(*sd) || *sd <= std::fabs(value) * 1e-10) {
-    return significant_text(value, 10);
-  }
-  // The place of the uncertainty's last kept digit, 10^place, and its digits
-  // in units of that place: two when they are 10 to 19 (0.096 is 0.10).
-  int place = static_cast<int>(std::floor(std::log10(*sd)));
-  double digits = std::round(*sd / std::pow(10.0, place - 1));
-  if (digits >= 10.0 && digits <= 19.0) {
-    --place;
-  } else {
-    digits = std::round(*sd / std::pow(10.0, place));
-  }
+  // The value alone, to ten digits, as a file states it.
+  if (without_sd(value, sd)) return significant_text(value, 10);
+  const auto [place, digits] = rounded_sd(*sd);
   const double magnitude = std::max(std::fabs(value), digits * std::pow(10.0, place));
   if (place >= 0 && magnitude < 1e6) {
     // Whole units: the uncertainty as an integer in units.
@@ -63,11 +96,7 @@ std::string value_with_sd(double value, std::optional<double> sd) {
   if (place < 0 && place >= -5 && magnitude < 1e6) {
     return fixed_text(value, -place) + "(" + fixed_text(digits, 0) + ")";
   }
-  const int exponent = static_cast<int>(std::floor(std::log10(magnitude)));
-  const int decimals = std::max(0, exponent - place);
-  const double scale = std::pow(10.0, exponent);
-  return fixed_text(value / scale, decimals) + "(" + fixed_text(digits, 0) + ")e" +
-         std::to_string(exponent);
+  return with_exponent(value, {place, digits}, magnitude);
 }
 
 std::string significant_text(double value, int digits) {

@@ -26,6 +26,11 @@ std::string fixed_text(double value, int decimals);
 // the value alone, to ten significant digits.
 std::string value_with_sd(double value, std::optional<double> sd);
 
+// The same, always with an exponent of the larger of the value and its
+// uncertainty (1.5(6)e-4, 2(7)e-7), for a column of small coefficients that
+// must read alike whatever their size.
+std::string value_with_sd_exponent(double value, std::optional<double> sd);
+
 // `digits` significant digits, in fixed or scientific notation as "%.*g"
 // chooses, locale-free.
 std::string significant_text(double value, int digits);

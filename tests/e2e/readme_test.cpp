@@ -38,12 +38,29 @@ std::vector<Example> readme_examples() {
   return examples;
 }
 
+// The SHELX series the README's expansion example runs on, from the shared
+// collection of real files, with the buffer file --make-buffer makes in its
+// folder; false when the collection is not there.
+bool copy_vt_series(const fs::path& to) {
+  const fs::path series = fs::path(TKCELL_REALDATA_DIR) / "shelx" / "vt-series";
+  if (!fs::is_directory(series)) return false;
+  fs::copy(series, to, fs::copy_options::recursive);
+  std::ofstream buffer(to / "series.buf", std::ios::binary);
+  buffer << "vt-series\nmade by tkcell from 5 files\n";
+  for (const char* t : {"200", "210", "220", "230", "240"}) {
+    buffer << "'" << t << "K/" << t << ".ins' " << t << "\n";
+  }
+  return true;
+}
+
 TEST(Readme, ExampleMessagesAreTheProgramsOwn) {
   const std::vector<Example> examples = readme_examples();
-  ASSERT_GE(examples.size(), 2u);
+  ASSERT_GE(examples.size(), 4u);
   for (const Example& example : examples) {
     Folder folder;
     fs::copy(testing::examples_dir(), folder.harness.work() / "examples");
+    const bool real_series = example.arguments.size() > 1 && example.arguments[1] == "vt-series";
+    if (real_series && !copy_vt_series(folder.harness.work() / "vt-series")) continue;
     const auto result = folder.harness.run_with(example.arguments);
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_EQ(result.errors, example.errors) << example.arguments.front();

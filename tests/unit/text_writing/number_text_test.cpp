@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <tuple>
 
 namespace tkcell {
 namespace {
@@ -63,6 +65,21 @@ TEST(NumberText, ValuesWithUncertaintiesAsCrystallographersWriteThem) {
       {-10.000000000000002, 1.6e-14, "-10"},  // a perfect fit's rounding noise
   };
   for (const Case& c : cases) EXPECT_EQ(value_with_sd(c.value, c.sd), c.text) << c.value;
+}
+
+// Small coefficients in one form whatever their size: the value and its
+// uncertainty scaled by the power of ten of the larger (rounded as above).
+TEST(NumberText, SmallCoefficientsAlwaysTakeAnExponent) {
+  const std::tuple<double, std::optional<double>, const char*> cases[] = {
+      {1.5e-4, 6e-5, "1.5(6)e-4"},      // value_with_sd gives 0.00015(6)
+      {1.3e-4, 1.1e-5, "1.30(11)e-4"},  // 11: two digits, one place further
+      {2e-7, 7e-7, "2(7)e-7"},          // the uncertainty is the larger
+      {-4e-5, 1.2e-4, "-0.4(12)e-4"},    {550.1, 1.2, "5.501(12)e2"},
+      {1.5e-4, std::nullopt, "0.00015"},  // no uncertainty: the value alone
+  };
+  for (const auto& [value, sd, text] : cases) {
+    EXPECT_EQ(value_with_sd_exponent(value, sd), text) << value;
+  }
 }
 
 }  // namespace
