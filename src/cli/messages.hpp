@@ -24,7 +24,7 @@ class Messages {
 inline constexpr std::size_t longest_quote = 160;
 
 // `text` as a message quotes it: whole when it is short enough, else its
-// first characters (a UTF-8 sequence kept whole), "..." and its length.
+// first characters (a UTF-8 sequence kept whole) and "...".
 std::string cut_for_message(std::string_view text);
 
 // Where a message about an entry points: "series.buf, line 7: ".

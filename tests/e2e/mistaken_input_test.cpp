@@ -147,7 +147,8 @@ TEST_F(MistakenInput, MessagesSayWhatIsWrongBriefly) {
   folder.write("s.buf", "t\ns\n'" + long_name + "' 100\na.x 200\n");
   const auto quoted = folder.harness.run_with({"-q", "--keep-going", "s.buf"});
   EXPECT_LT(quoted.errors.size(), 2000u);
-  EXPECT_TRUE(holds(quoted.errors, "... (10485762 characters)")) << quoted.errors.substr(0, 2000);
+  EXPECT_TRUE(holds(quoted.errors, "the name '" + std::string(159, 'n') + "..."))
+      << quoted.errors.substr(0, 2000);
 
   const std::string cell =
       "data_x\n_cell_length_a 10\n_cell_length_b 20\n_cell_length_c 30\n"
