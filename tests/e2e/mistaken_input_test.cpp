@@ -201,7 +201,9 @@ TEST_F(MistakenInput, ValuesBeyondSinglePrecisionAreTold) {
     EXPECT_TRUE(holds(run.errors, std::string("tkcell: warning: ") + warning)) << run.errors;
   }
   // The volume is empty in the CSV for a cell that is not possible.
-  EXPECT_TRUE(holds(folder.read("TK_parameters.csv"), "g.ins,shelx,100,10,11,12,90,90,179.999,,"));
+  const std::string csv = folder.read("TK_parameters.csv");
+  EXPECT_TRUE(holds(csv, "\r\ng.ins,shelx,100,")) << csv;
+  EXPECT_TRUE(holds(csv, ",10,11,12,90,90,179.999,,")) << csv;
 }
 
 }  // namespace
