@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -204,6 +206,30 @@ TEST_F(MistakenInput, ValuesBeyondSinglePrecisionAreTold) {
   const std::string csv = folder.read("TK_parameters.csv");
   EXPECT_TRUE(holds(csv, "\r\ng.ins,shelx,100,")) << csv;
   EXPECT_TRUE(holds(csv, ",10,11,12,90,90,179.999,,")) << csv;
+}
+
+// The Berman form's text: a0 and a1 always as value(sd) with an exponent,
+// whatever their size, and the rms with the quantity's unit.
+TEST_F(MistakenInput, TheBermanTextKeepsOneConvention) {
+  fs::copy(testing::examples_dir(), folder.harness.work(), fs::copy_options::recursive);
+  const auto run = folder.harness.run_with({"-q", "--expansion", "series.buf"});
+  ASSERT_EQ(run.exit_status, 0) << run.errors;
+  const std::string text = folder.read("TK_expansion.txt");
+  const std::regex line(
+      R"((V|a|b|c)  x0 [-0-9.()e]+ (A|A\^3); a0 -?[0-9.]+\([0-9]+\)e-?[0-9]+ K\^-1; )"
+      R"(a1 -?[0-9.]+\([0-9]+\)e-?[0-9]+ K\^-2; rms [-0-9.e]+ (A|A\^3)\r)");
+  int berman_lines = 0;
+  std::istringstream lines(text);
+  for (std::string row; std::getline(lines, row);) {
+    if (!row.starts_with("V  x0") && !row.starts_with("a  x0") && !row.starts_with("b  x0") &&
+        !row.starts_with("c  x0")) {
+      continue;
+    }
+    ++berman_lines;
+    EXPECT_TRUE(std::regex_match(row, line)) << row;
+    EXPECT_EQ(row.starts_with("V") ? 2 : 1, 0 + (row.ends_with(" A^3\r") ? 2 : 1)) << row;
+  }
+  EXPECT_EQ(berman_lines, 4) << text;
 }
 
 }  // namespace
