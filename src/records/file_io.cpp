@@ -170,24 +170,6 @@ int open_for_reading(const std::string& name) noexcept {
   return opened.fd;
 }
 
-std::optional<FileIdentity> identity_of(const std::string& name) noexcept {
-  if (!usable_name(name)) return std::nullopt;
-#ifdef _WIN32
-  const HANDLE handle =
-      ::CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
-  const FileIdentity identity = identity_of_handle(handle);
-  ::CloseHandle(handle);
-  return identity;
-#else
-  struct stat info {};
-  if (::stat(name.c_str(), &info) != 0) return std::nullopt;
-  return FileIdentity{static_cast<std::uint64_t>(info.st_dev),
-                      static_cast<std::uint64_t>(info.st_ino)};
-#endif
-}
-
 const char* special_kind_of(const std::string& name) noexcept {
   if (!usable_name(name)) return nullptr;
   struct stat info {};
@@ -300,7 +282,7 @@ std::optional<FileIdentity> file_identity(const std::string& name) noexcept {
   if (!usable_name(name)) return std::nullopt;
 #ifdef _WIN32
   // The C library's st_ino is 0 on Windows: the volume and the file index.
-  const int fd = open_plain(name);
+  const int fd = ::_open(name.c_str(), _O_RDONLY | TK_O_BINARY);
   if (fd < 0) return std::nullopt;
   BY_HANDLE_FILE_INFORMATION info{};
   const HANDLE handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));

@@ -21,12 +21,12 @@ std::uint64_t file_size(int fd) noexcept;
 bool seek_to(int fd, std::uint64_t offset) noexcept;
 int close_fd(int fd) noexcept;
 
-// Which file a name or a descriptor leads to, after links: two names are the
-// same file when their identities are equal.
+// What tells one file from another whatever name it is reached by (a hard
+// or symbolic link, ./x): the device and the file's number on it.
 struct FileIdentity {
   std::uint64_t device = 0;
-  std::uint64_t inode = 0;
-  bool operator==(const FileIdentity&) const = default;
+  std::uint64_t number = 0;
+  auto operator<=>(const FileIdentity&) const = default;
 };
 
 // A file opened for reading, with what one status call told about it.
@@ -49,9 +49,6 @@ OpenedFile open_described(const std::string& name) noexcept;
 // errno set on failure; a directory is refused with EISDIR, since it cannot
 // be read as records.
 int open_for_reading(const std::string& name) noexcept;
-// The identity of the file a name leads to, after links; nothing when the
-// name leads nowhere.
-std::optional<FileIdentity> identity_of(const std::string& name) noexcept;
 // What the file a name leads to is when it exists and is neither a regular
 // file nor a directory, as OpenedFile::special_kind; nullptr otherwise.
 const char* special_kind_of(const std::string& name) noexcept;
@@ -83,13 +80,6 @@ std::optional<std::string> why_not_writable(const std::string& name);
 // name, or one holding a NUL byte, names nothing.
 bool exists(const std::string& name) noexcept;
 
-// What tells one file from another whatever name it is reached by (a hard
-// or symbolic link, ./x): the device and the file's number on it.
-struct FileIdentity {
-  std::uint64_t device = 0;
-  std::uint64_t number = 0;
-  auto operator<=>(const FileIdentity&) const = default;
-};
 // Nothing when the name names nothing that can be asked.
 std::optional<FileIdentity> file_identity(const std::string& name) noexcept;
 

@@ -45,7 +45,7 @@ OutputFile StagedFiles::create(const std::string& name) {
     cannot_create(name, std::string("it is ") + kind + ", not a regular file");
   }
   if (io::is_directory(name)) cannot_create(name, io::describe_errno(EISDIR));
-  const std::optional<io::FileIdentity> replaced = io::identity_of(name);
+  const std::optional<io::FileIdentity> replaced = io::file_identity(name);
   if (replaced) {
     if (!io::may_write(name)) cannot_create(name, io::describe_errno(errno));
     for (const Read& read : read_) {

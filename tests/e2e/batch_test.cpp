@@ -253,12 +253,16 @@ TEST(Batch, FaultsEndWithTheirStatusAndKeepWhatWasWritten) {
 TEST(Batch, AFailedWriteIsAFailedWrite) {
   if (testing::windows_binary()) GTEST_SKIP() << "size limits are tested on the native build";
   Folder folder;
-  // A long name makes each CSV row longer than the table's 98 bytes: 30
-  // entries give a table of 3,248 bytes and a CSV of 3,552.
-  const std::string name = "good_with_a_rather_long_name_so_that_the_csv_rows_are_long_.x";
-  folder.write(name, x_file("unit cell 50 60 70 90 90 90\n"));
+  // Long names make each CSV row longer than the table's 98 bytes: 30
+  // entries give a table of 3,248 bytes and a CSV of about 3,600.
   std::string buffer = "t\ns\n";
-  for (int i = 0; i < 30; ++i) buffer += name + " " + std::to_string(i + 1) + "\n";
+  for (int i = 10; i < 40; ++i) {
+    const std::string name =
+        "good_with_a_rather_long_name_so_that_csv_rows_are_long_" + std::to_string(i) + ".x";
+    // A cell that grows with the temperature: no warning of a repeated cell.
+    folder.write(name, x_file("unit cell 50." + std::to_string(i) + "0 60 70 90 90 90\n"));
+    buffer += name + " " + std::to_string(i + 1) + "\n";
+  }
   folder.write("series.buf", buffer);
   folder.harness.file_size_limit(3400);
   const auto result = folder.harness.run_with({"--csv", "series.buf"});
