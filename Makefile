@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 DEPENDENCIES = tools/dependencies.sh
 
-.PHONY: build run test asan windows fuzz bench instructions package clean
+.PHONY: build run test test-build asan windows fuzz bench instructions package clean
 
 build:
 	$(DEPENDENCIES) build
@@ -14,11 +14,14 @@ build:
 run: build
 	cd examples && ../build/release/tkcell
 
-test:
+test: test-build
+	ctest --preset test -j $(JOBS)
+
+# The test build without running it: what the Windows tests need of the host.
+test-build:
 	$(DEPENDENCIES) build test report
 	cmake --preset test
 	cmake --build --preset test -j $(JOBS)
-	ctest --preset test -j $(JOBS)
 
 asan:
 	$(DEPENDENCIES) build test report
@@ -27,8 +30,8 @@ asan:
 	ctest --preset asan -j $(JOBS)
 
 # The Windows tkcell.exe, cross-built with mingw-w64 and tested under wine
-# (against the host test build).
-windows: test
+# (against the host test build, which is built, not run, here).
+windows: test-build
 	$(DEPENDENCIES) windows
 	cmake --preset windows
 	cmake --build --preset windows -j $(JOBS)

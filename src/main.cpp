@@ -12,6 +12,7 @@
 #include "cli/make_buffer.hpp"
 #include "driver/run.hpp"
 #include "records/console.hpp"
+#include "records/interruption.hpp"
 #include "records/run_fault.hpp"
 
 namespace {
@@ -23,6 +24,12 @@ int dialogue_main() {
   try {
     status = run_tkcell(console);
   } catch (const RunFault& fault) {
+    // An interruption ends the dialogue as the signal always did, silently.
+    if (fault.effect() == FaultEffect::interrupted) {
+      console.close();
+      end_by_signal(interruption_signal());
+      return fault.status();
+    }
     console.write_record({" *** tkcell stopped: ", fault.what()});
     status = fault.status();
   } catch (const std::bad_alloc&) {
@@ -44,6 +51,7 @@ int main(int argc, char** argv) {
   // the output files are flushed: console writes fail quietly instead.
   std::signal(SIGPIPE, SIG_IGN);
 #endif
+  tkcell::ignore_file_size_signal();
   if (argc <= 1) return dialogue_main();
   const tkcell::Command command = tkcell::parse_command_line(argc, argv);
   if (const auto* batch = std::get_if<tkcell::BatchOptions>(&command)) {

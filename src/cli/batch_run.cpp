@@ -18,7 +18,10 @@
 #include "plot/command_interpreter.hpp"
 #include "plot/plot_it.hpp"
 #include "records/file_io.hpp"
+#include "records/folder_lock.hpp"
+#include "records/interruption.hpp"
 #include "records/run_fault.hpp"
+#include "records/staged_files.hpp"
 #include "records/text.hpp"
 #include "report/curve_pictures.hpp"
 #include "report/eos_pictures.hpp"
@@ -84,20 +87,20 @@ OutlierLimits outlier_limits(const BatchOptions& options) {
 
 // A run that stopped early keeps a CSV of what it read, and no picture or
 // analysis of an earlier run.
-void end_stopped_run(const BatchOptions& options, CollectedSeries& record, bool files_opened,
-                     Messages& messages) {
+void end_stopped_run(StagedFiles& staged, const BatchOptions& options, CollectedSeries& record,
+                     bool files_opened, Messages& messages) {
   if (options.csv && files_opened) {
     try {
       check_series(record, outlier_limits(options));
-      write_parameter_csv(record);
+      write_parameter_csv(staged, record);
     } catch (const RunFault& fault) {
+      if (!fault.keeps_files()) throw;
       messages.line(fault.what());
     }
   } else if (options.csv) {
-    remove_stale({std::string(parameter_csv_name)}, "this run stopped before writing one",
-                 messages);
+    remove_stale(staged, {std::string(parameter_csv_name)}, "this run stopped before writing one");
   }
-  remove_stale(analysis_files(options), "this run stopped before writing them", messages);
+  remove_stale(staged, analysis_files(options), "this run stopped before writing them");
 }
 
 void warn_series_notes(const std::vector<SeriesNote>& notes, const std::string& buffer_file,
@@ -107,64 +110,50 @@ void warn_series_notes(const std::vector<SeriesNote>& notes, const std::string& 
   }
 }
 
-int run_batch(const BatchOptions& options, Messages& messages) {
-  if (!options.directory.empty()) change_directory(options.directory);
-  if (const std::optional<int> status = check_outputs(options, messages)) return *status;
-  // The whole series is kept only for what needs it at the end.
-  CollectedSeries record;
-  record.variable = options.series;
-  const bool collect =
-      options.csv || options.expansion || !options.eos.empty() || options.svg || options.report;
-  formats::AnyFormatReader reader(collect);
-  BatchEvents events(messages, options.buffer_file, options.keep_going, collect ? &record : nullptr,
-                     options.series);
-  SeriesRun run;
-  try {
-    run = run_series(options.buffer_file, reader, events, options.series);
-  } catch (const RunFault&) {
-    end_stopped_run(options, record, events.nine_files_opened(), messages);
-    throw;
-  }
-  if (run.end == SeriesEnd::file_missing) {
-    messages.line(events.missing_report());
-    end_stopped_run(options, record, true, messages);
-    return exit_missing_x_file;
-  }
+// Everything after the entry loop: the checks of the series, the CSV, the
+// analyses, the pictures and the report, each written under a temporary name.
+// Gives the files to name in the summary; nothing when no entry was accepted
+// and files were asked for that only entries can make.
+std::optional<std::vector<std::string>> write_the_rest(StagedFiles& staged, const BatchOptions& options,
+                                        const SeriesRun& run, CollectedSeries& record,
+                                        BatchEvents& events, ExpansionStep& expansion, EosStep& eos,
+                                        Messages& messages) {
   events.warn_about_series();
   warn_series_notes(check_series(record, outlier_limits(options)), options.buffer_file, messages);
-  if (options.csv) write_parameter_csv(record);
+  if (options.csv) write_parameter_csv(staged, record);
   // Pictures, a report and analyses are made of entries: of none, none can
   // be made, and the run did not do what it was asked.
   if (events.written() == 0 && !analysis_files(options).empty()) {
-    remove_stale(analysis_files(options), "this run accepted no entry", messages);
-    messages.line("no picture, report or analysis written: no entry was accepted");
-    if (!options.quiet) messages.line(summary(options, events, {}));
-    return exit_no_entry;
+    remove_stale(staged, analysis_files(options), "this run accepted no entry");
+    return std::nullopt;
   }
 
   std::vector<std::string> more_files;
   const std::string& title = run.title;
-  ExpansionStep expansion;
   if (options.expansion) {
+    stop_if_interrupted();
     expansion = run_expansion_step(
-        record, {*options.expansion, options.fit, options.reference_temperature, options.series},
-        title, options.buffer_file, messages);
-    remove_stale_beside(expansion_file_names(options.series), expansion.files,
-                        "this run's expansion analysis has none", messages);
+        staged, record,
+        {*options.expansion, options.fit, options.reference_temperature, options.series}, title,
+        options.buffer_file, messages);
+    remove_stale_beside(staged, expansion_file_names(options.series), expansion.files,
+                        "this run's expansion analysis has none");
     more_files = expansion.files;
   }
-  EosStep eos;
   if (!options.eos.empty()) {
-    eos = run_eos_step(record, options.eos, options.fit, title, options.buffer_file, messages);
-    remove_stale_beside(eos_file_names(), eos.files, "this run's equations of state give no f-F",
-                        messages);
+    stop_if_interrupted();
+    eos = run_eos_step(staged, record, options.eos, options.fit, title, options.buffer_file,
+                       messages);
+    remove_stale_beside(staged, eos_file_names(), eos.files,
+                        "this run's equations of state give no f-F");
     for (const std::string& name : eos.files) more_files.push_back(name);
   }
   if (options.svg || options.report) {
+    stop_if_interrupted();
     const ExpansionResult* analysed = expansion.result ? &*expansion.result : nullptr;
     const auto curves = curve_plots(record, title, analysed);
     if (options.svg) {
-      std::vector<std::string> names = write_curve_svgs(curves);
+      std::vector<std::string> names = write_curve_svgs(staged, curves);
       std::string pictures = names.empty() ? "0 pictures"
                                            : std::to_string(names.size()) + " pictures (" +
                                                  names.front() + " ... " + names.back() + ")";
@@ -172,18 +161,18 @@ int run_batch(const BatchOptions& options, Messages& messages) {
         messages.warning("no curve picture drawn: no accepted entry has a possible cell");
       }
       if (analysed != nullptr) {
-        write_svg(strain_svg_name, strain_plot(*analysed, title));
+        write_svg(staged, strain_svg_name, strain_plot(*analysed, title));
         names.emplace_back(strain_svg_name);
         pictures += ", " + std::string(strain_svg_name);
         if (analysed->alpha_of_t) {
-          write_svg(alpha_svg_name, alpha_plot(*analysed, title));
+          write_svg(staged, alpha_svg_name, alpha_plot(*analysed, title));
           names.emplace_back(alpha_svg_name);
           pictures += ", " + std::string(alpha_svg_name);
         }
       }
       if (!eos.results.strains.empty()) {
-        write_svg(eos_svg_name, pressure_volume_plot(eos.results, title));
-        write_svg(ff_svg_name, normalised_pressure_plot(eos.results, title));
+        write_svg(staged, eos_svg_name, pressure_volume_plot(eos.results, title));
+        write_svg(staged, ff_svg_name, normalised_pressure_plot(eos.results, title));
         names.emplace_back(eos_svg_name);
         names.emplace_back(ff_svg_name);
         pictures += ", " + std::string(eos_svg_name) + ", " + std::string(ff_svg_name);
@@ -193,14 +182,67 @@ int run_batch(const BatchOptions& options, Messages& messages) {
       for (const std::string& name : analysis_files(options)) {
         if (name.ends_with(".svg")) pictures_asked.push_back(name);
       }
-      remove_stale_beside(pictures_asked, names, "this run has nothing to draw there", messages);
+      remove_stale_beside(staged, pictures_asked, names, "this run has nothing to draw there");
     }
     if (options.report) {
       const ReportTime made = report_time();
       if (made.warning) messages.warning(*made.warning);
-      write_html_report({title, options.buffer_file, made.text}, record, curves, analysed,
+      write_html_report(staged, {title, options.buffer_file, made.text}, record, curves, analysed,
                         options.eos.empty() ? nullptr : &eos.results);
       more_files.push_back(report_name);
+    }
+  }
+  return more_files;
+}
+
+int run_batch(const BatchOptions& options, Messages& messages) {
+  if (!options.directory.empty()) change_directory(options.directory);
+  if (const std::optional<int> status = check_outputs(options, messages)) return *status;
+  // Held to the end of the run, --plot included: no other run replaces the
+  // files while they are written or plotted.
+  const FolderLock lock{std::string(folder_lock_name)};
+  // The whole series is kept only for what needs it at the end.
+  CollectedSeries record;
+  record.variable = options.series;
+  const bool collect =
+      options.csv || options.expansion || !options.eos.empty() || options.svg || options.report;
+  formats::AnyFormatReader reader(collect);
+  BatchEvents events(messages, options.buffer_file, options.keep_going, collect ? &record : nullptr,
+                     options.series);
+  std::vector<std::string> more_files;
+  ExpansionStep expansion;
+  EosStep eos;
+  {
+    // Every file goes in place at the end, one after the other; a fault that
+    // keeps what was written puts the nine files (and the CSV) in place, an
+    // interruption or a failed write none.
+    const InterruptionHandlers handlers;
+    StagedFiles staged;
+    try {
+      const SeriesRun run = run_series(options.buffer_file, reader, events, staged, options.series);
+      if (run.end == SeriesEnd::file_missing) {
+        messages.line(events.missing_report());
+        end_stopped_run(staged, options, record, true, messages);
+        put_in_place(staged, messages);
+        return exit_missing_x_file;
+      }
+      const std::optional<std::vector<std::string>> written =
+          write_the_rest(staged, options, run, record, events, expansion, eos, messages);
+      put_in_place(staged, messages);
+      if (!written) {
+        messages.line("no picture, report or analysis written: no entry was accepted");
+        if (!options.quiet) messages.line(summary(options, events, {}));
+        return exit_no_entry;
+      }
+      more_files = *written;
+    } catch (const RunFault& fault) {
+      if (fault.keeps_files()) {
+        end_stopped_run(staged, options, record, events.nine_files_opened(), messages);
+        put_in_place(staged, messages);
+      } else {
+        discard_staged(staged, messages);
+      }
+      throw;
     }
   }
   if (options.plot) plot_every_curve(messages);
@@ -220,6 +262,7 @@ int batch_main(const BatchOptions& options) {
     return run_batch(options, messages);
   } catch (const RunFault& fault) {
     messages.line(fault.what());
+    if (fault.effect() == FaultEffect::interrupted) end_by_signal(interruption_signal());
     return fault.status();
   } catch (const std::bad_alloc&) {
     messages.line("out of memory");

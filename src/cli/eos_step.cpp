@@ -16,9 +16,9 @@ std::vector<EosPoint> eos_points(const CollectedSeries& record, std::vector<std:
   return points;
 }
 
-EosStep run_eos_step(const CollectedSeries& record, const std::vector<EosModel>& models,
-                     FitKind fit, const std::string& title, const std::string& buffer_file,
-                     Messages& messages) {
+EosStep run_eos_step(StagedFiles& staged, const CollectedSeries& record,
+                     const std::vector<EosModel>& models, FitKind fit, const std::string& title,
+                     const std::string& buffer_file, Messages& messages) {
   EosStep step;
   std::vector<std::string> files;
   const std::vector<EosPoint> points = eos_points(record, files);
@@ -32,7 +32,7 @@ EosStep run_eos_step(const CollectedSeries& record, const std::vector<EosModel>&
                        warning);
     }
   }
-  step.files = write_eos_files(step.results, title, buffer_file);
+  step.files = write_eos_files(staged, step.results, title, buffer_file);
   return step;
 }
 

@@ -8,6 +8,7 @@
 
 #include "analysis/eos_analysis.hpp"
 #include "cli/messages.hpp"
+#include "records/staged_files.hpp"
 #include "series/collected_series.hpp"
 
 namespace tkcell {
@@ -21,9 +22,9 @@ struct EosStep {
 // with their uncertainties, in input order; `files` gets their names.
 std::vector<EosPoint> eos_points(const CollectedSeries& record, std::vector<std::string>& files);
 
-EosStep run_eos_step(const CollectedSeries& record, const std::vector<EosModel>& models,
-                     FitKind fit, const std::string& title, const std::string& buffer_file,
-                     Messages& messages);
+EosStep run_eos_step(StagedFiles& staged, const CollectedSeries& record,
+                     const std::vector<EosModel>& models, FitKind fit, const std::string& title,
+                     const std::string& buffer_file, Messages& messages);
 
 // The lines the terminal shows after the summary: one per fit.
 std::vector<std::string> eos_summary(const EosStep& step);

@@ -52,9 +52,9 @@ std::vector<std::string> expansion_summary(const ExpansionStep& step) {
   return lines;
 }
 
-ExpansionStep run_expansion_step(const CollectedSeries& record, const ExpansionOptions& options,
-                                 const std::string& title, const std::string& buffer_file,
-                                 Messages& messages) {
+ExpansionStep run_expansion_step(StagedFiles& staged, const CollectedSeries& record,
+                                 const ExpansionOptions& options, const std::string& title,
+                                 const std::string& buffer_file, Messages& messages) {
   std::vector<SeriesPoint> series;
   ExpansionContext context{title, buffer_file, {}, entries_left_out(record, buffer_file)};
   for (const CollectedEntry& entry : record.accepted) {
@@ -87,7 +87,7 @@ ExpansionStep run_expansion_step(const CollectedSeries& record, const ExpansionO
       }
     }
   }
-  write_expansion_files(*step.result, context);
+  write_expansion_files(staged, *step.result, context);
   return step;
 }
 

@@ -8,6 +8,7 @@
 
 #include "analysis/expansion.hpp"
 #include "cli/messages.hpp"
+#include "records/staged_files.hpp"
 #include "series/collected_series.hpp"
 
 namespace tkcell {
@@ -22,9 +23,9 @@ struct ExpansionStep {
 // cell that are not far from the series, in the reference setting, with
 // their uncertainties. A series that cannot be analysed is a warning, not a
 // fault; so is a weighted line that fell back to an unweighted one.
-ExpansionStep run_expansion_step(const CollectedSeries& record, const ExpansionOptions& options,
-                                 const std::string& title, const std::string& buffer_file,
-                                 Messages& messages);
+ExpansionStep run_expansion_step(StagedFiles& staged, const CollectedSeries& record,
+                                 const ExpansionOptions& options, const std::string& title,
+                                 const std::string& buffer_file, Messages& messages);
 
 // The lines the terminal shows after the summary: the strain and fit, X1..X3
 // with alpha(sd) and [u v w], alpha_V(sd), and the files with the rest.

@@ -60,24 +60,43 @@ std::vector<std::string> analysis_files(const BatchOptions& options) {
 
 // Files of an earlier run that this run would have written but did not:
 // removed, so that no file left beside the new ones is older than they are.
-void remove_stale(const std::vector<std::string>& names, const std::string& why,
-                  Messages& messages) {
-  std::string removed;
-  for (const std::string& name : names) {
-    std::error_code error;
-    if (std::filesystem::remove(name, error)) removed += (removed.empty() ? "" : ", ") + name;
-  }
-  if (!removed.empty()) messages.line("removed the earlier run's " + removed + ": " + why);
+void remove_stale(StagedFiles& staged, const std::vector<std::string>& names,
+                  const std::string& why) {
+  for (const std::string& name : names) staged.remove_when_done(name, why);
 }
 
-void remove_stale_beside(const std::vector<std::string>& names,
-                         const std::vector<std::string>& written, const std::string& why,
-                         Messages& messages) {
-  std::vector<std::string> stale;
+void remove_stale_beside(StagedFiles& staged, const std::vector<std::string>& names,
+                         const std::vector<std::string>& written, const std::string& why) {
   for (const std::string& name : names) {
-    if (std::find(written.begin(), written.end(), name) == written.end()) stale.push_back(name);
+    if (std::find(written.begin(), written.end(), name) == written.end()) {
+      staged.remove_when_done(name, why);
+    }
   }
-  remove_stale(stale, why, messages);
+}
+
+void put_in_place(StagedFiles& staged, Messages& messages) {
+  // One line per reason, naming the files removed for it, in the order asked.
+  std::vector<std::pair<std::string, std::string>> removed;
+  for (const StagedFiles::Removal& removal : staged.commit()) {
+    if (!removal.error.empty()) {
+      messages.warning("cannot remove the earlier run's " + removal.name + ": " + removal.error);
+      continue;
+    }
+    auto same = std::find_if(removed.begin(), removed.end(),
+                             [&](const auto& line) { return line.second == removal.why; });
+    if (same == removed.end()) {
+      removed.emplace_back(removal.name, removal.why);
+    } else {
+      same->first += ", " + removal.name;
+    }
+  }
+  for (const auto& [names, why] : removed) {
+    messages.line("removed the earlier run's " + names + ": " + why);
+  }
+}
+
+void discard_staged(StagedFiles& staged, Messages& messages) {
+  for (const std::string& failure : staged.discard()) messages.warning(failure);
 }
 
 // Every file the run writes with these options.

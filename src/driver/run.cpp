@@ -9,7 +9,9 @@
 #include "output/quantity_table.hpp"
 #include "plot/plot_it.hpp"
 #include "records/file_io.hpp"
+#include "records/interruption.hpp"
 #include "records/run_fault.hpp"
+#include "records/staged_files.hpp"
 #include "records/text.hpp"
 #include "series/series_run.hpp"
 
@@ -49,8 +51,8 @@ void ask_buffer_file_name(Console& console, RunState& run) {
 // plot offers.
 class DialogueEvents : public SeriesEvents {
  public:
-  DialogueEvents(Console& console, std::string_view buffer_file_name, std::string& plot_answer)
-      : console_(console), buffer_file_name_(buffer_file_name), plot_answer_(plot_answer) {}
+  DialogueEvents(Console& console, std::string_view buffer_file_name)
+      : console_(console), buffer_file_name_(buffer_file_name) {}
 
   void accepted(const Observation&, const EntryPlace&, const FileNotes&) override {}
   void skipped(const EntryPlace&, const NoCell&, const FileNotes&) override {}
@@ -65,20 +67,40 @@ class DialogueEvents : public SeriesEvents {
   std::string explain_fault(const EntryPlace&, const std::string& report) override {
     return report;
   }
-  void series_written() override {
-    console_.write_record({texts::one_blank});
-    console_.write_record({texts::table_created});
-    console_.write_record({texts::one_blank});
-    for (const Quantity& quantity : quantity_table) {
-      plot_it(console_, plot_answer_, quantity.file_name);
-    }
-  }
 
  private:
   Console& console_;
   std::string_view buffer_file_name_;
-  std::string& plot_answer_;
 };
+
+// Every file written and in place: the table is told and each curve file
+// offered for plotting.
+void offer_plots(Console& console, std::string& plot_answer) {
+  console.write_record({texts::one_blank});
+  console.write_record({texts::table_created});
+  console.write_record({texts::one_blank});
+  for (const Quantity& quantity : quantity_table) {
+    plot_it(console, plot_answer, quantity.file_name);
+  }
+}
+
+// The series run with its files put in place at its end, also at an early
+// end or a fault that leaves what was written; an interruption or a failed
+// write puts none in place.
+SeriesEnd run_and_put_in_place(const std::string& buffer_file_name, DialogueEvents& events) {
+  DenzoReader denzo(false);  // the dialogue writes single precision only
+  const InterruptionHandlers handlers;
+  StagedFiles staged;
+  SeriesEnd end = SeriesEnd::entries_ended;
+  try {
+    end = run_series(buffer_file_name, denzo, events, staged).end;
+  } catch (const RunFault& fault) {
+    if (fault.keeps_files()) staged.commit();
+    throw;
+  }
+  staged.commit();
+  return end;
+}
 
 }  // namespace
 
@@ -88,12 +110,12 @@ int run_tkcell(Console& console) {
   ask_buffer_file_name(console, run);
 
   const std::string buffer_file_name(f_trim(run.buffer_file_name));
-  DenzoReader denzo(false);  // the dialogue writes single precision only
-  DialogueEvents events(console, buffer_file_name, run.plot_answer);
+  DialogueEvents events(console, buffer_file_name);
   // A run that did not finish keeps what was written, without end markers.
-  if (run_series(buffer_file_name, denzo, events).end == SeriesEnd::file_missing) {
+  if (run_and_put_in_place(buffer_file_name, events) == SeriesEnd::file_missing) {
     return exit_missing_x_file;
   }
+  offer_plots(console, run.plot_answer);
   return exit_normal;
 }
 

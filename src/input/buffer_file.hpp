@@ -23,6 +23,7 @@ class BufferFile {
   BufferFile& operator=(const BufferFile&) = delete;
 
   const std::string& name() const noexcept { return file_.name(); }
+  const io::FileIdentity& identity() const noexcept { return file_.identity(); }
   LineReader& lines() noexcept { return lines_; }
 
  private:

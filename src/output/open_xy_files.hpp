@@ -7,6 +7,7 @@
 #include <string>
 
 #include "records/output_file.hpp"
+#include "records/staged_files.hpp"
 #include "series/series_variable.hpp"
 
 namespace tkcell {
@@ -18,8 +19,11 @@ struct OutputFiles {
 
 // Creates all nine files with their heads, which name the series by its
 // title line, state the count of lines after the title lines and name the
-// series' variable. A file that cannot be created ends the run; the files
-// made before it stay.
+// series' variable; each is written under a temporary name of `staged`. A
+// file that cannot be created ends the run.
+void open_xy_files(const std::string& title_line, std::int32_t entry_count, OutputFiles& files,
+                   StagedFiles& staged, SeriesVariable variable = SeriesVariable::temperature);
+// The same, each file created in its place at once.
 void open_xy_files(const std::string& title_line, std::int32_t entry_count, OutputFiles& files,
                    SeriesVariable variable = SeriesVariable::temperature);
 

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #ifndef S_ISDIR
@@ -96,31 +97,10 @@ bool usable_name(const std::string& name) noexcept {
 }
 }  // namespace
 
-int open_plain(const std::string& name) noexcept {
-  if (!usable_name(name)) {
-    errno = ENOENT;
-    return -1;
-  }
-#ifdef _WIN32
-  return ::_open(name.c_str(), _O_RDONLY | TK_O_BINARY);
-#else
-  // Opening a FIFO for reading waits for a writer: never wait. A regular
-  // file or a directory then reads as usual; anything else is refused by
-  // the caller (special_file_kind).
-  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return fd;
-  struct stat info {};
-  if (::fstat(fd, &info) == 0 && (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode))) {
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  }
-  return fd;
-#endif
-}
+namespace {
 
-const char* special_file_kind(int fd) noexcept {
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) return nullptr;
-  const auto type = info.st_mode & S_IFMT;
+const char* kind_of_mode(unsigned mode) noexcept {
+  const auto type = mode & S_IFMT;
   if (type == S_IFREG || type == S_IFDIR) return nullptr;
   if (type == S_IFCHR) return "a device";
 #ifdef S_IFIFO
@@ -135,20 +115,76 @@ const char* special_file_kind(int fd) noexcept {
   return "not a regular file";
 }
 
-bool names_nothing(int error_number) noexcept {
-  return error_number == ENOENT || error_number == ENOTDIR;
+#ifdef _WIN32
+// The volume and the file index: what tells two names of one file apart on
+// Windows, where st_ino is always 0.
+FileIdentity identity_of_handle(HANDLE handle) noexcept {
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (handle == INVALID_HANDLE_VALUE || !::GetFileInformationByHandle(handle, &information)) {
+    return {};
+  }
+  return {
+      information.dwVolumeSerialNumber,
+      (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
+}
+#endif
+
+}  // namespace
+
+OpenedFile open_described(const std::string& name) noexcept {
+  OpenedFile opened;
+  if (!usable_name(name)) {
+    errno = ENOENT;
+    return opened;
+  }
+#ifdef _WIN32
+  opened.fd = ::_open(name.c_str(), _O_RDONLY | TK_O_BINARY);
+  if (opened.fd < 0) return opened;
+  struct _stat64 info {};
+  if (::_fstat64(opened.fd, &info) == 0) {
+    opened.directory = S_ISDIR(info.st_mode);
+    opened.special_kind = kind_of_mode(info.st_mode);
+  }
+  opened.identity = identity_of_handle(reinterpret_cast<HANDLE>(::_get_osfhandle(opened.fd)));
+#else
+  opened.fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (opened.fd < 0) return opened;
+  struct stat info {};
+  if (::fstat(opened.fd, &info) == 0) {
+    opened.directory = S_ISDIR(info.st_mode);
+    opened.special_kind = kind_of_mode(info.st_mode);
+    opened.identity = {static_cast<std::uint64_t>(info.st_dev),
+                       static_cast<std::uint64_t>(info.st_ino)};
+  }
+#endif
+  return opened;
 }
 
 int open_for_reading(const std::string& name) noexcept {
-  const int fd = open_plain(name);
-  if (fd < 0) return -1;
-  struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-    close_fd(fd);
+  const OpenedFile opened = open_described(name);
+  if (opened.fd >= 0 && opened.directory) {
+    close_fd(opened.fd);
     errno = EISDIR;
     return -1;
   }
-  return fd;
+  return opened.fd;
+}
+
+const char* special_kind_of(const std::string& name) noexcept {
+  if (!usable_name(name)) return nullptr;
+  struct stat info {};
+  if (::stat(name.c_str(), &info) != 0) return nullptr;
+  return kind_of_mode(info.st_mode);
+}
+
+bool is_directory(const std::string& name) noexcept {
+  if (!usable_name(name)) return false;
+  struct stat info {};
+  return ::stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool names_nothing(int error_number) noexcept {
+  return error_number == ENOENT || error_number == ENOTDIR;
 }
 
 int create_for_writing(const std::string& name) noexcept {
@@ -163,11 +199,61 @@ int create_for_writing(const std::string& name) noexcept {
 #endif
 }
 
+int create_new(const std::string& name) noexcept {
+  if (!usable_name(name)) {
+    errno = ENOENT;
+    return -1;
+  }
+#ifdef _WIN32
+  return ::_open(name.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | TK_O_BINARY, _S_IREAD | _S_IWRITE);
+#else
+  return ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+#endif
+}
+
+bool replace_file(const std::string& from, const std::string& to) noexcept {
+#ifdef _WIN32
+  if (::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+  errno = ::GetLastError() == ERROR_ACCESS_DENIED ? EACCES : EIO;
+  return false;
+#else
+  return ::rename(from.c_str(), to.c_str()) == 0;
+#endif
+}
+
+bool remove_file(const std::string& name) noexcept {
+#ifdef _WIN32
+  return ::_unlink(name.c_str()) == 0;
+#else
+  return ::unlink(name.c_str()) == 0;
+#endif
+}
+
+bool may_write(const std::string& name) noexcept {
+#ifdef _WIN32
+  return ::_access(name.c_str(), 2) == 0;
+#else
+  return ::access(name.c_str(), W_OK) == 0;
+#endif
+}
+
+long process_id() noexcept {
+#ifdef _WIN32
+  return static_cast<long>(::GetCurrentProcessId());
+#else
+  return static_cast<long>(::getpid());
+#endif
+}
+
 std::optional<std::string> why_not_writable(const std::string& name) {
   if (!usable_name(name)) return std::string("not a usable file name");
   struct stat info {};
   if (::stat(name.c_str(), &info) == 0) {
     if (S_ISDIR(info.st_mode)) return std::string("a folder of that name is in the way");
+    // Writing would wait for a reader, or never end.
+    if (const char* kind = kind_of_mode(info.st_mode)) {
+      return std::string("it is ") + kind + ", not a regular file";
+    }
 #ifdef _WIN32
     if (::_access(name.c_str(), 2) != 0) return describe_errno(errno);
 #else
@@ -196,7 +282,7 @@ std::optional<FileIdentity> file_identity(const std::string& name) noexcept {
   if (!usable_name(name)) return std::nullopt;
 #ifdef _WIN32
   // The C library's st_ino is 0 on Windows: the volume and the file index.
-  const int fd = open_plain(name);
+  const int fd = ::_open(name.c_str(), _O_RDONLY | TK_O_BINARY);
   if (fd < 0) return std::nullopt;
   BY_HANDLE_FILE_INFORMATION info{};
   const HANDLE handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));

@@ -21,20 +21,54 @@ std::uint64_t file_size(int fd) noexcept;
 bool seek_to(int fd, std::uint64_t offset) noexcept;
 int close_fd(int fd) noexcept;
 
-// Opens an existing file for reading. Returns -1 with errno set on failure;
-// a directory is refused with EISDIR, since it cannot be read as records.
+// What tells one file from another whatever name it is reached by (a hard
+// or symbolic link, ./x): the device and the file's number on it.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t number = 0;
+  auto operator<=>(const FileIdentity&) const = default;
+};
+
+// A file opened for reading, with what one status call told about it.
+struct OpenedFile {
+  int fd = -1;  // -1 when the open failed, with errno set
+  bool directory = false;
+  // What the file is when it is neither a regular file nor a directory ("a
+  // device", "a FIFO (named pipe)", "a socket"): such a file never ends or
+  // never answers. nullptr for a regular file or a directory.
+  const char* special_kind = nullptr;
+  FileIdentity identity;
+};
+
+// Opens an existing file for reading without waiting, and asks once what it
+// is. The many entry files of a run each cost this open, one status call, the
+// reads and the close: O_NONBLOCK stays set, since regular files ignore it,
+// and a FIFO then opens at once instead of waiting for a writer.
+OpenedFile open_described(const std::string& name) noexcept;
+// Opens an existing file for reading, as open_described. Returns -1 with
+// errno set on failure; a directory is refused with EISDIR, since it cannot
+// be read as records.
 int open_for_reading(const std::string& name) noexcept;
-// The same without the directory check, for the many .x files of a run: a
-// directory then fails at its first read, with EISDIR.
-int open_plain(const std::string& name) noexcept;
-// What an open file is when it is neither a regular file nor a directory
-// ("a device", "a FIFO (named pipe)", "a socket"), which never ends or never
-// answers; nullptr for a regular file or a directory.
-const char* special_file_kind(int fd) noexcept;
+// What the file a name leads to is when it exists and is neither a regular
+// file nor a directory, as OpenedFile::special_kind; nullptr otherwise.
+const char* special_kind_of(const std::string& name) noexcept;
+// Whether the name leads to a directory.
+bool is_directory(const std::string& name) noexcept;
 // Whether an open failed because nothing of that name exists.
 bool names_nothing(int error_number) noexcept;
 // Creates the file, or empties an existing one, for writing.
 int create_for_writing(const std::string& name) noexcept;
+// Creates a file that must not exist yet, for writing; -1 with errno set.
+int create_new(const std::string& name) noexcept;
+// Puts `from` in the place of `to`, replacing a file of that name in one
+// step; false with errno set.
+bool replace_file(const std::string& from, const std::string& to) noexcept;
+// Removes a file; false with errno set (ENOENT when there was none).
+bool remove_file(const std::string& name) noexcept;
+// Whether `name` may be written by this process (the file when it exists).
+bool may_write(const std::string& name) noexcept;
+// This process's number, as the system tells it.
+long process_id() noexcept;
 
 // Why a file of that name could not be created or emptied for writing (a
 // folder in the way, no permission), or nothing when it could: asked
@@ -46,13 +80,6 @@ std::optional<std::string> why_not_writable(const std::string& name);
 // name, or one holding a NUL byte, names nothing.
 bool exists(const std::string& name) noexcept;
 
-// What tells one file from another whatever name it is reached by (a hard
-// or symbolic link, ./x): the device and the file's number on it.
-struct FileIdentity {
-  std::uint64_t device = 0;
-  std::uint64_t number = 0;
-  auto operator<=>(const FileIdentity&) const = default;
-};
 // Nothing when the name names nothing that can be asked.
 std::optional<FileIdentity> file_identity(const std::string& name) noexcept;
 

@@ -20,36 +20,48 @@ namespace {
 
 // Devices, FIFOs and sockets never end or never answer: refused before any
 // read.
-int regular_or_refused(const std::string& name, int fd) {
-  if (const char* kind = io::special_file_kind(fd)) {
-    io::close_fd(fd);
-    refused(name, std::string("it is ") + kind + ", not a regular file");
+void refuse_special(const std::string& name, const io::OpenedFile& opened) {
+  if (opened.special_kind != nullptr) {
+    io::close_fd(opened.fd);
+    refused(name, std::string("it is ") + opened.special_kind + ", not a regular file");
   }
-  return fd;
 }
 
 }  // namespace
 
 InputFile InputFile::open(const std::string& name) {
-  const int fd = io::open_for_reading(name);
-  if (fd < 0) refused(name, errno);
-  return InputFile(regular_or_refused(name, fd), name, true);
+  const io::OpenedFile opened = io::open_described(name);
+  if (opened.fd < 0) refused(name, errno);
+  if (opened.directory) {
+    io::close_fd(opened.fd);
+    refused(name, EISDIR);
+  }
+  refuse_special(name, opened);
+  return InputFile(opened.fd, name, true, opened.identity);
 }
 
+// A directory is opened here and fails at its first read, with EISDIR: one
+// check fewer for each of the many entry files.
 std::optional<InputFile> InputFile::open_if_exists(const std::string& name) {
-  const int fd = io::open_plain(name);
-  if (fd >= 0) return InputFile(regular_or_refused(name, fd), name, true);
-  const int error_number = errno;
-  if (io::names_nothing(error_number)) return std::nullopt;
-  refused(name, error_number);
+  const io::OpenedFile opened = io::open_described(name);
+  if (opened.fd < 0) {
+    const int error_number = errno;
+    if (io::names_nothing(error_number)) return std::nullopt;
+    refused(name, error_number);
+  }
+  refuse_special(name, opened);
+  return InputFile(opened.fd, name, true, opened.identity);
 }
 
 InputFile InputFile::borrow(int fd, std::string name) {
-  return InputFile(fd, std::move(name), false);
+  return InputFile(fd, std::move(name), false, {});
 }
 
 InputFile::InputFile(InputFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), name_(std::move(other.name_)), owned_(other.owned_) {}
+    : fd_(std::exchange(other.fd_, -1)),
+      name_(std::move(other.name_)),
+      owned_(other.owned_),
+      identity_(other.identity_) {}
 
 InputFile& InputFile::operator=(InputFile&& other) noexcept {
   if (this != &other) {
@@ -57,6 +69,7 @@ InputFile& InputFile::operator=(InputFile&& other) noexcept {
     fd_ = std::exchange(other.fd_, -1);
     name_ = std::move(other.name_);
     owned_ = other.owned_;
+    identity_ = other.identity_;
   }
   return *this;
 }

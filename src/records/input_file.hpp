@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "records/file_io.hpp"
+
 namespace tkcell {
 
 class InputFile {
@@ -26,15 +28,18 @@ class InputFile {
 
   int fd() const noexcept { return fd_; }
   const std::string& name() const noexcept { return name_; }
+  // Which file it is, to tell it from the files a run writes.
+  const io::FileIdentity& identity() const noexcept { return identity_; }
 
  private:
-  InputFile(int fd, std::string name, bool owned)
-      : fd_(fd), name_(std::move(name)), owned_(owned) {}
+  InputFile(int fd, std::string name, bool owned, io::FileIdentity identity)
+      : fd_(fd), name_(std::move(name)), owned_(owned), identity_(identity) {}
   void release() noexcept;
 
   int fd_ = -1;
   std::string name_;
   bool owned_ = false;
+  io::FileIdentity identity_;
 };
 
 }  // namespace tkcell

@@ -14,7 +14,8 @@ constexpr std::size_t flush_threshold = 8 * 1024;
 
 [[noreturn]] void write_failed(const std::string& name, int error_number) {
   throw RunFault(exit_write_failed,
-                 "cannot write to " + name + ": " + io::describe_errno(error_number));
+                 "cannot write to " + name + ": " + io::describe_errno(error_number),
+                 FaultEffect::discards_files);
 }
 }  // namespace
 
@@ -29,6 +30,10 @@ OutputFile OutputFile::create(const std::string& name) {
 
 OutputFile OutputFile::borrow(int fd, std::string name) {
   return OutputFile(fd, std::move(name), false);
+}
+
+OutputFile OutputFile::adopt(int fd, std::string name) {
+  return OutputFile(fd, std::move(name), true);
 }
 
 OutputFile::OutputFile(OutputFile&& other) noexcept

@@ -17,6 +17,9 @@ class OutputFile {
   static OutputFile create(const std::string& name);
   // Wraps a descriptor the process already has, such as standard output.
   static OutputFile borrow(int fd, std::string name);
+  // Takes over a descriptor opened for it (a temporary file written in place
+  // of `name`, which the reports name).
+  static OutputFile adopt(int fd, std::string name);
 
   OutputFile(OutputFile&& other) noexcept;
   OutputFile& operator=(OutputFile&& other) noexcept;

@@ -20,13 +20,28 @@ enum ExitStatus : int {
   exit_internal = 70,           // out of memory or a defect of the program itself
 };
 
+// What becomes of the files the run writes when a fault ends it.
+enum class FaultEffect {
+  // They are put in place as written so far: the run ends where it stands.
+  keeps_files,
+  // None replaces the previous run's files: a write failed (a full disk, a
+  // size limit), or writing would destroy a file the run reads.
+  discards_files,
+  // A signal ended the run: as discards_files, and nothing more is said.
+  interrupted,
+};
+
 class RunFault : public std::runtime_error {
  public:
-  RunFault(int status, const std::string& report) : std::runtime_error(report), status_(status) {}
+  RunFault(int status, const std::string& report, FaultEffect effect = FaultEffect::keeps_files)
+      : std::runtime_error(report), status_(status), effect_(effect) {}
   int status() const noexcept { return status_; }
+  FaultEffect effect() const noexcept { return effect_; }
+  bool keeps_files() const noexcept { return effect_ == FaultEffect::keeps_files; }
 
  private:
   int status_;
+  FaultEffect effect_;
 };
 
 }  // namespace tkcell

@@ -156,20 +156,21 @@ bool has_data(const svg::Drawing& drawing) {
   return !drawing.series.empty() && !drawing.series.front().points.empty();
 }
 
-void write_svg(const std::string& name, const svg::Drawing& drawing) {
-  OutputFile file = OutputFile::create(name);
+void write_svg(StagedFiles& staged, const std::string& name, const svg::Drawing& drawing) {
+  OutputFile file = staged.create(name);
   file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
   file.write(svg::render_svg(drawing));
   file.write("\n");
   file.close();
 }
 
-std::vector<std::string> write_curve_svgs(const std::array<svg::Drawing, 8>& plots) {
+std::vector<std::string> write_curve_svgs(StagedFiles& staged,
+                                          const std::array<svg::Drawing, 8>& plots) {
   const std::vector<std::string> all = curve_svg_names();
   std::vector<std::string> names;
   for (std::size_t q = 0; q < 8; ++q) {
     if (!has_data(plots[q])) continue;  // no empty frame for a quantity no file gives
-    write_svg(all[q], plots[q]);
+    write_svg(staged, all[q], plots[q]);
     names.push_back(all[q]);
   }
   return names;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analysis/expansion.hpp"
+#include "records/staged_files.hpp"
 #include "report/svg/svg_drawing.hpp"
 #include "series/collected_series.hpp"
 
@@ -33,13 +34,14 @@ svg::Drawing alpha_plot(const ExpansionResult& expansion, const std::string& tit
 bool has_data(const svg::Drawing& drawing);
 
 // One SVG file with its XML declaration.
-void write_svg(const std::string& name, const svg::Drawing& drawing);
+void write_svg(StagedFiles& staged, const std::string& name, const svg::Drawing& drawing);
 
 inline constexpr const char* strain_svg_name = "TK_strain.svg";
 inline constexpr const char* alpha_svg_name = "TK_alpha.svg";
 
 // TK_cell_a.svg ... TK_mosaicity.svg beside the curve files, those with
 // anything to draw; gives their names.
-std::vector<std::string> write_curve_svgs(const std::array<svg::Drawing, 8>& plots);
+std::vector<std::string> write_curve_svgs(StagedFiles& staged,
+                                          const std::array<svg::Drawing, 8>& plots);
 
 }  // namespace tkcell

@@ -23,8 +23,8 @@ std::string_view model_title(EosModel model) {
 
 // Columns: model,V0,sd_V0,K0,sd_K0,Kp,sd_Kp,rms,max_residual,chi2 (A^3, GPa;
 // sd_Kp and chi2 empty where K' is fixed or the fit unweighted).
-void write_eos_csv(const EosResults& results) {
-  OutputFile file = OutputFile::create(eos_csv_name);
+void write_eos_csv(StagedFiles& staged, const EosResults& results) {
+  OutputFile file = staged.create(eos_csv_name);
   file.write_record("model,V0,sd_V0,K0,sd_K0,Kp,sd_Kp,rms,max_residual,chi2");
   for (const EosFit& fit : results.fits) {
     const bool fixed = fit.model == EosModel::bm2;
@@ -39,8 +39,8 @@ void write_eos_csv(const EosResults& results) {
 
 // Columns: file,pressure,volume,f,sd_f,F,sd_F (GPa, A^3; F empty at f = 0,
 // the sds where the volume has none).
-void write_ff_csv(const EosResults& results) {
-  OutputFile file = OutputFile::create(ff_csv_name);
+void write_ff_csv(StagedFiles& staged, const EosResults& results) {
+  OutputFile file = staged.create(ff_csv_name);
   file.write_record("file,pressure,volume,f,sd_f,F,sd_F");
   for (const FfPoint& point : results.strains) {
     file.write_record(
@@ -51,9 +51,9 @@ void write_ff_csv(const EosResults& results) {
   file.close();
 }
 
-void write_eos_text(const EosResults& results, const std::string& title,
+void write_eos_text(StagedFiles& staged, const EosResults& results, const std::string& title,
                     const std::string& buffer_file) {
-  OutputFile file = OutputFile::create(eos_text_name);
+  OutputFile file = staged.create(eos_text_name);
   file.write_record("Equations of state of " + title);
   file.write_record("buffer file " + buffer_file +
                     "; p(V) fitted with the pressure as the "
@@ -103,13 +103,13 @@ std::vector<std::string> eos_file_names() {
   return {eos_text_name, eos_csv_name, ff_csv_name};
 }
 
-std::vector<std::string> write_eos_files(const EosResults& results, const std::string& title,
-                                         const std::string& buffer_file) {
-  write_eos_csv(results);
-  write_eos_text(results, title, buffer_file);
+std::vector<std::string> write_eos_files(StagedFiles& staged, const EosResults& results,
+                                         const std::string& title, const std::string& buffer_file) {
+  write_eos_csv(staged, results);
+  write_eos_text(staged, results, title, buffer_file);
   std::vector<std::string> names{eos_text_name, eos_csv_name};
   if (!results.strains.empty()) {
-    write_ff_csv(results);
+    write_ff_csv(staged, results);
     names.emplace_back(ff_csv_name);
   }
   return names;

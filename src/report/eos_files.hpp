@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analysis/eos_analysis.hpp"
+#include "records/staged_files.hpp"
 
 namespace tkcell {
 
@@ -21,7 +22,7 @@ std::vector<std::string> eos_file_names();
 
 // Writes TK_eos.csv and TK_eos.txt, and TK_fF.csv when there are strains;
 // gives the names written.
-std::vector<std::string> write_eos_files(const EosResults& results, const std::string& title,
-                                         const std::string& buffer_file);
+std::vector<std::string> write_eos_files(StagedFiles& staged, const EosResults& results,
+                                         const std::string& title, const std::string& buffer_file);
 
 }  // namespace tkcell

@@ -25,10 +25,10 @@ constexpr std::array<const char*, 4> edge_directions{",1,0,0", ",0,1,0", ",0,0,1
 
 // Columns: axis,alpha,sd_alpha,u,v,w,chi2; in a pressure series
 // axis,K,sd_K,u,v,w.
-void write_coefficients_csv(const ExpansionResult& result) {
+void write_coefficients_csv(StagedFiles& staged, const ExpansionResult& result) {
   const CoefficientTexts texts = coefficient_texts(result.options.variable);
   const bool pressure = result.options.variable == SeriesVariable::pressure;
-  OutputFile file = OutputFile::create(texts.csv_name);
+  OutputFile file = staged.create(texts.csv_name);
   file.write_record(std::string("axis,") + texts.symbol + ",sd_" + texts.symbol + ",u,v,w" +
                     (pressure ? "" : ",chi2"));
   const auto chi2 = [pressure](const Coefficient& coefficient) {
@@ -57,8 +57,8 @@ void write_coefficients_csv(const ExpansionResult& result) {
 // u1..w3; then alpha_1..alpha_3, alpha_a, alpha_b, alpha_c, alpha_V (MK^-1;
 // K_1 ... K_V in TPa^-1 in a pressure series), each followed by its sd_
 // column.
-void write_strain_csv(const ExpansionResult& result) {
-  OutputFile file = OutputFile::create(strain_csv_name);
+void write_strain_csv(StagedFiles& staged, const ExpansionResult& result) {
+  OutputFile file = staged.create(strain_csv_name);
   std::string header = std::string(texts_of(result.options.variable).name) +
                        ",e1,e2,e3,sd_e1,sd_e2,sd_e3,u1,v1,w1,u2,v2,w2,u3,v3,w3";
   const std::string symbol = coefficient_texts(result.options.variable).symbol;
@@ -95,8 +95,8 @@ void write_strain_csv(const ExpansionResult& result) {
   file.close();
 }
 
-void write_berman_csv(const ExpansionResult& result) {
-  OutputFile file = OutputFile::create(berman_csv_name);
+void write_berman_csv(StagedFiles& staged, const ExpansionResult& result) {
+  OutputFile file = staged.create(berman_csv_name);
   file.write_record("quantity,x0,sd_x0,a0,sd_a0,a1,sd_a1,rms");
   for (const std::size_t q : quantity_rows) {
     const BermanFit& fit = (*result.berman)[q];
@@ -173,11 +173,12 @@ void write_berman_text(OutputFile& file, const ExpansionResult& result) {
   }
 }
 
-void write_text(const ExpansionResult& result, const ExpansionContext& context) {
+void write_text(StagedFiles& staged, const ExpansionResult& result,
+                const ExpansionContext& context) {
   const CoefficientTexts texts = coefficient_texts(result.options.variable);
   const SeriesVariableTexts variable = texts_of(result.options.variable);
   const bool pressure = result.options.variable == SeriesVariable::pressure;
-  OutputFile file = OutputFile::create(texts.text_name);
+  OutputFile file = staged.create(texts.text_name);
   const std::size_t count = result.temperatures.size();
   const auto file_at = [&](std::size_t n) { return context.files[result.order[n]]; };
   const auto kelvin = [&](double t) { return csv_number(t) + " " + std::string(variable.unit); };
@@ -284,11 +285,12 @@ std::vector<std::string> expansion_file_names(SeriesVariable variable) {
   return names;
 }
 
-void write_expansion_files(const ExpansionResult& result, const ExpansionContext& context) {
-  write_coefficients_csv(result);
-  write_strain_csv(result);
-  if (result.berman) write_berman_csv(result);
-  write_text(result, context);
+void write_expansion_files(StagedFiles& staged, const ExpansionResult& result,
+                           const ExpansionContext& context) {
+  write_coefficients_csv(staged, result);
+  write_strain_csv(staged, result);
+  if (result.berman) write_berman_csv(staged, result);
+  write_text(staged, result, context);
 }
 
 }  // namespace tkcell

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "analysis/expansion.hpp"
+#include "records/staged_files.hpp"
 
 namespace tkcell {
 
@@ -40,7 +41,8 @@ CoefficientTexts coefficient_texts(SeriesVariable variable);
 // temperatures, in a temperature series).
 std::vector<std::string> expansion_file_names(SeriesVariable variable);
 
-void write_expansion_files(const ExpansionResult& result, const ExpansionContext& context);
+void write_expansion_files(StagedFiles& staged, const ExpansionResult& result,
+                           const ExpansionContext& context);
 
 std::string_view strain_name(StrainKind kind);
 

@@ -263,9 +263,9 @@ ReportTime report_time() {
   return time;
 }
 
-void write_html_report(const ReportContext& context, const CollectedSeries& record,
-                       const std::array<svg::Drawing, 8>& curves, const ExpansionResult* expansion,
-                       const EosResults* eos) {
+void write_html_report(StagedFiles& staged, const ReportContext& context,
+                       const CollectedSeries& record, const std::array<svg::Drawing, 8>& curves,
+                       const ExpansionResult* expansion, const EosResults* eos) {
   std::string html =
       "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
       "<meta name=\"viewport\" content=\"width=device-width\"><title>" +
@@ -297,7 +297,7 @@ void write_html_report(const ReportContext& context, const CollectedSeries& reco
   if (expansion != nullptr) expansion_section(html, *expansion, context.title);
   if (eos != nullptr) eos_section(html, *eos, context.title);
   html += "</body></html>\n";
-  OutputFile file = OutputFile::create(report_name);
+  OutputFile file = staged.create(report_name);
   file.write(html);
   file.close();
 }

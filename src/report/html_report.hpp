@@ -8,6 +8,7 @@
 #include <string>
 
 #include "analysis/expansion.hpp"
+#include "records/staged_files.hpp"
 #include "report/eos_files.hpp"
 #include "report/svg/svg_drawing.hpp"
 #include "series/collected_series.hpp"
@@ -23,9 +24,9 @@ struct ReportContext {
 };
 
 // `expansion` and `eos`, when given, add their sections.
-void write_html_report(const ReportContext& context, const CollectedSeries& record,
-                       const std::array<svg::Drawing, 8>& curves, const ExpansionResult* expansion,
-                       const EosResults* eos = nullptr);
+void write_html_report(StagedFiles& staged, const ReportContext& context,
+                       const CollectedSeries& record, const std::array<svg::Drawing, 8>& curves,
+                       const ExpansionResult* expansion, const EosResults* eos = nullptr);
 
 // The time of the run as "2026-12-15 10:45 UTC"; SOURCE_DATE_EPOCH, when
 // set, stands for the time, for reports that must be reproducible. One that

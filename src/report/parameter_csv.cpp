@@ -58,8 +58,8 @@ std::string row(const CollectedEntry& entry, SeriesVariable variable) {
 
 }  // namespace
 
-void write_parameter_csv(const CollectedSeries& series) {
-  OutputFile file = OutputFile::create(std::string(parameter_csv_name));
+void write_parameter_csv(StagedFiles& staged, const CollectedSeries& series) {
+  OutputFile file = staged.create(std::string(parameter_csv_name));
   // A pressure series adds the pressure the file records (GPa) at the end.
   const bool pressure = series.variable == SeriesVariable::pressure;
   const std::string variable(texts_of(series.variable).name);

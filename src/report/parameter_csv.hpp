@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "records/staged_files.hpp"
 #include "series/collected_series.hpp"
 
 namespace tkcell {
@@ -12,6 +13,6 @@ namespace tkcell {
 inline constexpr std::string_view parameter_csv_name = "TK_parameters.csv";
 
 // The whole file; a refusal or a failed write is a fault.
-void write_parameter_csv(const CollectedSeries& series);
+void write_parameter_csv(StagedFiles& staged, const CollectedSeries& series);
 
 }  // namespace tkcell

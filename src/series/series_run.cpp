@@ -5,6 +5,7 @@
 #include "output/open_xy_files.hpp"
 #include "output/parameter_table.hpp"
 #include "output/pgf_file.hpp"
+#include "records/interruption.hpp"
 #include "records/read_status.hpp"
 #include "records/run_fault.hpp"
 #include "records/text.hpp"
@@ -39,12 +40,13 @@ void write_observation(OutputFiles& files, const Observation& observation) {
 // Runs until the entries end or an entry's file is missing; the buffer file
 // stands after its title lines, the nine files are open with their heads.
 SeriesEnd run_entry_loop(BufferFile& buffer, OutputFiles& files, EntryFileReader& reader,
-                         SeriesEvents& events) {
+                         SeriesEvents& events, StagedFiles& staged) {
   // The name and the temperature carry over: an entry may leave either out.
   std::string entry_name = blank_text(entry_name_length);
   RealWithText temperature;
   long previous_line = buffer.lines().line_number();
   for (;;) {
+    stop_if_interrupted();
     StatementEnd end;
     const int status = read_buffer_entry(buffer, entry_name, temperature, &end);
     const long line = buffer.lines().line_number();
@@ -76,11 +78,12 @@ SeriesEnd run_entry_loop(BufferFile& buffer, OutputFiles& files, EntryFileReader
         events.file_missing(place);
         return SeriesEnd::file_missing;
       } else {
+        staged.reads(opened->identity(), place.name);
         read = reader.read(std::move(*opened), notes);
       }
     } catch (const RunFault& fault) {
-      if (fault.status() != exit_refused || !events.keep_going()) {
-        throw RunFault(fault.status(), events.explain_fault(place, fault.what()));
+      if (fault.status() != exit_refused || !events.keep_going() || !fault.keeps_files()) {
+        throw RunFault(fault.status(), events.explain_fault(place, fault.what()), fault.effect());
       }
       read = NoCell{std::string("cannot be read (") + fault.what() + ")"};
     }
@@ -121,28 +124,26 @@ TableRow table_row(const Observation& observation) {
 }
 
 SeriesRun run_series(const std::string& buffer_file_name, EntryFileReader& reader,
-                     SeriesEvents& events, SeriesVariable variable) {
+                     SeriesEvents& events, StagedFiles& staged, SeriesVariable variable) {
   BufferFile buffer{buffer_file_name};
+  staged.reads(buffer.identity(), buffer_file_name);
   std::string title_line, second_title_line;
   read_title_lines(buffer, title_line, second_title_line);
   const std::int32_t entry_count = counting_pass(buffer, title_line, second_title_line);
   OutputFiles files;
-  open_xy_files(title_line, entry_count, files, variable);
+  open_xy_files(title_line, entry_count, files, staged, variable);
   SeriesRun run{SeriesEnd::entries_ended, std::string(f_trim(title_line))};
   events.files_opened();
 
-  if (run_entry_loop(buffer, files, reader, events) == SeriesEnd::file_missing) {
+  if (run_entry_loop(buffer, files, reader, events, staged) == SeriesEnd::file_missing) {
     close_all(files);
     run.end = SeriesEnd::file_missing;
     return run;
   }
   for (OutputFile& file : files.pgf) write_pgf_end_marker(file);
-  for (OutputFile& file : files.pgf) file.close();
-  // What the table holds is on disk before the front end's last steps (the
-  // plot offers), so a write failure shows before them.
-  files.table.flush();
-  events.series_written();
-  files.table.close();
+  // All on disk before the front end's last steps (the plot offers), so a
+  // write failure shows before them.
+  close_all(files);
   return run;
 }
 

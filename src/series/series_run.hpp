@@ -11,6 +11,7 @@
 
 #include "formats/entry_file_reader.hpp"
 #include "output/parameter_table.hpp"
+#include "records/staged_files.hpp"
 #include "series/observation.hpp"
 #include "series/series_variable.hpp"
 
@@ -54,9 +55,6 @@ class SeriesEvents {
   // A fault that ends the run while the entry's file is read: the report
   // thrown on may say more about the entry.
   virtual std::string explain_fault(const EntryPlace& place, const std::string& report) = 0;
-  // Every entry written, the curve files ended and closed, the table on disk
-  // but still open: what the front end does before the run closes it.
-  virtual void series_written() {}
 };
 
 enum class SeriesEnd { entries_ended, file_missing };
@@ -73,10 +71,14 @@ TableRow table_row(const Observation& observation);
 
 // Runs the series of the buffer file `buffer_file_name` (which exists) to
 // its end, or to the entry whose file is missing: then what was written
-// stays, the curve files without end markers. Every file is closed on
-// return; a fault that ends the run is thrown. The curve files' heads name
-// `variable`, the buffer file's second number.
+// stays, the curve files without end markers. The nine files are written
+// under temporary names of `staged`, which the front end puts in place when
+// its run ends; none is the same file as the buffer file or an entry's file.
+// Every file is closed on return; a fault that ends the run is thrown, and
+// an interruption stops the run before its next entry. The curve files'
+// heads name `variable`, the buffer file's second number.
 SeriesRun run_series(const std::string& buffer_file_name, EntryFileReader& reader,
-                     SeriesEvents& events, SeriesVariable variable = SeriesVariable::temperature);
+                     SeriesEvents& events, StagedFiles& staged,
+                     SeriesVariable variable = SeriesVariable::temperature);
 
 }  // namespace tkcell

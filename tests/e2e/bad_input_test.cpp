@@ -70,16 +70,21 @@ TEST_F(BadInput, AWorkingDirectoryThatCannotBeWrittenIsRefused) {
       << result.transcript;
 }
 
-TEST_F(BadInput, AFullDeviceIsAFailedWriteNeverSuccess) {
-  write("s.buf", "title\nsecond\ngood.x 100\n");
-  fs::create_symlink("/dev/full", at("TK_parameters.xy"));
+// A link to /dev/full is now refused as an output that is not a regular
+// file; a file that outgrows the size limit (ulimit -f) fails to write as a
+// full disk does.
+TEST_F(BadInput, AFailedWriteIsAFailedWriteNeverSuccess) {
+  std::string buffer = "title\nsecond\n";
+  for (int i = 0; i < 100; ++i) buffer += "good.x " + std::to_string(100 + i) + "\n";
+  write("s.buf", buffer);
+  harness_.file_size_limit(4096);  // the table outgrows it, the transcript does not
   const auto result = harness_.run("s.buf\n" + no_plots);
   EXPECT_EQ(result.exit_status, 14);
-  EXPECT_NE(last_line(result.transcript).find("cannot write to TK_parameters.xy"),
-            std::string::npos)
+  EXPECT_NE(last_line(result.transcript).find("cannot write to TK_"), std::string::npos)
       << result.transcript;
-  // The curve files were finished before the table was found unwritable.
-  EXPECT_TRUE(read("TK_cell_a.pgf").ends_with("100.00            50.00000\r\n# END OF FILE\r\n"));
+  // Nothing of a run that failed to write is put in place.
+  EXPECT_FALSE(fs::exists(at("TK_cell_a.pgf")));
+  EXPECT_FALSE(fs::exists(at("TK_parameters.xy")));
 }
 
 TEST_F(BadInput, AnXFileThatCannotBeOpenedIsRefusedAndEarlierOutputStays) {

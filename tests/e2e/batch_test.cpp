@@ -248,16 +248,27 @@ TEST(Batch, FaultsEndWithTheirStatusAndKeepWhatWasWritten) {
   EXPECT_FALSE(folder.exists("TK_parameters.xy"));
 }
 
-TEST(Batch, AFullDeviceIsAFailedWrite) {
-  if (testing::windows_binary()) GTEST_SKIP() << "devices are tested on the native build";
+// The CSV outgrows the size limit (ulimit -f) as on a full disk: a failed
+// write, and none of the run's files is put in place.
+TEST(Batch, AFailedWriteIsAFailedWrite) {
+  if (testing::windows_binary()) GTEST_SKIP() << "size limits are tested on the native build";
   Folder folder;
-  folder.write("good.x", x_file("unit cell 50 60 70 90 90 90\n"));
-  folder.write("series.buf", "t\ns\ngood.x 1\n");
-  fs::create_symlink("/dev/full", folder.harness.work() / "TK_parameters.csv");
+  // Long names make each CSV row longer than the table's 98 bytes: 30
+  // entries give a table of 3,248 bytes and a CSV of about 3,600.
+  std::string buffer = "t\ns\n";
+  for (int i = 10; i < 40; ++i) {
+    const std::string name =
+        "good_with_a_rather_long_name_so_that_csv_rows_are_long_" + std::to_string(i) + ".x";
+    // A cell that grows with the temperature: no warning of a repeated cell.
+    folder.write(name, x_file("unit cell 50." + std::to_string(i) + "0 60 70 90 90 90\n"));
+    buffer += name + " " + std::to_string(i + 1) + "\n";
+  }
+  folder.write("series.buf", buffer);
+  folder.harness.file_size_limit(3400);
   const auto result = folder.harness.run_with({"--csv", "series.buf"});
   EXPECT_EQ(result.exit_status, 14);
   EXPECT_NE(result.errors.find("TK_parameters.csv"), std::string::npos) << result.errors;
-  EXPECT_TRUE(folder.read("TK_mosaicity.pgf").ends_with("# END OF FILE\r\n"));
+  EXPECT_FALSE(folder.exists("TK_mosaicity.pgf"));
 }
 
 TEST(Batch, UsageErrorsAreStatus2AndCreateNothing) {

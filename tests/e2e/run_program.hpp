@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -90,6 +91,10 @@ class ProgramHarness {
   void time_limit(unsigned seconds) { time_limit_ = seconds; }
   // The console output goes to a pipe whose reader has already gone.
   void console_reader_gone() { console_reader_gone_ = true; }
+  // Every later run may write files of at most this many bytes (ulimit -f).
+  void file_size_limit(rlim_t bytes) { file_size_limit_ = bytes; }
+  // Called with the process number of every later run while it runs.
+  void while_running(std::function<void(pid_t)> act) { while_running_ = std::move(act); }
   // Runs the program as an unprivileged user when the tests run as root, so
   // that permission bits stop it as they stop a user. That user may not be
   // able to enter the checkout (a clone under /root), so the run uses a copy
@@ -169,6 +174,10 @@ class ProgramHarness {
           ::setenv(name.c_str(), value.c_str(), 1);
         }
       }
+      if (file_size_limit_ > 0) {
+        const rlimit limit{file_size_limit_, file_size_limit_};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(127);
+      }
       // The alarm outlives exec: a run that hangs ends.
       if (time_limit_ > 0) ::alarm(time_limit_);
       std::vector<char*> argv;
@@ -178,6 +187,7 @@ class ProgramHarness {
       ::_exit(127);
     }
     if (gone_reader[1] >= 0) ::close(gone_reader[1]);
+    if (while_running_) while_running_(child);
     int status = 0;
     rusage usage{};
     ::wait4(child, &status, 0, &usage);
@@ -214,6 +224,8 @@ class ProgramHarness {
   bool unprivileged_ = false;
   bool console_reader_gone_ = false;
   unsigned time_limit_ = 0;
+  rlim_t file_size_limit_ = 0;
+  std::function<void(pid_t)> while_running_;
 };
 
 }  // namespace tkcell::testing
