@@ -6,7 +6,7 @@
 #include <numeric>
 #include <set>
 
-#include "analysis/cell_with_uncertainty.hpp"
+#include "crystal/unit_cell.hpp"
 #include "analysis/fit_models.hpp"
 #include "analysis/fit_warnings.hpp"
 
@@ -101,7 +101,7 @@ Coefficient coefficient_of(ExpansionResult& result, std::span<const double> valu
   }
   coefficient.fit = weighted ? fit_line_weighted(result.temperatures, values, present(sd))
                              : fit_line(result.temperatures, values);
-  const double scale = coefficient_scale(result.options.variable);
+  const double scale = traits_of(result.options.variable).coefficient_scale;
   coefficient.alpha = coefficient.fit.slope / reference * scale;
   coefficient.sd = std::fabs(coefficient.fit.slope_sd / reference * scale);
   return coefficient;
@@ -258,7 +258,7 @@ void mark_degenerate_axes(ExpansionResult& result) {
 void fit_edges_and_volume(std::span<const SeriesPoint> series, ExpansionResult& result) {
   for (const std::size_t index : result.order) {
     const SeriesPoint& point = series[index];
-    const CellWithUncertainty cell = cell_with_uncertainty(point.cell, point.sd);
+    const UnitCell cell = unit_cell(point.cell, point.sd);
     for (std::size_t q = 0; q < 3; ++q) {
       result.values[q].push_back(point.cell[q]);
       result.value_sd[q].push_back(cell.sd_of(q));
@@ -276,7 +276,7 @@ void fit_edges_and_volume(std::span<const SeriesPoint> series, ExpansionResult& 
 // its uncertainty by the delta method.
 AlphaOfT alpha_of_temperature(const ExpansionResult& result, const ParabolaFit& parabola,
                               bool relative) {
-  const double scale = coefficient_scale(result.options.variable);
+  const double scale = traits_of(result.options.variable).coefficient_scale;
   AlphaOfT alpha;
   for (const double t : result.temperatures) {
     const double slope = parabola.derivative(t);
@@ -368,7 +368,7 @@ std::variant<ExpansionResult, std::string> analyse_expansion(std::span<const Ser
   sort_by_temperature(series, result);
   const std::set<double> levels(result.temperatures.begin(), result.temperatures.end());
   if (levels.size() < 2) {
-    return "it needs at least two distinct " + std::string(texts_of(options.variable).name) + "s";
+    return "it needs at least two distinct " + std::string(traits_of(options.variable).name) + "s";
   }
   choose_median(std::vector<double>(levels.begin(), levels.end()), result);
 

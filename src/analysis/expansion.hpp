@@ -16,7 +16,7 @@
 
 #include "analysis/linear_fit.hpp"
 #include "analysis/strain.hpp"
-#include "series/series_variable.hpp"
+#include "crystal/series_variable.hpp"
 
 namespace tkcell {
 
@@ -64,13 +64,6 @@ struct BermanFit {
   // coefficients a0 and a1 may well be near 0 and are not checked.
   std::vector<std::string> warnings;
 };
-
-// The factor from a relative slope per unit of the series variable to the
-// coefficient: 10^6 per kelvin (MK^-1); -10^3 per GPa (TPa^-1, positive
-// when the cell shrinks).
-constexpr double coefficient_scale(SeriesVariable variable) {
-  return variable == SeriesVariable::pressure ? -1e3 : 1e6;
-}
 
 // The principal axes' names, by ascending alpha (or compressibility).
 inline constexpr std::array<const char*, 3> principal_axis_names{"X1", "X2", "X3"};

@@ -1,21 +1,15 @@
 #include "analysis/strain.hpp"
 
-#include <cmath>
-#include <numbers>
+#include "crystal/unit_cell.hpp"
 
 namespace tkcell {
 
 Eigen::Matrix3d cell_matrix(const std::array<double, 6>& cell) {
-  constexpr double radians = std::numbers::pi / 180.0;
-  const double ca = std::cos(cell[3] * radians), sa = std::sin(cell[3] * radians);
-  const double cb = std::cos(cell[4] * radians), sb = std::sin(cell[4] * radians);
-  const double cg = std::cos(cell[5] * radians);
-  const double cos_gamma_star = (ca * cb - cg) / (sa * sb);
-  const double sin_gamma_star = std::sqrt(1.0 - cos_gamma_star * cos_gamma_star);
+  const Matrix3 columns = cartesian_matrix(cell);
   Eigen::Matrix3d matrix;
-  matrix.col(0) << cell[0] * sb * sin_gamma_star, -cell[0] * sb * cos_gamma_star, cell[0] * cb;
-  matrix.col(1) << 0.0, cell[1] * sa, cell[1] * ca;
-  matrix.col(2) << 0.0, 0.0, cell[2];
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) matrix(i, j) = columns[i][j];
+  }
   return matrix;
 }
 

@@ -20,22 +20,6 @@ std::string named(const std::string& name) {
   return name.empty() ? "(empty name)" : name;
 }
 
-// What makes a cell impossible, in words, in the order cell_possible tests.
-std::string why_impossible(const std::array<double, 6>& cell) {
-  for (std::size_t i = 0; i < 3; ++i) {
-    if (!(cell[i] >= shortest_length && cell[i] <= longest_length)) {
-      return "a length is not between 0.5 and 100000 A";
-    }
-  }
-  for (std::size_t i = 3; i < 6; ++i) {
-    if (!(cell[i] >= smallest_angle && cell[i] <= 180.0 - smallest_angle)) {
-      return "an angle is not between 1 and 179 degrees";
-    }
-  }
-  if (!(cell_volume(cell) == cell_volume(cell))) return "its angles cannot close";
-  return "its volume is below 1 A^3";
-}
-
 }  // namespace
 
 std::string slash_advice(const EntryPlace& place) {
@@ -76,7 +60,7 @@ void BatchEvents::warn_notes(const EntryPlace& place, const FileNotes& notes) {
 
 std::optional<double> BatchEvents::value_sd_of(const EntryPlace& place) {
   const ValueSd read = value_sd(place.temperature_text, place.after_value);
-  const SeriesVariableTexts texts = texts_of(variable_);
+  const SeriesVariableTraits& texts = traits_of(variable_);
   const std::string sd_of =
       "the sd " + read.text + " " + std::string(texts.unit) + " of the " + std::string(texts.name);
   switch (read.kind) {
@@ -114,8 +98,8 @@ void BatchEvents::check_plausible(const Observation& observation, const EntryPla
     messages_.warning(entry + ": temperature " + place.temperature_text +
                       " K: below absolute zero: degrees Celsius? add 273.15");
   }
-  if (!observation.cell.possible) {
-    messages_.warning(entry + ": not a possible cell (" + why_impossible(observation.cell.cell) +
+  if (!observation.cell.possible()) {
+    messages_.warning(entry + ": not a possible cell (" + *observation.cell.impossible +
                       "); it has no volume in the CSV and is left out of the analysis and the "
                       "pictures");
   }
@@ -124,7 +108,7 @@ void BatchEvents::check_plausible(const Observation& observation, const EntryPla
     // The nine files show what single precision gives (Inf, NaN): say so.
     if (!std::isfinite(row[column])) {
       const std::string name =
-          column == 0 ? std::string(texts_of(variable_).name) : column_names[column];
+          column == 0 ? std::string(traits_of(variable_).name) : column_names[column];
       messages_.warning(entry + ": " + name +
                         " does not fit single precision: the table and the curve files show " +
                         (std::isnan(row[column]) ? "NaN" : "Inf") + " for it");
@@ -144,8 +128,9 @@ void BatchEvents::accepted(const Observation& observation, const EntryPlace& pla
   // The value the file records of the series' variable, against the buffer
   // file's.
   const std::optional<double> recorded = recorded_value(observation.contents, variable_);
-  if (recorded && std::fabs(*recorded - observation.temperature.value) > disagreement(variable_)) {
-    const std::string unit = std::string(1, ' ') + std::string(texts_of(variable_).unit);
+  if (recorded &&
+      std::fabs(*recorded - observation.temperature.value) > traits_of(variable_).disagreement) {
+    const std::string unit = std::string(1, ' ') + std::string(traits_of(variable_).unit);
     messages_.warning(where(place) + named(place.name) + " records " + shortest_text(*recorded) +
                       unit + ", the buffer file gives " + place.temperature_text + unit +
                       "; the buffer file's is used");
@@ -220,7 +205,7 @@ void BatchEvents::warn_about_series() {
     }
     if (entries.size() > 10) names += " and " + std::to_string(entries.size() - 10) + " more";
     const std::string column_name =
-        column == 0 ? std::string(texts_of(variable_).name) : column_names[column];
+        column == 0 ? std::string(traits_of(variable_).name) : column_names[column];
     messages_.warning(column_name +
                       " too wide for its field in the table and the curve files, which show "
                       "asterisks for it, at " +
@@ -234,7 +219,7 @@ std::vector<std::string> BatchEvents::shared_temperatures() const {
   for (const auto& [value, count_and_text] : temperatures_) {
     if (count_and_text.first > 1) {
       shared.push_back(std::to_string(count_and_text.first) + " entries share " +
-                       count_and_text.second + " " + std::string(texts_of(variable_).unit));
+                       count_and_text.second + " " + std::string(traits_of(variable_).unit));
     }
   }
   return shared;

@@ -9,7 +9,7 @@
 
 #include "analysis/equation_of_state.hpp"
 #include "analysis/expansion.hpp"
-#include "series/series_variable.hpp"
+#include "crystal/series_variable.hpp"
 
 namespace tkcell {
 

@@ -16,7 +16,7 @@ std::vector<std::string> entries_left_out(const CollectedSeries& record,
   }
   for (const CollectedEntry& entry : record.accepted) {
     const std::string where = at_buffer_line(buffer_file, entry.line) + entry.observation.file;
-    if (!entry.matched.possible) {
+    if (!entry.matched.possible()) {
       left_out.push_back(where + " is not a possible cell");
     } else if (entry.far) {
       left_out.push_back(where + " is far from the series (" + fixed_text(*entry.far * 100.0, 1) +
@@ -59,7 +59,8 @@ ExpansionStep run_expansion_step(StagedFiles& staged, const CollectedSeries& rec
   ExpansionContext context{title, buffer_file, {}, entries_left_out(record, buffer_file)};
   for (const CollectedEntry& entry : record.accepted) {
     if (!entry.analysed()) continue;
-    series.push_back({entry.observation.temperature.value, entry.matched.cell, entry.matched.sd});
+    series.push_back(
+        {entry.observation.temperature.value, entry.matched.parameters, entry.matched.sd});
     context.files.push_back(entry.observation.file);
   }
   auto analysed = analyse_expansion(series, options);
@@ -67,10 +68,11 @@ ExpansionStep run_expansion_step(StagedFiles& staged, const CollectedSeries& rec
     messages.warning("no expansion analysis: " + *why);
     return {};
   }
-  ExpansionStep step{std::get<ExpansionResult>(std::move(analysed)),
-                     {coefficient_texts(options.variable).text_name,
-                      coefficient_texts(options.variable).csv_name, strain_csv_name},
-                     context.left_out};
+  ExpansionStep step{
+      std::get<ExpansionResult>(std::move(analysed)),
+      {std::string(traits_of(options.variable).coefficients_text_name),
+       std::string(traits_of(options.variable).coefficients_csv_name), strain_csv_name},
+      context.left_out};
   if (step.result->berman) step.files.emplace_back(berman_csv_name);
   for (const FitFallback& fallback : step.result->fallbacks) {
     std::string entries;

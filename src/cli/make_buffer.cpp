@@ -102,7 +102,7 @@ std::variant<Temperatures, std::string> temperatures_of(const std::string& file,
   const FileContents& contents = std::get<FileContents>(read);
   Temperatures found{recorded_value(contents, variable), temperature_in_path(file, pattern),
                      recorded_sd(contents, variable)};
-  const std::string what(texts_of(variable).name);
+  const std::string what(traits_of(variable).name);
   // A value beyond the double range (1e400) is no value: the path's serves.
   if (found.file && !std::isfinite(*found.file)) {
     messages.warning(name + " records a " + what +
@@ -131,9 +131,9 @@ Listed chosen_temperature(const std::string& file, const Temperatures& found,
                           const MakeBufferOptions& options, Messages& messages, long& disagreed) {
   const SeriesVariable variable = options.series;
   std::string unit(1, ' ');
-  unit += texts_of(variable).unit;
+  unit += traits_of(variable).unit;
   const TemperatureSource source = options.temperature_source.value_or(TemperatureSource::file);
-  if (found.file && found.path && std::fabs(*found.file - *found.path) > disagreement(variable)) {
+  if (found.file && found.path && std::fabs(*found.file - *found.path) > traits_of(variable).disagreement) {
     std::string text = file + ": file says " + shortest_text(*found.file) + unit + ", path says " +
                        shortest_text(*found.path) + unit + "; the " +
                        (source == TemperatureSource::file ? "file's" : "path's");

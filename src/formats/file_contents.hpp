@@ -5,8 +5,8 @@
 #include <optional>
 #include <string_view>
 
+#include "crystal/series_variable.hpp"
 #include "records/free_form.hpp"
-#include "series/series_variable.hpp"
 
 namespace tkcell {
 

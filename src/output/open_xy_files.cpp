@@ -14,7 +14,7 @@ namespace {
 template <typename Create>
 void open_with(const std::string& title_line, std::int32_t entry_count, OutputFiles& files,
                SeriesVariable variable, Create create) {
-  const std::string x_legend = f_scmov(texts_of(variable).legend, title_length);
+  const std::string x_legend = f_scmov(traits_of(variable).legend, title_length);
 
   files.table = create(std::string(table_file_name));
   write_table_header(files.table, title_line);

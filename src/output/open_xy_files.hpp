@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
+#include "crystal/series_variable.hpp"
 #include "records/output_file.hpp"
 #include "records/staged_files.hpp"
-#include "series/series_variable.hpp"
 
 namespace tkcell {
 

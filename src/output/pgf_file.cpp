@@ -50,7 +50,7 @@ void write_entete_pgf(OutputFile& file, std::string_view quantity_code, std::str
   // The column line and the curve title name the series' variable. An
   // unknown code gets no column line and an empty curve title; the set-up
   // never passes one.
-  const SeriesVariableTexts texts = texts_of(variable);
+  const SeriesVariableTraits& texts = traits_of(variable);
   if (selected != nullptr) {
     write_text(file, one_text,
                std::string(texts.column_head) + std::string(selected->column_labels));

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "crystal/series_variable.hpp"
 #include "records/output_file.hpp"
-#include "series/series_variable.hpp"
 
 namespace tkcell {
 

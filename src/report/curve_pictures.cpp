@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "analysis/cell_with_uncertainty.hpp"
+#include "crystal/unit_cell.hpp"
 #include "output/quantity_table.hpp"
 #include "records/output_file.hpp"
 
@@ -48,13 +48,13 @@ std::array<svg::Drawing, 8> curve_plots(const CollectedSeries& record, const std
   // entry's setting, so that a curve does not jump where an entry was
   // indexed in another.
   for (const CollectedEntry& entry : record.accepted) {
-    if (!entry.matched.possible) continue;
+    if (!entry.matched.possible()) continue;
     const Observation& observation = entry.observation;
     const FileContents& contents = observation.contents;
-    const CellWithUncertainty& measured = entry.matched;
+    const UnitCell& measured = entry.matched;
     const double t = observation.temperature.value;
     for (std::size_t i = 0; i < 6; ++i)
-      data[i].points.push_back({t, measured.cell[i], measured.sd_of(i)});
+      data[i].points.push_back({t, measured.parameters[i], measured.sd_of(i)});
     data[6].points.push_back({t, measured.volume, measured.volume_sd});
     if (contents.mosaicity) {
       data[7].points.push_back({t, contents.mosaicity->value, std::nullopt});
@@ -66,7 +66,7 @@ std::array<svg::Drawing, 8> curve_plots(const CollectedSeries& record, const std
     svg::Drawing& drawing = plots[q];
     drawing.title = title;
     drawing.subtitle = pictures[q].subtitle;
-    drawing.x_label = texts_of(record.variable).axis_label;
+    drawing.x_label = traits_of(record.variable).axis_label;
     drawing.y_label = pictures[q].y_label;
     drawing.css_class = "plot curve";
     data[q].name = pictures[q].subtitle;
@@ -94,7 +94,7 @@ std::array<svg::Drawing, 8> curve_plots(const CollectedSeries& record, const std
 svg::Drawing strain_plot(const ExpansionResult& expansion, const std::string& title) {
   svg::Drawing drawing{title,
                        "principal strains",
-                       std::string(texts_of(expansion.options.variable).axis_label),
+                       std::string(traits_of(expansion.options.variable).axis_label),
                        "strain (%)",
                        {},
                        "plot strains"};
@@ -134,7 +134,7 @@ svg::Drawing alpha_plot(const ExpansionResult& expansion, const std::string& tit
       pressure ? "compressibilities against pressure, with their uncertainties"
                : "expansion coefficients against temperature, with their "
                  "uncertainties",
-      std::string(texts_of(expansion.options.variable).axis_label),
+      std::string(traits_of(expansion.options.variable).axis_label),
       pressure ? "K (TPa\xE2\x81\xBB\xC2\xB9)" : "\xCE\xB1 (MK\xE2\x81\xBB\xC2\xB9)",
       {},
       "plot alpha"};

@@ -26,11 +26,11 @@ constexpr std::array<const char*, 4> edge_directions{",1,0,0", ",0,1,0", ",0,0,1
 // Columns: axis,alpha,sd_alpha,u,v,w,chi2; in a pressure series
 // axis,K,sd_K,u,v,w.
 void write_coefficients_csv(StagedFiles& staged, const ExpansionResult& result) {
-  const CoefficientTexts texts = coefficient_texts(result.options.variable);
+  const SeriesVariableTraits& texts = traits_of(result.options.variable);
   const bool pressure = result.options.variable == SeriesVariable::pressure;
-  OutputFile file = staged.create(texts.csv_name);
-  file.write_record(std::string("axis,") + texts.symbol + ",sd_" + texts.symbol + ",u,v,w" +
-                    (pressure ? "" : ",chi2"));
+  const std::string symbol(texts.coefficient_symbol);
+  OutputFile file = staged.create(std::string(texts.coefficients_csv_name));
+  file.write_record("axis," + symbol + ",sd_" + symbol + ",u,v,w" + (pressure ? "" : ",chi2"));
   const auto chi2 = [pressure](const Coefficient& coefficient) {
     std::string field;
     if (pressure) return field;
@@ -59,9 +59,9 @@ void write_coefficients_csv(StagedFiles& staged, const ExpansionResult& result) 
 // column.
 void write_strain_csv(StagedFiles& staged, const ExpansionResult& result) {
   OutputFile file = staged.create(strain_csv_name);
-  std::string header = std::string(texts_of(result.options.variable).name) +
+  std::string header = std::string(traits_of(result.options.variable).name) +
                        ",e1,e2,e3,sd_e1,sd_e2,sd_e3,u1,v1,w1,u2,v2,w2,u3,v3,w3";
-  const std::string symbol = coefficient_texts(result.options.variable).symbol;
+  const std::string symbol(traits_of(result.options.variable).coefficient_symbol);
   for (const char* name : {"_1", "_2", "_3", "_a", "_b", "_c", "_V"}) {
     header += "," + symbol + name + ",sd_" + symbol + name;
   }
@@ -175,10 +175,9 @@ void write_berman_text(OutputFile& file, const ExpansionResult& result) {
 
 void write_text(StagedFiles& staged, const ExpansionResult& result,
                 const ExpansionContext& context) {
-  const CoefficientTexts texts = coefficient_texts(result.options.variable);
-  const SeriesVariableTexts variable = texts_of(result.options.variable);
+  const SeriesVariableTraits& variable = traits_of(result.options.variable);
   const bool pressure = result.options.variable == SeriesVariable::pressure;
-  OutputFile file = staged.create(texts.text_name);
+  OutputFile file = staged.create(std::string(variable.coefficients_text_name));
   const std::size_t count = result.temperatures.size();
   const auto file_at = [&](std::size_t n) { return context.files[result.order[n]]; };
   const auto kelvin = [&](double t) { return csv_number(t) + " " + std::string(variable.unit); };
@@ -271,17 +270,11 @@ std::string_view strain_name(StrainKind kind) {
   return "infinitesimal";
 }
 
-CoefficientTexts coefficient_texts(SeriesVariable variable) {
-  if (variable == SeriesVariable::pressure) {
-    return {compressibility_csv_name, compressibility_text_name, "K", "TPa^-1"};
-  }
-  return {expansion_csv_name, expansion_text_name, "alpha", "MK^-1"};
-}
-
 std::vector<std::string> expansion_file_names(SeriesVariable variable) {
-  const CoefficientTexts texts = coefficient_texts(variable);
-  std::vector<std::string> names{texts.text_name, texts.csv_name, strain_csv_name};
-  if (variable == SeriesVariable::temperature) names.emplace_back(berman_csv_name);
+  const SeriesVariableTraits& texts = traits_of(variable);
+  std::vector<std::string> names{std::string(texts.coefficients_text_name),
+                                 std::string(texts.coefficients_csv_name), strain_csv_name};
+  if (texts.berman_form) names.emplace_back(berman_csv_name);
   return names;
 }
 

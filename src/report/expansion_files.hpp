@@ -20,22 +20,10 @@ struct ExpansionContext {
   std::vector<std::string> left_out;
 };
 
-inline constexpr const char* expansion_csv_name = "TK_expansion.csv";
 inline constexpr const char* strain_csv_name = "TK_strain.csv";
-inline constexpr const char* expansion_text_name = "TK_expansion.txt";
 inline constexpr const char* berman_csv_name = "TK_berman.csv";
-// In a pressure series the same analysis gives compressibilities.
-inline constexpr const char* compressibility_csv_name = "TK_compressibility.csv";
-inline constexpr const char* compressibility_text_name = "TK_compressibility.txt";
-
-// The coefficients' names and files in a series of `variable`.
-struct CoefficientTexts {
-  const char* csv_name;
-  const char* text_name;
-  const char* symbol;  // alpha or K: the CSV columns
-  const char* unit;    // MK^-1 or TPa^-1
-};
-CoefficientTexts coefficient_texts(SeriesVariable variable);
+// The coefficients' files are named in the series variable's table
+// (crystal/series_variable.hpp).
 
 // The files' names (TK_berman.csv is written with four or more distinct
 // temperatures, in a temperature series).

@@ -6,7 +6,7 @@
 #include <ctime>
 #include <map>
 
-#include "analysis/cell_with_uncertainty.hpp"
+#include "crystal/unit_cell.hpp"
 #include "records/output_file.hpp"
 #include "report/curve_pictures.hpp"
 #include "report/eos_pictures.hpp"
@@ -51,7 +51,7 @@ std::string value_cell(double value, std::optional<double> sd) {
 
 // What the checks of the series found about an accepted entry, if anything.
 std::string check_status(const CollectedEntry& entry) {
-  if (!entry.matched.possible) return "accepted; left out of the analysis: not a possible cell";
+  if (!entry.matched.possible()) return "accepted; left out of the analysis: not a possible cell";
   if (entry.far) {
     return "accepted; left out of the expansion fit: far from the series (" +
            fixed_text(*entry.far * 100.0, 1) + " %)";
@@ -67,7 +67,7 @@ void entries_table(std::string& html, const CollectedSeries& record) {
       "<h2 id=\"entries\">Entries</h2><table "
       "class=\"entries\"><thead><tr><th>line</th><th>file</th>"
       "<th>format</th><th>" +
-      std::string(texts_of(record.variable).axis_label) +
+      std::string(traits_of(record.variable).axis_label) +
       "</th><th>status</th></tr></thead><tbody>";
   std::map<long, const CollectedEntry*> accepted;
   for (const CollectedEntry& entry : record.accepted) accepted[entry.line] = &entry;
@@ -96,10 +96,11 @@ void values_table(std::string& html, const CollectedSeries& record) {
   for (const CollectedEntry& entry : record.accepted) {
     const Observation& observation = entry.observation;
     const FileContents& contents = observation.contents;
-    const CellWithUncertainty& measured = observation.cell;
+    const UnitCell& measured = observation.cell;
     html += "<tr>" + cell(escape_markup(observation.file)) + cell(escape_markup(contents.format)) +
             cell(escape_markup(csv_number(observation.temperature.value)), true);
-    for (std::size_t i = 0; i < 6; ++i) html += value_cell(measured.cell[i], measured.sd_of(i));
+    for (std::size_t i = 0; i < 6; ++i)
+      html += value_cell(measured.parameters[i], measured.sd_of(i));
     html += value_cell(measured.volume, measured.volume_sd);
     html +=
         cell(contents.mosaicity ? escape_markup(csv_number(contents.mosaicity->value)) : "", true);
@@ -155,7 +156,7 @@ void berman_table(std::string& html, const ExpansionResult& expansion) {
 void expansion_section(std::string& html, const ExpansionResult& expansion,
                        const std::string& title) {
   const bool pressure = expansion.options.variable == SeriesVariable::pressure;
-  const std::string unit = " " + std::string(texts_of(expansion.options.variable).unit);
+  const std::string unit = " " + std::string(traits_of(expansion.options.variable).unit);
   html += std::string("<h2 id=\"expansion\">") +
           (pressure ? "Compressibility" : "Thermal expansion") +
           "</h2><p>Strain: " + escape_markup(strain_name(expansion.options.strain)) +

@@ -19,12 +19,12 @@ constexpr std::string_view header_after_variable =
 std::string row(const CollectedEntry& entry, SeriesVariable variable) {
   const Observation& observation = entry.observation;
   const FileContents& contents = observation.contents;
-  const CellWithUncertainty& measured = observation.cell;
+  const UnitCell& measured = observation.cell;
   std::array<std::string, 7> sd;
   for (std::size_t i = 0; i < 6; ++i) sd[i] = csv_number(measured.sd_of(i));
   sd[6] = csv_number(measured.volume_sd);
   std::array<std::string, 6> values;
-  for (std::size_t i = 0; i < values.size(); ++i) values[i] = csv_number(measured.cell[i]);
+  for (std::size_t i = 0; i < values.size(); ++i) values[i] = csv_number(measured.parameters[i]);
   const std::string mosaicity =
       contents.mosaicity ? csv_number(contents.mosaicity->value) : std::string();
   std::string record = csv_record({csv_text(observation.file),
@@ -62,7 +62,7 @@ void write_parameter_csv(StagedFiles& staged, const CollectedSeries& series) {
   OutputFile file = staged.create(std::string(parameter_csv_name));
   // A pressure series adds the pressure the file records (GPa) at the end.
   const bool pressure = series.variable == SeriesVariable::pressure;
-  const std::string variable(texts_of(series.variable).name);
+  const std::string variable(traits_of(series.variable).name);
   file.write_record("file,format," + variable + ",sd_" + variable +
                     std::string(header_after_variable) + (pressure ? ",file_pressure" : ""));
   for (const CollectedEntry& entry : series.accepted) {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "analysis/cell_setting.hpp"
+#include "crystal/change_of_basis.hpp"
+#include "crystal/series_variable.hpp"
 #include "records/file_io.hpp"
 #include "series/observation.hpp"
-#include "series/series_variable.hpp"
 
 namespace tkcell {
 
@@ -28,13 +28,13 @@ struct CollectedEntry {
   long line = 0;                           // in the buffer file
   std::string temperature_text;            // as the buffer file writes it
   ChangeOfBasis setting = identity_basis;  // into the reference entry's setting
-  CellWithUncertainty matched;             // the cell in the reference entry's setting
+  UnitCell matched;             // the cell in the reference entry's setting
   std::optional<double> far;               // set when far from the series: r as a fraction
   std::optional<double> x_sd;              // the sd of x the buffer file gives (K or GPa)
   std::optional<io::FileIdentity> file;    // the entry's file, whatever name it is listed by
 
   // Whether the analyses (the expansion fit) take the entry.
-  bool analysed() const { return matched.possible && !far; }
+  bool analysed() const { return matched.possible() && !far; }
 };
 
 struct CollectedSeries {

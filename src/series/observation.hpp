@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "analysis/cell_with_uncertainty.hpp"
+#include "crystal/unit_cell.hpp"
 #include "formats/file_contents.hpp"
 
 namespace tkcell {
@@ -16,7 +16,7 @@ struct Observation {
   float volume = 0.0f;     // single precision, as the table shows it
   // The cell from the numbers' doubles, with its volume and uncertainties
   // (in a run that reads no doubles, from the single values).
-  CellWithUncertainty cell;
+  UnitCell cell;
 };
 
 }  // namespace tkcell

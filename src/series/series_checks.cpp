@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 
+#include "analysis/cell_setting.hpp"
 #include "analysis/series_outliers.hpp"
 #include "text_writing/number_text.hpp"
 
@@ -18,7 +19,7 @@ std::vector<CollectedEntry*> possible_entries(CollectedSeries& series) {
   std::vector<CollectedEntry*> possible;
   std::size_t reference = 0;
   for (CollectedEntry& entry : series.accepted) {
-    if (!entry.observation.cell.possible) continue;
+    if (!entry.observation.cell.possible()) continue;
     if (!possible.empty() &&
         entry.observation.temperature.value < possible[reference]->observation.temperature.value) {
       reference = possible.size();
@@ -31,10 +32,10 @@ std::vector<CollectedEntry*> possible_entries(CollectedSeries& series) {
 }
 
 void match_settings(const std::vector<CollectedEntry*>& entries, std::vector<SeriesNote>& notes) {
-  const MetricTensor reference = metric_tensor(entries.front()->matched.cell);
+  const MetricTensor reference = entries.front()->matched.metric;
   for (std::size_t n = 1; n < entries.size(); ++n) {
     CollectedEntry& entry = *entries[n];
-    const SettingMatch match = match_setting(metric_tensor(entry.matched.cell), reference);
+    const SettingMatch match = match_setting(entry.matched.metric, reference);
     if (match.basis == identity_basis) continue;
     entry.setting = match.basis;
     entry.matched = cell_in_setting(entry.observation.cell, match.basis);
@@ -51,10 +52,10 @@ void mark_far_entries(const std::vector<CollectedEntry*>& entries, OutlierLimits
                       std::vector<SeriesNote>& notes) {
   std::vector<OutlierEntry> series;
   for (const CollectedEntry* entry : entries) {
-    const CellWithUncertainty& cell = entry->matched;
+    const UnitCell& cell = entry->matched;
     series.push_back(
-        {entry->observation.temperature.value, metric_tensor(cell.cell),
-         cell.sd ? std::optional<double>(metric_tensor_sd(cell.cell, *cell.sd)) : std::nullopt});
+        {entry->observation.temperature.value, cell.metric,
+         cell.sd ? std::optional<double>(metric_tensor_sd(cell.parameters, *cell.sd)) : std::nullopt});
   }
   const OutlierCheck check = find_outliers(series, limits);
   for (std::size_t n = 0; n < check.far.size(); ++n) {
@@ -76,7 +77,7 @@ void mark_far_entries(const std::vector<CollectedEntry*>& entries, OutlierLimits
 
 // One file, or one cell, listed at two different values of x.
 void warn_listed_twice(const CollectedSeries& series, std::vector<SeriesNote>& notes) {
-  const std::string unit = " " + std::string(texts_of(series.variable).unit);
+  const std::string unit = " " + std::string(traits_of(series.variable).unit);
   const auto at = [&](const CollectedEntry& entry) {
     return entry.temperature_text + unit + " (line " + std::to_string(entry.line) + ")";
   };

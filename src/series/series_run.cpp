@@ -103,11 +103,11 @@ SeriesEnd run_entry_loop(BufferFile& buffer, OutputFiles& files, EntryFileReader
     std::array<float, 6> cell{};
     for (std::size_t i = 0; i < cell.size(); ++i) cell[i] = observation.contents.cell[i].single;
     volume_calculation(cell, observation.volume);
-    std::array<double, 6> values{};
+    CellParameters values{};
     for (std::size_t i = 0; i < values.size(); ++i) {
       values[i] = observation.contents.cell[i].value;
     }
-    observation.cell = cell_with_uncertainty(values, observation.contents.cell_sd);
+    observation.cell = unit_cell(values, observation.contents.cell_sd);
     write_observation(files, observation);
     events.accepted(observation, place, notes);
   }

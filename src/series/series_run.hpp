@@ -9,11 +9,11 @@
 #include <optional>
 #include <string>
 
+#include "crystal/series_variable.hpp"
 #include "formats/entry_file_reader.hpp"
 #include "output/parameter_table.hpp"
 #include "records/staged_files.hpp"
 #include "series/observation.hpp"
-#include "series/series_variable.hpp"
 
 namespace tkcell {
 

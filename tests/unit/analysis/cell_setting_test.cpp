@@ -53,13 +53,13 @@ TEST(CellSetting, AnotherSettingIsFoundAndTheSameOneIsKept) {
 }
 
 TEST(CellSetting, ASignedPermutationMovesValuesAndUncertaintiesExactly) {
-  const CellWithUncertainty cell =
-      cell_with_uncertainty({60, 50, 70, 91, 92, 93}, std::array<double, 6>{1, 2, 3, 4, 5, 6});
+  const UnitCell cell =
+      unit_cell({60, 50, 70, 91, 92, 93}, std::array<double, 6>{1, 2, 3, 4, 5, 6});
   // New a = old b, new b = old a, new c = -old c: the angle between new b and
   // c is the old one between a and -c, 180 - beta, and so on.
-  const CellWithUncertainty moved = cell_in_setting(cell, {{{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}});
+  const UnitCell moved = cell_in_setting(cell, {{{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}});
   const std::array<double, 6> expected{50, 60, 70, 180 - 92, 180 - 91, 93};
-  EXPECT_EQ(moved.cell, expected);
+  EXPECT_EQ(moved.parameters, expected);
   ASSERT_TRUE(moved.sd.has_value());
   const std::array<double, 6> expected_sd{2, 1, 3, 5, 4, 6};
   EXPECT_EQ(*moved.sd, expected_sd);
@@ -67,14 +67,14 @@ TEST(CellSetting, ASignedPermutationMovesValuesAndUncertaintiesExactly) {
 }
 
 TEST(CellSetting, AnyOtherChangeOfBasisDropsTheUncertainties) {
-  const CellWithUncertainty cell =
-      cell_with_uncertainty({10, 10, 20, 90, 90, 90}, std::array<double, 6>{1, 1, 1, 0, 0, 0});
+  const UnitCell cell =
+      unit_cell({10, 10, 20, 90, 90, 90}, std::array<double, 6>{1, 1, 1, 0, 0, 0});
   // a' = a + b, b' = -a + b: a square base turned by 45 degrees.
-  const CellWithUncertainty moved = cell_in_setting(cell, {{{1, 1, 0}, {-1, 1, 0}, {0, 0, 1}}});
+  const UnitCell moved = cell_in_setting(cell, {{{1, 1, 0}, {-1, 1, 0}, {0, 0, 1}}});
   EXPECT_FALSE(moved.sd.has_value());
-  EXPECT_NEAR(moved.cell[0], std::sqrt(200.0), 1e-12);
-  EXPECT_NEAR(moved.cell[1], std::sqrt(200.0), 1e-12);
-  EXPECT_NEAR(moved.cell[5], 90.0, 1e-12);
+  EXPECT_NEAR(moved.parameters[0], std::sqrt(200.0), 1e-12);
+  EXPECT_NEAR(moved.parameters[1], std::sqrt(200.0), 1e-12);
+  EXPECT_NEAR(moved.parameters[5], 90.0, 1e-12);
   EXPECT_NEAR(moved.volume, 2 * cell.volume, 1e-9);
   EXPECT_EQ(basis_list(identity_basis, ","), "a,b,c");
   EXPECT_EQ(basis_text({{{1, 1, 0}, {-1, 1, 0}, {0, 0, 1}}}), "(a+b, -a+b, c)");
@@ -87,11 +87,11 @@ TEST(CellSetting, ImpossibleCellsHaveNoVolume) {
                                               {10, 10, 10, 0, 90, 90},
                                               {10, 10, 10, 90, 180, 90}};
   for (const auto& cell : impossible) {
-    const CellWithUncertainty checked = cell_with_uncertainty(cell, std::nullopt);
-    EXPECT_FALSE(checked.possible) << cell[0] << " " << cell[3];
+    const UnitCell checked = unit_cell(cell, std::nullopt);
+    EXPECT_FALSE(checked.possible()) << cell[0] << " " << cell[3];
     EXPECT_TRUE(std::isnan(checked.volume));
   }
-  EXPECT_TRUE(cell_with_uncertainty({10, 10, 10, 60, 60, 60}, std::nullopt).possible);
+  EXPECT_TRUE(unit_cell({10, 10, 10, 60, 60, 60}, std::nullopt).possible());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Double-precision cell volume and its propagated uncertainty, against
-// figures published with the structures and worked by hand.
-#include "analysis/cell_with_uncertainty.hpp"
+// figures published with the structures and worked by hand; the metric
+// tensor and the Cartesian matrix against each other; the possible-cell rule.
+#include "crystal/unit_cell.hpp"
 
 #include <gtest/gtest.h>
 
@@ -105,9 +106,69 @@ TEST(CellWithUncertainty, PossibleCellsAreWithinTheirLimits) {
       {{1, 1, 1, 90, 90, 90}, true},         // exactly 1 A^3
   };
   for (const auto& [cell, possible] : cases) {
-    EXPECT_EQ(cell_with_uncertainty(cell, std::nullopt).possible, possible)
+    EXPECT_EQ(unit_cell(cell).possible(), possible)
         << cell[0] << " " << cell[2] << " " << cell[3] << " " << cell[4] << " " << cell[5];
   }
+}
+
+}  // namespace
+}  // namespace tkcell
+
+namespace tkcell {
+namespace {
+
+// A^T A is the metric tensor: the columns of the Cartesian matrix are the
+// cell vectors, whatever frame they stand in.
+TEST(UnitCell, CartesianColumnsGiveTheMetricTensor) {
+  const std::array<double, 6> cells[] = {{7.1, 8.3, 9.7, 82.0, 97.5, 104.2},
+                                         {10.27, 4.67, 11.31, 90, 92.18, 90},
+                                         {5, 5, 12, 90, 90, 120}};
+  for (const auto& parameters : cells) {
+    const UnitCell cell = unit_cell(parameters);
+    for (std::size_t i = 0; i < 3; ++i) {
+      for (std::size_t j = 0; j < 3; ++j) {
+        double dot = 0.0;
+        for (std::size_t k = 0; k < 3; ++k) dot += cell.cartesian[k][i] * cell.cartesian[k][j];
+        EXPECT_NEAR(dot, cell.metric[i][j], 1e-10 * cell.metric[2][2]) << i << j;
+      }
+    }
+    // z along c, x along a*: c has no x or y part, b no x part.
+    EXPECT_EQ(cell.cartesian[0][2], 0.0);
+    EXPECT_EQ(cell.cartesian[1][2], 0.0);
+    EXPECT_EQ(cell.cartesian[0][1], 0.0);
+  }
+}
+
+TEST(UnitCell, RightAnglesAreExactInEveryDerivedQuantity) {
+  const UnitCell cell =
+      unit_cell({10, 20, 30, 90, 90, 90}, std::array<double, 6>{1, 1, 1, 1, 1, 1});
+  const Matrix3 diagonal{{{10, 0, 0}, {0, 20, 0}, {0, 0, 30}}};
+  EXPECT_EQ(cell.cartesian, diagonal);
+  const MetricTensor squares{{{100, 0, 0}, {0, 400, 0}, {0, 0, 900}}};
+  EXPECT_EQ(cell.metric, squares);
+  EXPECT_EQ(cell.volume, 6000.0);
+}
+
+TEST(UnitCell, EachImpossibleCellSaysWhy) {
+  const struct {
+    std::array<double, 6> parameters;
+    const char* why;
+  } cases[] = {
+      {{0, 10, 10, 90, 90, 90}, "a length is not between 0.5 and 100000 A"},
+      {{10, std::nan(""), 10, 90, 90, 90}, "a length is not between 0.5 and 100000 A"},
+      {{1e200, 1e200, 1e200, 90, 90, 90}, "a length is not between 0.5 and 100000 A"},
+      {{10, 10, 10, 0, 90, 90}, "an angle is not between 1 and 179 degrees"},
+      {{10, 10, 10, 90, 180, 90}, "an angle is not between 1 and 179 degrees"},
+      {{0.5, 0.5, 0.5, 90, 90, 90}, "its volume is below 1 A^3"},
+      {{10, 10, 10, 10, 10, 170}, "its angles cannot close"},
+  };
+  for (const auto& c : cases) {
+    const UnitCell cell = unit_cell(c.parameters);
+    ASSERT_TRUE(cell.impossible) << c.why;
+    EXPECT_EQ(*cell.impossible, c.why);
+    EXPECT_TRUE(std::isnan(cell.volume)) << c.why;
+  }
+  EXPECT_FALSE(why_impossible({10, 10, 10, 60, 60, 60}));
 }
 
 }  // namespace

@@ -1,0 +1,102 @@
+// What a series varies: the temperature (the default) or the pressure. The
+// buffer file's second number on each entry line is this variable. Every
+// text, unit, scale and file name that depends on it is in the one table
+// below; the code asks it rather than which variable it is.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace tkcell {
+
+enum class SeriesVariable { temperature, pressure };
+
+struct SeriesVariableTraits {
+  SeriesVariable variable;
+  std::string_view name;    // "temperature": a CSV column, words in messages
+  std::string_view plural;  // "temperatures"
+  std::string_view symbol;  // "T", in formulas
+  std::string_view unit;    // "K"
+  // Two values further apart than this disagree (a file's recorded value and
+  // the buffer file's, or the path's).
+  double disagreement;
+  std::string_view legend;           // the curve files' X legend
+  std::string_view column_head;      // columns 1-6 of the curve files' column line
+  std::string_view function_of;      // the curve titles' "=f(T)"
+  std::string_view axis_label;       // the pictures' x axis, table heads: "T (K)"
+  std::string_view recorded_column;  // the CSV column of the value a file records
+
+  // The coefficient of the strain analysis: the relative slope per unit of
+  // the variable times `coefficient_scale`: 10^6 per kelvin (MK^-1); -10^3
+  // per GPa (TPa^-1, positive when the cell shrinks).
+  double coefficient_scale;
+  std::string_view analysis;                 // "Thermal expansion", a heading
+  std::string_view analysis_word;            // "expansion", the summary's
+  std::string_view coefficients_words;       // "expansion coefficients"
+  std::string_view coefficient_symbol;       // "alpha": CSV columns, plain text
+  std::string_view coefficient_unit;         // "MK^-1"
+  std::string_view coefficient_symbol_utf8;  // in pictures and the report
+  std::string_view coefficient_unit_utf8;
+  std::string_view coefficient_unit_markup;
+  std::string_view coefficients_csv_name;
+  std::string_view coefficients_text_name;
+  bool berman_form;  // whether the analysis fits x(T) in the Berman form
+};
+
+// Rows in the order of the enumeration.
+inline constexpr std::array<SeriesVariableTraits, 2> series_variable_table{{
+    {.variable = SeriesVariable::temperature,
+     .name = "temperature",
+     .plural = "temperatures",
+     .symbol = "T",
+     .unit = "K",
+     .disagreement = 0.5,
+     .legend = "Temperature (K)",
+     .column_head = "#   TK",
+     .function_of = "=f(T)",
+     .axis_label = "T (K)",
+     .recorded_column = "file_temperature",
+     .coefficient_scale = 1e6,
+     .analysis = "Thermal expansion",
+     .analysis_word = "expansion",
+     .coefficients_words = "expansion coefficients",
+     .coefficient_symbol = "alpha",
+     .coefficient_unit = "MK^-1",
+     .coefficient_symbol_utf8 = "\xCE\xB1",
+     .coefficient_unit_utf8 = "MK\xE2\x81\xBB\xC2\xB9",
+     .coefficient_unit_markup = "MK<sup>-1</sup>",
+     .coefficients_csv_name = "TK_expansion.csv",
+     .coefficients_text_name = "TK_expansion.txt",
+     .berman_form = true},
+    {.variable = SeriesVariable::pressure,
+     .name = "pressure",
+     .plural = "pressures",
+     .symbol = "p",
+     .unit = "GPa",
+     .disagreement = 0.05,
+     .legend = "Pressure (GPa)",
+     .column_head = "#  GPa",
+     .function_of = "=f(p)",
+     .axis_label = "p (GPa)",
+     .recorded_column = "file_pressure",
+     .coefficient_scale = -1e3,
+     .analysis = "Compressibility",
+     .analysis_word = "compressibility",
+     .coefficients_words = "compressibilities",
+     .coefficient_symbol = "K",
+     .coefficient_unit = "TPa^-1",
+     .coefficient_symbol_utf8 = "K",
+     .coefficient_unit_utf8 = "TPa\xE2\x81\xBB\xC2\xB9",
+     .coefficient_unit_markup = "TPa<sup>-1</sup>",
+     .coefficients_csv_name = "TK_compressibility.csv",
+     .coefficients_text_name = "TK_compressibility.txt",
+     .berman_form = false},
+}};
+
+constexpr const SeriesVariableTraits& traits_of(SeriesVariable variable) {
+  return series_variable_table[static_cast<std::size_t>(variable)];
+}
+static_assert(traits_of(SeriesVariable::temperature).variable == SeriesVariable::temperature &&
+              traits_of(SeriesVariable::pressure).variable == SeriesVariable::pressure);
+
+}  // namespace tkcell
