@@ -5,6 +5,7 @@
 #include "input/buffer_file.hpp"
 #include "input/entry_value_sd.hpp"
 #include "output/parameter_table.hpp"
+#include "series/entry_checks.hpp"
 #include "text_writing/number_text.hpp"
 
 namespace tkcell {
@@ -13,8 +14,6 @@ namespace {
 
 constexpr const char* column_names[9] = {"temperature", "a",     "b",      "c",        "alpha",
                                          "beta",        "gamma", "volume", "mosaicity"};
-
-constexpr double lowest_plausible_pressure = -5.0;  // GPa
 
 std::string named(const std::string& name) {
   return name.empty() ? "(empty name)" : name;
@@ -86,23 +85,7 @@ std::optional<double> BatchEvents::value_sd_of(const EntryPlace& place) {
   return std::nullopt;
 }
 
-void BatchEvents::check_plausible(const Observation& observation, const EntryPlace& place) {
-  const std::string entry = where(place) + named(place.name);
-  if (variable_ == SeriesVariable::pressure) {
-    // Tension in a diamond-anvil cell stays above a few GPa below zero.
-    if (!(observation.temperature.value >= lowest_plausible_pressure)) {
-      messages_.warning(entry + ": pressure " + place.temperature_text +
-                        " GPa: below -5 GPa: kbar or MPa instead of GPa, or a lost sign?");
-    }
-  } else if (!(observation.temperature.value > 0.0)) {
-    messages_.warning(entry + ": temperature " + place.temperature_text +
-                      " K: below absolute zero: degrees Celsius? add 273.15");
-  }
-  if (!observation.cell.possible()) {
-    messages_.warning(entry + ": not a possible cell (" + *observation.cell.impossible +
-                      "); it has no volume in the CSV and is left out of the analysis and the "
-                      "pictures");
-  }
+void BatchEvents::note_too_wide(const Observation& observation, const EntryPlace& place) {
   const TableRow row = table_row(observation);
   for (std::size_t column = 0; column < row.size(); ++column) {
     // The nine files show what single precision gives (Inf, NaN): say so.
@@ -125,20 +108,13 @@ void BatchEvents::accepted(const Observation& observation, const EntryPlace& pla
   warn_cut_name(place);
   const std::optional<double> x_sd = value_sd_of(place);
   warn_notes(place, notes);
-  // The value the file records of the series' variable, against the buffer
-  // file's.
-  const std::optional<double> recorded = recorded_value(observation.contents, variable_);
-  if (recorded &&
-      std::fabs(*recorded - observation.temperature.value) > traits_of(variable_).disagreement) {
-    const std::string unit = std::string(1, ' ') + std::string(traits_of(variable_).unit);
-    messages_.warning(where(place) + named(place.name) + " records " + shortest_text(*recorded) +
-                      unit + ", the buffer file gives " + place.temperature_text + unit +
-                      "; the buffer file's is used");
-  }
   if (place.slash_cut_quoted) {
     messages_.warning(where(place) + "read as " + named(place.name) + slash_advice(place));
   }
-  check_plausible(observation, place);
+  for (const std::string& note : check_entry(observation, variable_, place.temperature_text)) {
+    messages_.warning(where(place) + named(place.name) + note);
+  }
+  note_too_wide(observation, place);
   auto& shared = temperatures_[observation.temperature.value];
   if (shared.first++ == 0) shared.second = place.temperature_text;
   if (record_ != nullptr) {

@@ -1,7 +1,8 @@
 // What a batch run tells about its entries: every skip, every entry a slash
-// cut short and every implausible value gets a warning that names the
-// buffer file and the line; accepted entries are collected for the end of
-// the run when it needs them.
+// cut short and everything the entry checks find gets a warning that names
+// the buffer file and the line; accepted entries are collected for the end
+// of the run when it needs them. It prints and collects; the checks are
+// the series'.
 #pragma once
 
 #include <array>
@@ -55,7 +56,8 @@ class BatchEvents : public SeriesEvents {
   void warn_notes(const EntryPlace& place, const FileNotes& notes);
   // A name the buffer file's reader cut to its 64 characters.
   void warn_cut_name(const EntryPlace& place);
-  void check_plausible(const Observation& observation, const EntryPlace& place);
+  // Keeps the entry for the warning about values too wide for the files.
+  void note_too_wide(const Observation& observation, const EntryPlace& place);
   // The sd the entry's line gives its value; a decimal comma, a negative or
   // a non-finite sd is a warning and no sd.
   std::optional<double> value_sd_of(const EntryPlace& place);

@@ -11,6 +11,7 @@
 #include "cli/eos_step.hpp"
 #include "cli/expansion_step.hpp"
 #include "cli/messages.hpp"
+#include "cli/report_time.hpp"
 #include "cli/run_files.hpp"
 #include "formats/any_format_reader.hpp"
 #include "output/parameter_table.hpp"

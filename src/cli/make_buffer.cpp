@@ -14,6 +14,7 @@
 #include "input/buffer_file.hpp"
 #include "records/file_io.hpp"
 #include "records/run_fault.hpp"
+#include "series/entry_checks.hpp"
 #include "text_writing/csv_fields.hpp"
 #include "text_writing/number_text.hpp"
 #include "tkcell_version.hpp"
@@ -133,7 +134,7 @@ Listed chosen_temperature(const std::string& file, const Temperatures& found,
   std::string unit(1, ' ');
   unit += traits_of(variable).unit;
   const TemperatureSource source = options.temperature_source.value_or(TemperatureSource::file);
-  if (found.file && found.path && std::fabs(*found.file - *found.path) > traits_of(variable).disagreement) {
+  if (found.file && found.path && values_disagree(*found.file, *found.path, variable)) {
     std::string text = file + ": file says " + shortest_text(*found.file) + unit + ", path says " +
                        shortest_text(*found.path) + unit + "; the " +
                        (source == TemperatureSource::file ? "file's" : "path's");

@@ -5,7 +5,6 @@
 #include <optional>
 #include <string_view>
 
-#include "crystal/series_variable.hpp"
 #include "records/free_form.hpp"
 
 namespace tkcell {
@@ -41,15 +40,5 @@ struct FileContents {
   std::optional<double> file_temperature_sd;
   std::optional<double> file_pressure_sd;
 };
-
-// What the file records of a series' variable: its temperature or its
-// pressure.
-inline std::optional<double> recorded_value(const FileContents& contents, SeriesVariable variable) {
-  return variable == SeriesVariable::pressure ? contents.file_pressure : contents.file_temperature;
-}
-inline std::optional<double> recorded_sd(const FileContents& contents, SeriesVariable variable) {
-  return variable == SeriesVariable::pressure ? contents.file_pressure_sd
-                                              : contents.file_temperature_sd;
-}
 
 }  // namespace tkcell

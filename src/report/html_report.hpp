@@ -20,22 +20,12 @@ inline constexpr const char* report_name = "TK_report.html";
 struct ReportContext {
   std::string title;
   std::string buffer_file;
-  std::string made_at;  // when, in words (UTC)
+  std::string made_at;  // when, in words (UTC): given by the caller, which reads the clock
 };
 
 // `expansion` and `eos`, when given, add their sections.
 void write_html_report(StagedFiles& staged, const ReportContext& context,
                        const CollectedSeries& record, const std::array<svg::Drawing, 8>& curves,
                        const ExpansionResult* expansion, const EosResults* eos = nullptr);
-
-// The time of the run as "2026-12-15 10:45 UTC"; SOURCE_DATE_EPOCH, when
-// set, stands for the time, for reports that must be reproducible. One that
-// is not a whole number of seconds within the years 1970 to 9999 is not
-// used, and `warning` says so.
-struct ReportTime {
-  std::string text;
-  std::optional<std::string> warning;
-};
-ReportTime report_time();
 
 }  // namespace tkcell

@@ -1,0 +1,56 @@
+#include "series/entry_checks.hpp"
+
+#include <cmath>
+
+#include "text_writing/number_text.hpp"
+
+namespace tkcell {
+
+namespace {
+
+// Tension in a diamond-anvil cell stays above a few GPa below zero.
+constexpr double lowest_plausible_pressure = -5.0;  // GPa
+
+}  // namespace
+
+std::optional<double> recorded_value(const FileContents& contents, SeriesVariable variable) {
+  return variable == SeriesVariable::pressure ? contents.file_pressure : contents.file_temperature;
+}
+
+std::optional<double> recorded_sd(const FileContents& contents, SeriesVariable variable) {
+  return variable == SeriesVariable::pressure ? contents.file_pressure_sd
+                                              : contents.file_temperature_sd;
+}
+
+bool values_disagree(double one, double other, SeriesVariable variable) {
+  return std::fabs(one - other) > traits_of(variable).disagreement;
+}
+
+std::vector<std::string> check_entry(const Observation& observation, SeriesVariable variable,
+                                     std::string_view value_text) {
+  std::vector<std::string> notes;
+  const std::string unit = " " + std::string(traits_of(variable).unit);
+  const double value = observation.temperature.value;
+  const std::optional<double> recorded = recorded_value(observation.contents, variable);
+  if (recorded && values_disagree(*recorded, value, variable)) {
+    notes.push_back(" records " + shortest_text(*recorded) + unit + ", the buffer file gives " +
+                    std::string(value_text) + unit + "; the buffer file's is used");
+  }
+  if (variable == SeriesVariable::pressure) {
+    if (!(value >= lowest_plausible_pressure)) {
+      notes.push_back(": pressure " + std::string(value_text) +
+                      " GPa: below -5 GPa: kbar or MPa instead of GPa, or a lost sign?");
+    }
+  } else if (!(value > 0.0)) {
+    notes.push_back(": temperature " + std::string(value_text) +
+                    " K: below absolute zero: degrees Celsius? add 273.15");
+  }
+  if (observation.cell.impossible) {
+    notes.push_back(": not a possible cell (" + *observation.cell.impossible +
+                    "); it has no volume in the CSV and is left out of the analysis and the "
+                    "pictures");
+  }
+  return notes;
+}
+
+}  // namespace tkcell
