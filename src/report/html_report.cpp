@@ -7,6 +7,7 @@
 #include "report/curve_pictures.hpp"
 #include "report/eos_pictures.hpp"
 #include "report/expansion_files.hpp"
+#include "series/entry_checks.hpp"
 #include "text_writing/csv_fields.hpp"
 #include "text_writing/markup.hpp"
 #include "text_writing/number_text.hpp"
@@ -82,13 +83,19 @@ void entries_table(std::string& html, const CollectedSeries& record) {
   html += "</tbody></table>";
 }
 
+// The series variable's value from the buffer file, and the one the file
+// records.
 void values_table(std::string& html, const CollectedSeries& record) {
+  const std::string variable(traits_of(record.variable).axis_label);
   html +=
       "<h2 id=\"values\">Accepted entries</h2><table class=\"values\"><thead><tr><th>file</th>"
-      "<th>format</th><th>T (K)</th><th>a (\xC3\x85)</th><th>b (\xC3\x85)</th>"
+      "<th>format</th><th>" +
+      variable +
+      "</th><th>a (\xC3\x85)</th><th>b (\xC3\x85)</th>"
       "<th>c (\xC3\x85)</th><th>\xCE\xB1 (\xC2\xB0)</th><th>\xCE\xB2 (\xC2\xB0)</th>"
       "<th>\xCE\xB3 (\xC2\xB0)</th><th>V (\xC3\x85\xC2\xB3)</th><th>mosaicity (\xC2\xB0)</th>"
-      "<th>file T (K)</th></tr></thead><tbody>";
+      "<th>file " +
+      variable + "</th></tr></thead><tbody>";
   for (const CollectedEntry& entry : record.accepted) {
     const Observation& observation = entry.observation;
     const FileContents& contents = observation.contents;
@@ -100,7 +107,8 @@ void values_table(std::string& html, const CollectedSeries& record) {
     html += value_cell(measured.volume, measured.volume_sd);
     html +=
         cell(contents.mosaicity ? escape_markup(csv_number(contents.mosaicity->value)) : "", true);
-    html += cell(escape_markup(csv_number(contents.file_temperature)), true) + "</tr>";
+    html +=
+        cell(escape_markup(csv_number(recorded_value(contents, record.variable))), true) + "</tr>";
   }
   html += "</tbody></table>";
 }

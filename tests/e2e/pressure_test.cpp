@@ -279,6 +279,27 @@ TEST_F(PressureRun, ThePressureAFileRecordsIsListedCheckedAndKept) {
   ASSERT_EQ(made_csv.size(), 4u);
   EXPECT_TRUE(made_csv[3].starts_with("dac/run_a/a.cif,cif,2.5,0.02,")) << made_csv[3];
   EXPECT_TRUE(made_csv[1].starts_with("dac/0.5GPa/c.res,shelx,0.5,,")) << made_csv[1];
+
+  // The report's table of accepted entries names the pressure and shows the
+  // pressure each file records, not its temperature.
+  const auto reported = harness.run_with({"--series", "pressure", "--report", "-q", "series.buf"});
+  ASSERT_EQ(reported.exit_status, 0) << reported.errors;
+  const std::string html = dir.read("work/TK_report.html");
+  const std::size_t begin = html.find("<table class=\"values\">");
+  ASSERT_NE(begin, std::string::npos);
+  const std::string values = html.substr(begin, html.find("</table>", begin) - begin);
+  EXPECT_NE(values.find("<th>p (GPa)</th>"), std::string::npos) << values;
+  EXPECT_NE(values.find("<th>file p (GPa)</th>"), std::string::npos) << values;
+  EXPECT_EQ(values.find("T (K)"), std::string::npos) << values;
+  // Each row ends with the recorded pressure: none, 1.2, 2.5 (not a.cif's 293 K).
+  const auto last_cell = [&](const std::string& file) {
+    const std::size_t row = values.find("<td>" + file + "</td>");
+    const std::size_t end = values.find("</td></tr>", row);
+    return values.substr(values.rfind('>', end - 1) + 1, end - values.rfind('>', end - 1) - 1);
+  };
+  EXPECT_EQ(last_cell("dac/0.5GPa/c.res"), "");
+  EXPECT_EQ(last_cell("dac/1.0GPa/b.cif"), "1.2");
+  EXPECT_EQ(last_cell("dac/run_a/a.cif"), "2.5");
 }
 
 }  // namespace
