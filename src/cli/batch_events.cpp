@@ -5,15 +5,13 @@
 #include "input/buffer_file.hpp"
 #include "input/entry_value_sd.hpp"
 #include "output/parameter_table.hpp"
+#include "output/quantity_table.hpp"
 #include "series/entry_checks.hpp"
 #include "text_writing/number_text.hpp"
 
 namespace tkcell {
 
 namespace {
-
-constexpr const char* column_names[9] = {"temperature", "a",     "b",      "c",        "alpha",
-                                         "beta",        "gamma", "volume", "mosaicity"};
 
 std::string named(const std::string& name) {
   return name.empty() ? "(empty name)" : name;
@@ -181,7 +179,7 @@ void BatchEvents::warn_about_series() {
     }
     if (entries.size() > 10) names += " and " + std::to_string(entries.size() - 10) + " more";
     const std::string column_name =
-        column == 0 ? std::string(traits_of(variable_).name) : column_names[column];
+        std::string(column == 0 ? traits_of(variable_).name : quantity_table[column - 1].name);
     messages_.warning(column_name +
                       " too wide for its field in the table and the curve files, which show "
                       "asterisks for it, at " +

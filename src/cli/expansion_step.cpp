@@ -31,17 +31,17 @@ std::vector<std::string> expansion_summary(const ExpansionStep& step) {
   const ExpansionResult& result = *step.result;
   const std::string fit =
       result.options.fit == FitKind::ols ? "ordinary least squares" : "weighted least squares";
-  const bool pressure = result.options.variable == SeriesVariable::pressure;
-  std::vector<std::string> lines{(pressure ? "compressibility: " : "expansion: ") +
+  const SeriesVariableTraits& variable = traits_of(result.options.variable);
+  std::vector<std::string> lines{std::string(variable.analysis_word) + ": " +
                                  std::string(strain_name(result.options.strain)) + ", " + fit +
-                                 (pressure ? "; K in TPa^-1:" : "; alpha in MK^-1:")};
+                                 "; " + std::string(variable.coefficient_symbol) + " in " +
+                                 std::string(variable.coefficient_unit) + ":"};
   for (std::size_t k = 0; k < 3; ++k) {
     const PrincipalAxis& axis = result.axes[k];
     std::string line = std::string("  ") + principal_axis_names[k] + " " +
                        value_with_sd(axis.coefficient.alpha, axis.coefficient.sd);
     if (const auto direction = result.median_direction(k)) {
-      line += " along [" + fixed_text((*direction)(0), 4) + " " + fixed_text((*direction)(1), 4) +
-              " " + fixed_text((*direction)(2), 4) + "]";
+      line += " along " + direction_text(*direction);
     }
     lines.push_back(line);
   }

@@ -10,23 +10,6 @@ namespace tkcell {
 
 namespace {
 
-struct Picture {
-  const char* subtitle;
-  const char* y_label;
-};
-
-// In the order of the curve files; the labels in UTF-8.
-constexpr std::array<Picture, 8> pictures{{
-    {"cell edge a", "a (\xC3\x85)"},
-    {"cell edge b", "b (\xC3\x85)"},
-    {"cell edge c", "c (\xC3\x85)"},
-    {"cell angle alpha", "\xCE\xB1 (\xC2\xB0)"},
-    {"cell angle beta", "\xCE\xB2 (\xC2\xB0)"},
-    {"cell angle gamma", "\xCE\xB3 (\xC2\xB0)"},
-    {"cell volume", "V (\xC3\x85\xC2\xB3)"},
-    {"mosaicity", "mosaicity (\xC2\xB0)"},
-}};
-
 // The straight line of a fit across the series' temperatures, in the colour
 // of its data (the palette entry `colour`).
 svg::Series fitted_line(const LineFit& fit, double low, double high, std::string name,
@@ -65,11 +48,11 @@ std::array<svg::Drawing, 8> curve_plots(const CollectedSeries& record, const std
   for (std::size_t q = 0; q < 8; ++q) {
     svg::Drawing& drawing = plots[q];
     drawing.title = title;
-    drawing.subtitle = pictures[q].subtitle;
+    drawing.subtitle = quantity_table[q].subtitle;
     drawing.x_label = traits_of(record.variable).axis_label;
-    drawing.y_label = pictures[q].y_label;
+    drawing.y_label = quantity_table[q].label;
     drawing.css_class = "plot curve";
-    data[q].name = pictures[q].subtitle;
+    data[q].name = quantity_table[q].subtitle;
     drawing.series.push_back(std::move(data[q]));
   }
   if (without_mosaicity > 0 && has_data(plots[7])) {
@@ -128,16 +111,15 @@ std::vector<std::string> curve_svg_names() {
 }
 
 svg::Drawing alpha_plot(const ExpansionResult& expansion, const std::string& title) {
-  const bool pressure = expansion.options.variable == SeriesVariable::pressure;
-  svg::Drawing drawing{
-      title,
-      pressure ? "compressibilities against pressure, with their uncertainties"
-               : "expansion coefficients against temperature, with their "
-                 "uncertainties",
-      std::string(traits_of(expansion.options.variable).axis_label),
-      pressure ? "K (TPa\xE2\x81\xBB\xC2\xB9)" : "\xCE\xB1 (MK\xE2\x81\xBB\xC2\xB9)",
-      {},
-      "plot alpha"};
+  const SeriesVariableTraits& variable = traits_of(expansion.options.variable);
+  svg::Drawing drawing{title,
+                       std::string(variable.coefficients_words) + " against " +
+                           std::string(variable.name) + ", with their uncertainties",
+                       std::string(variable.axis_label),
+                       std::string(variable.coefficient_symbol_utf8) + " (" +
+                           std::string(variable.coefficient_unit_utf8) + ")",
+                       {},
+                       "plot alpha"};
   const auto series_of = [&](const char* name, const AlphaOfT& alpha) {
     svg::Series series{name, {}, true, false};
     for (std::size_t n = 0; n < expansion.temperatures.size(); ++n) {

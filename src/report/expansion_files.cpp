@@ -112,11 +112,9 @@ std::string padded(std::string text, std::size_t width) {
   return text;
 }
 
-std::string direction_text(const std::optional<Eigen::Vector3d>& direction) {
-  if (!direction) return "  (not fixed by the strain)";
-  return "  [" + padded(fixed_text((*direction)(0), 4), 7) + " " +
-         padded(fixed_text((*direction)(1), 4), 7) + " " +
-         padded(fixed_text((*direction)(2), 4), 7) + "]";
+std::string direction_column(const std::optional<Eigen::Vector3d>& direction) {
+  if (!direction) return "  (" + std::string(unfixed_direction) + ")";
+  return "  " + direction_text(*direction, 7);
 }
 
 // Columns: name (1-6), alpha(sd) right-aligned (7-20), the direction from 21
@@ -181,7 +179,7 @@ void write_text(StagedFiles& staged, const ExpansionResult& result,
   const std::size_t count = result.temperatures.size();
   const auto file_at = [&](std::size_t n) { return context.files[result.order[n]]; };
   const auto kelvin = [&](double t) { return csv_number(t) + " " + std::string(variable.unit); };
-  file.write_record((pressure ? "Compressibility of " : "Thermal expansion of ") + context.title);
+  file.write_record(std::string(variable.analysis) + " of " + context.title);
   file.write_record("buffer file " + context.buffer_file + ", " + std::to_string(count) +
                     " entries from " + kelvin(result.temperatures.front()) + " to " +
                     kelvin(result.temperatures.back()));
@@ -190,11 +188,14 @@ void write_text(StagedFiles& staged, const ExpansionResult& result,
   file.write_record("directions [u v w] (unit length, in the cell) at the median entry: " +
                     file_at(result.median) + " at " + kelvin(result.temperatures[result.median]));
   file.write_record("");
-  file.write_record(pressure ? "axis  K(sd) TPa^-1     direction"
-                             : "axis  alpha(sd) MK^-1  direction");
+  // Columns: the coefficient's head in 1-23, the direction's from 24 on.
+  std::string head = "axis  " + std::string(variable.coefficient_symbol) + "(sd) " +
+                     std::string(variable.coefficient_unit);
+  head.resize(23, ' ');
+  file.write_record(head + "direction");
   for (std::size_t k = 0; k < 3; ++k) {
     file.write_record(coefficient_line(principal_axis_names[k], result.axes[k].coefficient,
-                                       direction_text(result.median_direction(k))));
+                                       direction_column(result.median_direction(k))));
   }
   file.write_record(coefficient_line("V", result.volume(), ""));
   file.write_record(coefficient_line("a", result.quantities[0], "  [ 1 0 0 ]"));
@@ -268,6 +269,14 @@ std::string_view strain_name(StrainKind kind) {
       break;
   }
   return "infinitesimal";
+}
+
+std::string direction_text(const Eigen::Vector3d& direction, std::size_t width) {
+  std::string text = "[";
+  for (int i = 0; i < 3; ++i) {
+    text += (i > 0 ? " " : "") + padded(fixed_text(direction(i), 4), width);
+  }
+  return text + "]";
 }
 
 std::vector<std::string> expansion_file_names(SeriesVariable variable) {

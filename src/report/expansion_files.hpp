@@ -34,4 +34,10 @@ void write_expansion_files(StagedFiles& staged, const ExpansionResult& result,
 
 std::string_view strain_name(StrainKind kind);
 
+// A principal axis' direction [u v w]: "[0.1234 -0.9876 0.0000]", each
+// component with four decimals right-aligned in `width` columns.
+std::string direction_text(const Eigen::Vector3d& direction, std::size_t width = 0);
+// What stands for the direction of an axis the strain does not fix.
+inline constexpr std::string_view unfixed_direction = "not fixed by the strain";
+
 }  // namespace tkcell

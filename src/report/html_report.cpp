@@ -3,6 +3,7 @@
 #include <map>
 
 #include "crystal/unit_cell.hpp"
+#include "output/quantity_table.hpp"
 #include "records/output_file.hpp"
 #include "report/curve_pictures.hpp"
 #include "report/eos_pictures.hpp"
@@ -90,12 +91,11 @@ void values_table(std::string& html, const CollectedSeries& record) {
   html +=
       "<h2 id=\"values\">Accepted entries</h2><table class=\"values\"><thead><tr><th>file</th>"
       "<th>format</th><th>" +
-      variable +
-      "</th><th>a (\xC3\x85)</th><th>b (\xC3\x85)</th>"
-      "<th>c (\xC3\x85)</th><th>\xCE\xB1 (\xC2\xB0)</th><th>\xCE\xB2 (\xC2\xB0)</th>"
-      "<th>\xCE\xB3 (\xC2\xB0)</th><th>V (\xC3\x85\xC2\xB3)</th><th>mosaicity (\xC2\xB0)</th>"
-      "<th>file " +
-      variable + "</th></tr></thead><tbody>";
+      variable + "</th>";
+  for (const Quantity& quantity : quantity_table) {
+    html += "<th>" + std::string(quantity.label) + "</th>";
+  }
+  html += "<th>file " + variable + "</th></tr></thead><tbody>";
   for (const CollectedEntry& entry : record.accepted) {
     const Observation& observation = entry.observation;
     const FileContents& contents = observation.contents;
@@ -113,10 +113,8 @@ void values_table(std::string& html, const CollectedSeries& record) {
   html += "</tbody></table>";
 }
 
-std::string direction_text(const std::optional<Eigen::Vector3d>& direction) {
-  if (!direction) return "not fixed by the strain";
-  return "[" + fixed_text((*direction)(0), 4) + " " + fixed_text((*direction)(1), 4) + " " +
-         fixed_text((*direction)(2), 4) + "]";
+std::string direction_cell(const std::optional<Eigen::Vector3d>& direction) {
+  return direction ? direction_text(*direction) : std::string(unfixed_direction);
 }
 
 std::string coefficient_row(const std::string& name, const Coefficient& coefficient,
@@ -128,8 +126,7 @@ std::string coefficient_row(const std::string& name, const Coefficient& coeffici
 }
 
 std::string fit_words(const ExpansionResult& expansion) {
-  const std::string symbol =
-      expansion.options.variable == SeriesVariable::pressure ? "K" : "\xCE\xB1";
+  const std::string symbol(traits_of(expansion.options.variable).coefficient_symbol_utf8);
   if (expansion.options.fit == FitKind::ols) {
     return "ordinary least squares, " + symbol + " with its HC0 standard error";
   }
@@ -159,22 +156,22 @@ void berman_table(std::string& html, const ExpansionResult& expansion) {
 
 void expansion_section(std::string& html, const ExpansionResult& expansion,
                        const std::string& title) {
-  const bool pressure = expansion.options.variable == SeriesVariable::pressure;
-  const std::string unit = " " + std::string(traits_of(expansion.options.variable).unit);
-  html += std::string("<h2 id=\"expansion\">") +
-          (pressure ? "Compressibility" : "Thermal expansion") +
+  const SeriesVariableTraits& variable = traits_of(expansion.options.variable);
+  const std::string unit = " " + std::string(variable.unit);
+  html += "<h2 id=\"expansion\">" + std::string(variable.analysis) +
           "</h2><p>Strain: " + escape_markup(strain_name(expansion.options.strain)) +
           "; reference " + escape_markup(csv_number(expansion.temperatures.front())) + unit +
           "; directions [u v w] in the cell at " +
           escape_markup(csv_number(expansion.temperatures[expansion.median])) + unit +
           ". Fit: " + fit_words(expansion) + ".</p>";
-  html += std::string("<table class=\"expansion\"><thead><tr><th>axis</th><th>") +
-          (pressure ? "K (TPa<sup>-1</sup>)" : "\xCE\xB1 (MK<sup>-1</sup>)") +
+  html += "<table class=\"expansion\"><thead><tr><th>axis</th><th>" +
+          std::string(variable.coefficient_symbol_utf8) + " (" +
+          std::string(variable.coefficient_unit_markup) + ")" +
           "</th><th>direction</th><th>\xCF\x87\xC2\xB2<sub>\xCE\xBD</sub></th></tr></thead>"
           "<tbody>";
   for (std::size_t k = 0; k < 3; ++k) {
     html += coefficient_row(principal_axis_names[k], expansion.axes[k].coefficient,
-                            direction_text(expansion.median_direction(k)));
+                            direction_cell(expansion.median_direction(k)));
   }
   html += coefficient_row("V", expansion.volume(), "") +
           coefficient_row("a", expansion.quantities[0], "[1 0 0]") +
@@ -249,15 +246,14 @@ void write_html_report(StagedFiles& staged, const ReportContext& context,
   html += "<h1>" + escape_markup(context.title) + "</h1><p class=\"made\">Buffer file <code>" +
           escape_markup(context.buffer_file) + "</code>; made " + escape_markup(context.made_at) +
           " by tkcell " + tkcell_version + ".</p>";
-  html += std::string("<nav><ol><li><a href=\"#entries\">Entries</a></li>") +
-          "<li><a href=\"#values\">Accepted entries</a></li>" +
-          "<li><a href=\"#curves\">Curves</a></li>" +
-          (expansion == nullptr ? ""
-           : record.variable == SeriesVariable::pressure
-               ? "<li><a href=\"#expansion\">Compressibility</a></li>"
-               : "<li><a href=\"#expansion\">Thermal expansion</a></li>") +
-          (eos != nullptr ? "<li><a href=\"#eos\">Equations of state</a></li>" : "") +
-          "</ol></nav>";
+  html +=
+      std::string("<nav><ol><li><a href=\"#entries\">Entries</a></li>") +
+      "<li><a href=\"#values\">Accepted entries</a></li>" +
+      "<li><a href=\"#curves\">Curves</a></li>" +
+      (expansion == nullptr ? ""
+                            : "<li><a href=\"#expansion\">" +
+                                  std::string(traits_of(record.variable).analysis) + "</a></li>") +
+      (eos != nullptr ? "<li><a href=\"#eos\">Equations of state</a></li>" : "") + "</ol></nav>";
   entries_table(html, record);
   values_table(html, record);
   html += "<h2 id=\"curves\">Curves</h2><div class=\"figures\">";
