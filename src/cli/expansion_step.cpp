@@ -68,12 +68,7 @@ ExpansionStep run_expansion_step(StagedFiles& staged, const CollectedSeries& rec
     messages.warning("no expansion analysis: " + *why);
     return {};
   }
-  ExpansionStep step{
-      std::get<ExpansionResult>(std::move(analysed)),
-      {std::string(traits_of(options.variable).coefficients_text_name),
-       std::string(traits_of(options.variable).coefficients_csv_name), strain_csv_name},
-      context.left_out};
-  if (step.result->berman) step.files.emplace_back(berman_csv_name);
+  ExpansionStep step{std::get<ExpansionResult>(std::move(analysed)), {}, context.left_out};
   for (const FitFallback& fallback : step.result->fallbacks) {
     std::string entries;
     for (const std::size_t index : fallback.entries) {
@@ -89,7 +84,7 @@ ExpansionStep run_expansion_step(StagedFiles& staged, const CollectedSeries& rec
       }
     }
   }
-  write_expansion_files(staged, *step.result, context);
+  step.files = write_expansion_files(staged, *step.result, context);
   return step;
 }
 

@@ -287,12 +287,15 @@ std::vector<std::string> expansion_file_names(SeriesVariable variable) {
   return names;
 }
 
-void write_expansion_files(StagedFiles& staged, const ExpansionResult& result,
-                           const ExpansionContext& context) {
+std::vector<std::string> write_expansion_files(StagedFiles& staged, const ExpansionResult& result,
+                                               const ExpansionContext& context) {
   write_coefficients_csv(staged, result);
   write_strain_csv(staged, result);
   if (result.berman) write_berman_csv(staged, result);
   write_text(staged, result, context);
+  std::vector<std::string> names = expansion_file_names(result.options.variable);
+  if (!result.berman) std::erase(names, std::string(berman_csv_name));
+  return names;
 }
 
 }  // namespace tkcell

@@ -29,8 +29,10 @@ inline constexpr const char* berman_csv_name = "TK_berman.csv";
 // temperatures, in a temperature series).
 std::vector<std::string> expansion_file_names(SeriesVariable variable);
 
-void write_expansion_files(StagedFiles& staged, const ExpansionResult& result,
-                           const ExpansionContext& context);
+// Writes the files; gives the names written, in the order of
+// expansion_file_names.
+std::vector<std::string> write_expansion_files(StagedFiles& staged, const ExpansionResult& result,
+                                               const ExpansionContext& context);
 
 std::string_view strain_name(StrainKind kind);
 
