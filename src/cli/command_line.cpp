@@ -1,12 +1,14 @@
 #include "cli/command_line.hpp"
 
 #include <CLI/CLI.hpp>
-#include <cctype>
+#include <charconv>
 #include <cmath>
 #include <iostream>
+#include <map>
 #include <memory>
 
 #include "cli/messages.hpp"
+#include "records/run_fault.hpp"
 #include "tkcell_version.hpp"
 
 namespace tkcell {
@@ -24,22 +26,98 @@ int usage_error(const std::string& what, const char* usage) {
   Messages messages;
   messages.line(what);
   messages.line(usage);
-  return 2;
+  return exit_usage;
 }
 
-std::string lowered(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
+std::string lowered(const std::string& text) {
+  return CLI::detail::to_lower(text);
 }
 
-// Option values are matched without regard to case.
-std::optional<StrainKind> strain_named(const std::string& given) {
-  const std::string name = lowered(given);
-  // A flag's value: "true" when given alone.
-  if (name == "true" || name == "lagrangian") return StrainKind::lagrangian;
-  if (name == "eulerian") return StrainKind::eulerian;
-  if (name == "infinitesimal") return StrainKind::infinitesimal;
-  return std::nullopt;
+// The values of the options that name one of a few things, matched without
+// regard to case. A flag given alone has the value "true".
+const std::map<std::string, StrainKind> strain_names{{"true", StrainKind::lagrangian},
+                                                     {"lagrangian", StrainKind::lagrangian},
+                                                     {"eulerian", StrainKind::eulerian},
+                                                     {"infinitesimal", StrainKind::infinitesimal}};
+const std::map<std::string, FitKind> fit_names{{"ols", FitKind::ols}, {"wls", FitKind::wls}};
+const std::map<std::string, TemperatureSource> source_names{{"file", TemperatureSource::file},
+                                                            {"path", TemperatureSource::path}};
+const std::map<std::string, SeriesVariable> series_names{
+    {std::string(traits_of(SeriesVariable::temperature).name), SeriesVariable::temperature},
+    {std::string(traits_of(SeriesVariable::pressure).name), SeriesVariable::pressure}};
+constexpr EosModel all_eos_models[] = {EosModel::bm2, EosModel::bm3, EosModel::vinet};
+// --eos's value: one model, or all of them ("all", or the flag alone).
+std::map<std::string, std::vector<EosModel>> eos_names() {
+  std::map<std::string, std::vector<EosModel>> names{
+      {"true", {std::begin(all_eos_models), std::end(all_eos_models)}},
+      {"all", {std::begin(all_eos_models), std::end(all_eos_models)}}};
+  for (const EosModel model : all_eos_models) names[std::string(eos_model_name(model))] = {model};
+  return names;
+}
+
+// CLI11's check of a name among `names`, any case; a refusal says "VALUE
+// `refusal`" ("cauchy is not a strain ...").
+template <typename T>
+CLI::Validator named_value(const std::map<std::string, T>& names, std::string refusal) {
+  std::vector<std::string> keys;
+  for (const auto& [name, value] : names) keys.push_back(name);
+  const CLI::Validator check = CLI::IsMember(keys, CLI::ignore_case);
+  return CLI::Validator(
+      [check, refusal](std::string& value) {
+        const std::string given = value;
+        return check(value).empty() ? std::string() : given + " " + refusal;
+      },
+      "");
+}
+
+// As named_value, and the value turned into the name's as it is in `names`
+// (lower case), for the option's enumeration.
+template <typename T>
+CLI::Validator named_enum(const std::map<std::string, T>& names, std::string refusal) {
+  const CLI::Validator transform = CLI::CheckedTransformer(names, CLI::ignore_case);
+  return CLI::Validator(
+      [transform, refusal](std::string& value) {
+        const std::string given = value;
+        return transform(value).empty() ? std::string() : given + " " + refusal;
+      },
+      "");
+}
+
+// A number as the C locale writes it, read by std::from_chars, which no
+// locale changes.
+std::optional<double> number_in(const std::string& text) {
+  double number = 0.0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, number);
+  if (text.empty() || error != std::errc{} || stop != end) return std::nullopt;
+  return number;
+}
+
+// The numbers an option takes, and the words for the others.
+struct NumberRange {
+  bool (*takes)(double);
+  const char* words;
+};
+constexpr NumberRange any_number{[](double) { return true; }, "a number"};
+// NaN is none of these.
+constexpr NumberRange percentage{[](double x) { return x >= 0.0; }, "a percentage of 0 or more"};
+constexpr NumberRange above_zero{[](double x) { return x > 0.0 && !std::isinf(x); },
+                                 "a number above 0"};
+
+// An option whose value is a number in `range`, read by number_in into
+// `target`; CLI11 says a refusal with the option's name (also for an option
+// the help does not show, whose name its validators do not know).
+CLI::Option* add_number(CLI::App& app, const std::string& name, double& target,
+                        const std::string& description, NumberRange range = any_number) {
+  return app.add_option_function<std::string>(
+      name,
+      [&target, name, range](const std::string& text) {
+        const std::optional<double> number = number_in(text);
+        if (!number) throw CLI::ValidationError(name, text + " is not a number");
+        if (!range.takes(*number)) throw CLI::ValidationError(name, range.words);
+        target = *number;
+      },
+      description);
 }
 
 // Both forms in the usage line, which says what the positionals are, so
@@ -62,10 +140,14 @@ class BothUsages : public CLI::Formatter {
     return help;
   }
   // An optional value is written against the option: --expansion[=STRAIN].
+  // The options that belong to one form are told in their text, not by
+  // CLI11's Needs and Excludes lists, which would push the help past a
+  // screen.
   std::string make_option_opts(const CLI::Option* option) const override {
     const std::string& text = option->get_option_text();
     if (text.starts_with("[=")) return text;
-    return CLI::Formatter::make_option_opts(option);
+    if (option->get_type_size() == 0 || option->get_type_name().empty()) return {};
+    return " " + option->get_type_name();
   }
 };
 
@@ -75,11 +157,10 @@ struct Parsed {
   BatchOptions batch;
   MakeBufferOptions make_buffer;
   bool make_buffer_asked = false;
-  std::string strain;
-  std::string eos;
-  std::string series = "temperature";
-  std::string temperature_source = "file";
-  std::string fit = "ols";
+  std::string strain;  // "true" for --expansion alone
+  std::string eos;     // "true" for --eos alone
+  SeriesVariable series = SeriesVariable::temperature;
+  TemperatureSource temperature_source = TemperatureSource::file;
 };
 
 // Options that belong to one form only, by their long names.
@@ -99,32 +180,10 @@ constexpr const char* batch_only[] = {"--fit",
 constexpr const char* make_buffer_only[] = {"--title", "--temperature-from",
                                             "--temperature-source"};
 
-// The series variable, by name.
-std::optional<SeriesVariable> series_named(const std::string& given) {
-  const std::string name = lowered(given);
-  if (name == "temperature") return SeriesVariable::temperature;
-  if (name == "pressure") return SeriesVariable::pressure;
-  return std::nullopt;
-}
-
-// --eos's value: one model, or all three.
-std::optional<std::vector<EosModel>> eos_named(const std::string& given) {
-  const std::string name = lowered(given);
-  if (name == "true" || name == "all") return {{EosModel::bm2, EosModel::bm3, EosModel::vinet}};
-  for (const EosModel model : {EosModel::bm2, EosModel::bm3, EosModel::vinet}) {
-    if (name == eos_model_name(model)) return {{model}};
-  }
-  return std::nullopt;
-}
-
 Command batch_command(const CLI::App& app, Parsed& parsed) {
-  for (const char* name : make_buffer_only) {
-    if (app.count(name) > 0)
-      return usage_error(std::string(name) + " needs --make-buffer", batch_usage_hint);
-  }
   // --expansion eulerian series.buf: the strain taken for a second buffer file.
   if (parsed.arguments.size() == 2 && app.count("--expansion") > 0 &&
-      strain_named(parsed.arguments.front()) && parsed.strain == "true") {
+      strain_names.contains(lowered(parsed.arguments.front())) && parsed.strain == "true") {
     return usage_error("--expansion takes its strain after an equals sign: write --expansion=" +
                            lowered(parsed.arguments.front()),
                        batch_usage_hint);
@@ -132,7 +191,8 @@ Command batch_command(const CLI::App& app, Parsed& parsed) {
   // --eos all series.buf: the model, written after a blank as people do, is
   // taken as --eos's value (its names are a closed list).
   if (parsed.arguments.size() == 2 && app.count("--eos") > 0 && parsed.eos == "true" &&
-      lowered(parsed.arguments.front()) != "true" && eos_named(parsed.arguments.front())) {
+      lowered(parsed.arguments.front()) != "true" &&
+      eos_names().contains(lowered(parsed.arguments.front()))) {
     parsed.eos = parsed.arguments.front();
     parsed.arguments.erase(parsed.arguments.begin());
   }
@@ -144,76 +204,30 @@ Command batch_command(const CLI::App& app, Parsed& parsed) {
         batch_usage_hint);
   }
   parsed.batch.buffer_file = parsed.arguments.front();
-  if (lowered(parsed.fit) == "wls") {
-    parsed.batch.fit = FitKind::wls;
-  } else if (lowered(parsed.fit) != "ols") {
-    return usage_error("--fit: " + parsed.fit + " is neither ols nor wls", batch_usage_hint);
-  }
-  if (!(parsed.batch.outlier_limit >= 0.0)) {
-    return usage_error("--outlier-limit: a percentage of 0 or more", batch_usage_hint);
-  }
-  if (!(parsed.batch.outlier_sigmas > 0.0) || std::isinf(parsed.batch.outlier_sigmas)) {
-    return usage_error("--outlier-sigmas: a number above 0", batch_usage_hint);
-  }
   if (!parsed.eos.empty()) {
-    const auto models = eos_named(parsed.eos);
-    if (!models) {
+    const auto models = eos_names();
+    const auto found = models.find(lowered(parsed.eos));
+    if (found == models.end()) {
       return usage_error("--eos: " + parsed.eos + " is not bm2, bm3, vinet or all",
                          batch_usage_hint);
     }
     if (parsed.batch.series != SeriesVariable::pressure) {
       return usage_error("--eos needs --series pressure", batch_usage_hint);
     }
-    parsed.batch.eos = *models;
+    parsed.batch.eos = found->second;
   }
   if (parsed.batch.series == SeriesVariable::pressure && app.count("--reference-temperature") > 0) {
     return usage_error("--reference-temperature belongs to a temperature series", batch_usage_hint);
   }
-  if (!parsed.strain.empty()) {
-    parsed.batch.expansion = strain_named(parsed.strain);
-    if (!parsed.batch.expansion) {
-      return usage_error("--expansion: " + parsed.strain +
-                             " is not a strain (lagrangian, eulerian or infinitesimal)",
-                         batch_usage_hint);
-    }
-  }
+  if (!parsed.strain.empty()) parsed.batch.expansion = strain_names.at(lowered(parsed.strain));
   return parsed.batch;
 }
 
-Command make_buffer_command(const CLI::App& app, Parsed& parsed) {
-  for (const char* name : batch_only) {
-    if (app.count(name) > 0) {
-      return usage_error(std::string(name) + " is not an option of --make-buffer",
-                         make_buffer_usage);
-    }
-  }
+Command make_buffer_command(Parsed& parsed) {
   if (parsed.arguments.empty()) return usage_error("FILE is required", make_buffer_usage);
   parsed.make_buffer.files = std::move(parsed.arguments);
   parsed.make_buffer.strict = parsed.batch.strict;
-  if (app.count("--temperature-source") == 0) {
-    parsed.make_buffer.temperature_source.reset();
-  } else if (lowered(parsed.temperature_source) == "file") {
-    parsed.make_buffer.temperature_source = TemperatureSource::file;
-  } else if (lowered(parsed.temperature_source) == "path") {
-    parsed.make_buffer.temperature_source = TemperatureSource::path;
-  } else {
-    return usage_error(
-        "--temperature-source: " + parsed.temperature_source + " is neither file nor path",
-        make_buffer_usage);
-  }
   return parsed.make_buffer;
-}
-
-// --series, for both forms.
-std::optional<int> read_series(Parsed& parsed, const char* usage) {
-  const std::optional<SeriesVariable> series = series_named(parsed.series);
-  if (!series) {
-    return usage_error("--series: " + parsed.series + " is neither temperature nor pressure",
-                       usage);
-  }
-  parsed.batch.series = *series;
-  parsed.make_buffer.series = *series;
-  return std::nullopt;
 }
 
 }  // namespace
@@ -240,29 +254,34 @@ Command parse_command_line(int argc, char** argv) {
   // that it never takes the buffer file as its value.
   app.add_flag("--expansion", parsed.strain,
                "thermal expansion; STRAIN: lagrangian (default), eulerian, infinitesimal")
-      ->option_text("[=STRAIN]");
+      ->option_text("[=STRAIN]")
+      ->check(named_value(strain_names, "is not a strain (lagrangian, eulerian or infinitesimal)"));
   app.add_option("--series", parsed.series,
                  "the second number of an entry: temperature (K, default) or pressure (GPa)")
-      ->type_name("VARIABLE");
+      ->type_name("VARIABLE")
+      ->transform(named_enum(series_names, "is neither temperature nor pressure"));
   app.add_flag("--eos", parsed.eos,
                "with --series pressure: fit bm2, bm3, vinet or all (default) to p(V)")
-      ->option_text("[=MODEL]");
-  app.add_option("--fit", parsed.fit, "ols (default, HC0 errors) or wls (1/sd^2 weights)")
-      ->type_name("KIND");
-  app.add_option("--reference-temperature", parsed.batch.reference_temperature,
-                 "T_r of the Berman form, K (default 298.15)")
+      ->option_text("[=MODEL]")
+      ->check(named_value(eos_names(), "is not bm2, bm3, vinet or all"));
+  app.add_option("--fit", parsed.batch.fit, "ols (default, HC0 errors) or wls (1/sd^2 weights)")
+      ->type_name("KIND")
+      ->transform(named_enum(fit_names, "is neither ols nor wls"));
+  add_number(app, "--reference-temperature", parsed.batch.reference_temperature,
+             "T_r of the Berman form, K (default 298.15)")
       ->type_name("K");
   app.add_flag("--svg", parsed.batch.svg, "also draw each curve as SVG (TK_cell_a.svg ...)");
   app.add_flag("--report", parsed.batch.report, "also write TK_report.html");
   app.add_flag("--keep-going", parsed.batch.keep_going,
                "skip an entry whose file is missing or unreadable");
   app.add_flag("--strict", parsed.batch.strict, "exit 3 after any warning");
-  app.add_option("--outlier-limit", parsed.batch.outlier_limit,
-                 "far above this % (default 1; 0: off), or 1/4 of it and --outlier-sigmas sds")
+  add_number(app, "--outlier-limit", parsed.batch.outlier_limit,
+             "far above this % (default 1; 0: off), or 1/4 of it and --outlier-sigmas sds",
+             percentage)
       ->type_name("PCT");
   // Its line would push the help past a screen; --outlier-limit's names it.
-  app.add_option("--outlier-sigmas", parsed.batch.outlier_sigmas,
-                 "far above a quarter of the limit and N of its sds (default 20)")
+  add_number(app, "--outlier-sigmas", parsed.batch.outlier_sigmas,
+             "far above a quarter of the limit and N of its sds (default 20)", above_zero)
       ->type_name("N")
       ->group("");
   app.add_flag("--make-buffer", parsed.make_buffer_asked,
@@ -275,7 +294,11 @@ Command parse_command_line(int argc, char** argv) {
       ->type_name("REGEX");
   app.add_option("--temperature-source", parsed.temperature_source,
                  "with --make-buffer: file (default) or path wins")
-      ->type_name("WHICH");
+      ->type_name("WHICH")
+      ->transform(named_enum(source_names, "is neither file nor path"));
+  CLI::Option* make_buffer = app.get_option("--make-buffer");
+  for (const char* name : make_buffer_only) app.get_option(name)->needs(make_buffer);
+  for (const char* name : batch_only) app.get_option(name)->excludes(make_buffer);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -288,13 +311,17 @@ Command parse_command_line(int argc, char** argv) {
     return usage_error(error.what(),
                        parsed.make_buffer_asked ? make_buffer_usage : batch_usage_hint);
   }
-  const char* usage = parsed.make_buffer_asked ? make_buffer_usage : batch_usage_hint;
-  if (const std::optional<int> status = read_series(parsed, usage)) return *status;
+  parsed.batch.series = parsed.series;
+  parsed.make_buffer.series = parsed.series;
+  // Asked for or not: without, a disagreement of file and path is told.
+  if (app.count("--temperature-source") > 0) {
+    parsed.make_buffer.temperature_source = parsed.temperature_source;
+  }
   if (parsed.make_buffer_asked && app.count("--temperature-from") == 0 &&
       parsed.make_buffer.series == SeriesVariable::pressure) {
     parsed.make_buffer.temperature_pattern = default_pressure_pattern;
   }
-  return parsed.make_buffer_asked ? make_buffer_command(app, parsed) : batch_command(app, parsed);
+  return parsed.make_buffer_asked ? make_buffer_command(parsed) : batch_command(app, parsed);
 }
 
 }  // namespace tkcell

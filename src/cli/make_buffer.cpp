@@ -1,6 +1,7 @@
 #include "cli/make_buffer.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -35,13 +36,12 @@ std::optional<double> temperature_in_path(const std::string& path, const PathPat
   const std::optional<std::string_view> found = pattern.search(path);
   if (!found) return std::nullopt;
   const std::string text(*found);
-  try {
-    std::size_t used = 0;
-    const double value = std::stod(text, &used);
-    if (used == text.size()) return value;
-  } catch (const std::exception&) {
-  }
-  return std::nullopt;
+  // std::from_chars: the same in every locale.
+  double value = 0.0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc{} || stop != end) return std::nullopt;
+  return value;
 }
 
 // The deepest folder all the files are in.
@@ -166,7 +166,7 @@ int make_buffer(const MakeBufferOptions& options, Messages& messages) {
   if (const std::string* why = std::get_if<std::string>(&compiled)) {
     messages.line("--temperature-from: " + cut_for_message(options.temperature_pattern) +
                   " is refused: " + *why);
-    return 2;
+    return exit_usage;
   }
   const PathPattern& pattern = std::get<PathPattern>(compiled);
   formats::AnyFormatReader reader;

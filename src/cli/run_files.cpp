@@ -120,7 +120,7 @@ std::optional<int> check_outputs(const BatchOptions& options, Messages& messages
     messages.line("the buffer file " + options.buffer_file + what +
                   ": it would be overwritten; give it another name");
     messages.line(batch_usage_hint);
-    return 2;
+    return exit_usage;
   }
   for (const std::string& name : outputs) {
     if (const auto why = io::why_not_writable(name)) {

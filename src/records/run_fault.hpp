@@ -12,6 +12,7 @@ namespace tkcell {
 enum ExitStatus : int {
   exit_normal = 0,
   exit_missing_x_file = 1,      // early end: an .x file named in the buffer file is missing
+  exit_usage = 2,               // a command line that does not ask for a run
   exit_warned = 3,              // a batch run with --strict gave warnings
   exit_value_text_ran_out = 8,  // a unit cell / mosaicity line ended before its values
   exit_invalid_value = 10,      // a value that is not a number where one is required

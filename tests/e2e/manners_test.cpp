@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "e2e/batch_folder.hpp"
 
@@ -37,6 +38,41 @@ TEST(Manners, HelpHintsAndOptionValuesInAnyCase) {
       folder.harness.run_with({"-q", "--expansion=Eulerian", "--fit", "OLS", "s.buf"});
   EXPECT_EQ(any_case.exit_status, 0) << any_case.errors;
   EXPECT_TRUE(holds(folder.read("TK_expansion.txt"), "Eulerian"));
+}
+
+// Values CLI11 refuses before anything is read or written: each a usage
+// error (status 2) that names the option and says what it takes.
+TEST(Manners, OptionValuesAreCheckedBeforeTheRun) {
+  const struct {
+    std::vector<std::string> arguments;
+    const char* message;
+  } cases[] = {
+      {{"--fit", "gls", "s.buf"}, "--fit: gls is neither ols nor wls"},
+      {{"--outlier-limit", "nan", "s.buf"}, "--outlier-limit: a percentage of 0 or more"},
+      {{"--outlier-limit", "-1", "s.buf"}, "--outlier-limit: a percentage of 0 or more"},
+      {{"--outlier-limit", "5,0", "s.buf"}, "--outlier-limit: 5,0 is not a number"},
+      {{"--outlier-sigmas", "0", "s.buf"}, "--outlier-sigmas: a number above 0"},
+      {{"--reference-temperature", "300K", "s.buf"}, "300K is not a number"},
+      {{"--csv", "--make-buffer", "e100.x"}, "--csv excludes --make-buffer"},
+      {{"--title", "t", "s.buf"}, "--title requires --make-buffer"},
+      {{"--make-buffer", "--temperature-source", "both", "e100.x"},
+       "--temperature-source: both is neither file nor path"},
+  };
+  for (const auto& c : cases) {
+    Folder folder;
+    write_series(folder);
+    const auto result = folder.harness.run_with(c.arguments);
+    EXPECT_EQ(result.exit_status, 2) << c.message;
+    EXPECT_TRUE(holds(result.errors, c.message)) << result.errors;
+    EXPECT_EQ(result.transcript, "") << c.message;
+    EXPECT_FALSE(folder.exists("TK_parameters.xy")) << c.message;
+  }
+  // Numbers as the C locale writes them; names in any case.
+  Folder folder;
+  write_series(folder);
+  const auto fine = folder.harness.run_with(
+      {"-q", "--outlier-limit", "2.5e0", "--fit", "WLS", "--series", "Temperature", "s.buf"});
+  EXPECT_EQ(fine.exit_status, 0) << fine.errors;
 }
 
 TEST(Manners, ASourceDateEpochThatIsNoTimeIsTold) {
