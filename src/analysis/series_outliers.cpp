@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <numbers>
 
 namespace tkcell {
 
@@ -99,29 +98,6 @@ Prediction best_prediction(const OutlierEntry& entry, const std::vector<Level>& 
 }
 
 }  // namespace
-
-double metric_tensor_sd(const std::array<double, 6>& cell, const std::array<double, 6>& sd) {
-  const double a = cell[0], b = cell[1], c = cell[2];
-  constexpr double radian = std::numbers::pi / 180.0;
-  const double cos_alpha = std::cos(cell[3] * radian), sin_alpha = std::sin(cell[3] * radian);
-  const double cos_beta = std::cos(cell[4] * radian), sin_beta = std::sin(cell[4] * radian);
-  const double cos_gamma = std::cos(cell[5] * radian), sin_gamma = std::sin(cell[5] * radian);
-  // ||dG/dp||^2 of each parameter: G = [a^2, ab cos(gamma), ac cos(beta);
-  // ., b^2, bc cos(alpha); ., ., c^2], the off-diagonal terms counted twice.
-  const std::array<double, 6> squared_norms{
-      4 * a * a + 2 * b * b * cos_gamma * cos_gamma + 2 * c * c * cos_beta * cos_beta,
-      4 * b * b + 2 * a * a * cos_gamma * cos_gamma + 2 * c * c * cos_alpha * cos_alpha,
-      4 * c * c + 2 * a * a * cos_beta * cos_beta + 2 * b * b * cos_alpha * cos_alpha,
-      2 * b * b * c * c * sin_alpha * sin_alpha,
-      2 * a * a * c * c * sin_beta * sin_beta,
-      2 * a * a * b * b * sin_gamma * sin_gamma};
-  double variance = 0.0;
-  for (std::size_t p = 0; p < 6; ++p) {
-    const double s = p < 3 ? sd[p] : sd[p] * radian;
-    variance += squared_norms[p] * s * s;
-  }
-  return std::sqrt(variance);
-}
 
 OutlierCheck find_outliers(std::span<const OutlierEntry> entries, OutlierLimits limits) {
   OutlierCheck check;

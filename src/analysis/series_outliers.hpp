@@ -15,7 +15,7 @@ namespace tkcell {
 
 // One entry of the series: its x, its metric tensor and, when its cell has
 // uncertainties, the first-order sd of that tensor (Frobenius norm,
-// absolute: metric_tensor_sd).
+// absolute: metric_tensor_sd in crystal/unit_cell.hpp).
 struct OutlierEntry {
   double x = 0.0;
   MetricTensor metric{};
@@ -37,10 +37,6 @@ struct OutlierCheck {
   std::vector<std::optional<double>> distance_sd;
   std::vector<bool> far;
 };
-
-// sqrt(sum_p ||dG/dp||^2 sd_p^2) of a cell (a, b, c in Angstrom, angles and
-// their sds in degrees, taken in radians for the derivative).
-double metric_tensor_sd(const std::array<double, 6>& cell, const std::array<double, 6>& sd);
 
 // Levels are the distinct x, each with the mean G of its entries (and the
 // sd of that mean). For an entry, the up to three nearest levels below and

@@ -91,6 +91,29 @@ MetricTensor metric_tensor(const CellParameters& p) {
   return {{{a * a, ab, ac}, {ab, b * b, bc}, {ac, bc, c * c}}};
 }
 
+double metric_tensor_sd(const CellParameters& p, const CellParameters& sd) {
+  const CellTerms terms = cell_terms(p);
+  const double a = p[0], b = p[1], c = p[2];
+  const double cos_alpha = terms.alpha.cos, sin_alpha = terms.alpha.sin;
+  const double cos_beta = terms.beta.cos, sin_beta = terms.beta.sin;
+  const double cos_gamma = terms.gamma.cos, sin_gamma = terms.gamma.sin;
+  // ||dG/dp||^2 of each parameter: G = [a^2, ab cos(gamma), ac cos(beta);
+  // ., b^2, bc cos(alpha); ., ., c^2], the off-diagonal terms counted twice.
+  const std::array<double, 6> squared_norms{
+      4 * a * a + 2 * b * b * cos_gamma * cos_gamma + 2 * c * c * cos_beta * cos_beta,
+      4 * b * b + 2 * a * a * cos_gamma * cos_gamma + 2 * c * c * cos_alpha * cos_alpha,
+      4 * c * c + 2 * a * a * cos_beta * cos_beta + 2 * b * b * cos_alpha * cos_alpha,
+      2 * b * b * c * c * sin_alpha * sin_alpha,
+      2 * a * a * c * c * sin_beta * sin_beta,
+      2 * a * a * b * b * sin_gamma * sin_gamma};
+  double variance = 0.0;
+  for (std::size_t i = 0; i < 6; ++i) {
+    const double s = i < 3 ? sd[i] : sd[i] * radians_per_degree;
+    variance += squared_norms[i] * s * s;
+  }
+  return std::sqrt(variance);
+}
+
 Matrix3 cartesian_matrix(const CellParameters& p) {
   const CellTerms terms = cell_terms(p);
   const double ca = terms.alpha.cos, sa = terms.alpha.sin;
@@ -120,6 +143,7 @@ UnitCell unit_cell(const CellParameters& parameters, const std::optional<CellPar
   cell.sd = sd;
   cell.impossible = why_impossible(parameters);
   cell.metric = metric_tensor(parameters);
+  if (sd) cell.metric_sd = metric_tensor_sd(parameters, *sd);
   if (cell.impossible) {
     cell.volume = std::numeric_limits<double>::quiet_NaN();
     return cell;

@@ -29,6 +29,7 @@ struct UnitCell {
   double volume = 0.0;  // NaN for a cell that is not possible
   std::optional<double> volume_sd;
   MetricTensor metric{};
+  std::optional<double> metric_sd;  // metric_tensor_sd, when the file gives sds
   // The cell vectors a, b, c as the columns, in the frame with z along c,
   // x along a* and y = z x x (the IRE convention of PASCal and EosFit).
   Matrix3 cartesian{};
@@ -68,6 +69,9 @@ double cell_volume(const CellParameters& parameters);
 double cell_volume_sd(const CellParameters& parameters, const CellParameters& sd);
 
 MetricTensor metric_tensor(const CellParameters& parameters);
+// The first-order sd of the metric tensor (Frobenius norm, absolute):
+// sqrt(sum_p ||dG/dp||^2 sd_p^2), the angles' sds taken in radians.
+double metric_tensor_sd(const CellParameters& parameters, const CellParameters& sd);
 Matrix3 cartesian_matrix(const CellParameters& parameters);
 
 // The parameters of the cell whose metric tensor is `g`.

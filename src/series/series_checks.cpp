@@ -53,9 +53,7 @@ void mark_far_entries(const std::vector<CollectedEntry*>& entries, OutlierLimits
   std::vector<OutlierEntry> series;
   for (const CollectedEntry* entry : entries) {
     const UnitCell& cell = entry->matched;
-    series.push_back(
-        {entry->observation.temperature.value, cell.metric,
-         cell.sd ? std::optional<double>(metric_tensor_sd(cell.parameters, *cell.sd)) : std::nullopt});
+    series.push_back({entry->observation.temperature.value, cell.metric, cell.metric_sd});
   }
   const OutlierCheck check = find_outliers(series, limits);
   for (std::size_t n = 0; n < check.far.size(); ++n) {
