@@ -99,10 +99,10 @@ Coefficient coefficient_of(ExpansionResult& result, std::span<const double> valu
       weighted = false;
     }
   }
-  coefficient.fit = weighted ? fit_line_weighted(result.temperatures, values, present(sd))
-                             : fit_line(result.temperatures, values);
+  coefficient.fit = weighted ? fit_line_weighted(result.x, values, present(sd))
+                             : fit_line(result.x, values);
   const double scale = traits_of(result.options.variable).coefficient_scale;
-  coefficient.alpha = coefficient.fit.slope / reference * scale;
+  coefficient.value = coefficient.fit.slope / reference * scale;
   coefficient.sd = std::fabs(coefficient.fit.slope_sd / reference * scale);
   return coefficient;
 }
@@ -110,22 +110,22 @@ Coefficient coefficient_of(ExpansionResult& result, std::span<const double> valu
 // The parabola through `values`, weighted as the line through them is.
 ParabolaFit parabola_of(const ExpansionResult& result, std::span<const double> values,
                         const std::vector<std::optional<double>>& sd, const LineFit& line) {
-  if (line.chi2_nu) return fit_parabola_weighted(result.temperatures, values, present(sd));
-  return fit_parabola(result.temperatures, values);
+  if (line.chi2_nu) return fit_parabola_weighted(result.x, values, present(sd));
+  return fit_parabola(result.x, values);
 }
 
 // The entries in temperature order (stable: repeats keep their order), and
 // the median entry: with t_0 < ... < t_{M-1} the distinct temperatures, the
 // first entry at t_k, k = max(1, ceil(M/2) - 1), never the strain-free
 // reference.
-void sort_by_temperature(std::span<const SeriesPoint> series, ExpansionResult& result) {
+void sort_by_x(std::span<const SeriesPoint> series, ExpansionResult& result) {
   result.order.resize(series.size());
   std::iota(result.order.begin(), result.order.end(), std::size_t{0});
   std::stable_sort(result.order.begin(), result.order.end(), [&](std::size_t l, std::size_t r) {
-    return series[l].temperature < series[r].temperature;
+    return series[l].x < series[r].x;
   });
   for (const std::size_t index : result.order) {
-    result.temperatures.push_back(series[index].temperature);
+    result.x.push_back(series[index].x);
   }
 }
 
@@ -133,8 +133,8 @@ void choose_median(const std::vector<double>& distinct, ExpansionResult& result)
   const std::size_t levels = distinct.size();
   const std::size_t k = std::max<std::size_t>(1, (levels + 1) / 2 - 1);
   result.median = static_cast<std::size_t>(
-      std::find(result.temperatures.begin(), result.temperatures.end(), distinct[k]) -
-      result.temperatures.begin());
+      std::find(result.x.begin(), result.x.end(), distinct[k]) -
+      result.x.begin());
 }
 
 // dE/dp for the six cell parameters of `cell` against the fixed reference,
@@ -224,7 +224,7 @@ void fit_principal_axes(std::array<PrincipalAxis, 3>& tracked, ExpansionResult& 
   }
   std::array<std::size_t, 3> by_alpha{0, 1, 2};
   std::stable_sort(by_alpha.begin(), by_alpha.end(), [&](std::size_t l, std::size_t r) {
-    return tracked[l].coefficient.alpha < tracked[r].coefficient.alpha;
+    return tracked[l].coefficient.value < tracked[r].coefficient.value;
   });
   for (std::size_t k = 0; k < 3; ++k) result.axes[k] = std::move(tracked[by_alpha[k]]);
   // The fallbacks name the lines by their final names.
@@ -274,11 +274,11 @@ void fit_edges_and_volume(std::span<const SeriesPoint> series, ExpansionResult& 
 
 // alpha(T) = x'(T) / x(T) (or x'(T) for a strain, already relative) x 10^6,
 // its uncertainty by the delta method.
-AlphaOfT alpha_of_temperature(const ExpansionResult& result, const ParabolaFit& parabola,
+CoefficientOfX coefficients_along(const ExpansionResult& result, const ParabolaFit& parabola,
                               bool relative) {
   const double scale = traits_of(result.options.variable).coefficient_scale;
-  AlphaOfT alpha;
-  for (const double t : result.temperatures) {
+  CoefficientOfX alpha;
+  for (const double t : result.x) {
     const double slope = parabola.derivative(t);
     Eigen::Vector3d gradient = parabola.derivative_gradient(t);
     double value = slope;
@@ -287,7 +287,7 @@ AlphaOfT alpha_of_temperature(const ExpansionResult& result, const ParabolaFit& 
       value = slope / x;
       gradient = (gradient * x - slope * parabola.value_gradient(t)) / (x * x);
     }
-    alpha.alpha.push_back(value * scale);
+    alpha.value.push_back(value * scale);
     alpha.sd.push_back(parabola.sd_along(gradient) * std::fabs(scale));
   }
   return alpha;
@@ -304,7 +304,7 @@ BermanFit berman_form(const ExpansionResult& result, std::span<const double> val
   const Eigen::Vector3d start(x0, parabola.derivative(t) / x0, 2.0 * parabola.c(2) / x0);
   const std::vector<double> weights = present(sd);
   const bool weighted = parabola.chi2_nu.has_value();
-  const FitData data{result.temperatures,
+  const FitData data{result.x,
                      values,
                      weighted ? std::span<const double>(weights) : std::span<const double>(),
                      {}};
@@ -332,26 +332,26 @@ BermanFit berman_form(const ExpansionResult& result, std::span<const double> val
   return fit;
 }
 
-void fit_temperature_dependence(ExpansionResult& result) {
+void fit_dependence_on_x(ExpansionResult& result) {
   for (PrincipalAxis& axis : result.axes) {
     const ParabolaFit parabola =
         parabola_of(result, axis.strain, axis.strain_sd, axis.coefficient.fit);
-    axis.alpha_of_t = alpha_of_temperature(result, parabola, false);
+    axis.coefficient_of_x = coefficients_along(result, parabola, false);
   }
   // The Berman form is a law of temperature.
   const bool thermal = result.options.variable == SeriesVariable::temperature;
-  std::array<AlphaOfT, 4> alphas;
+  std::array<CoefficientOfX, 4> alphas;
   std::array<BermanFit, 4> berman;
   for (std::size_t q = 0; q < 4; ++q) {
     const ParabolaFit parabola =
         parabola_of(result, result.values[q], result.value_sd[q], result.quantities[q].fit);
-    alphas[q] = alpha_of_temperature(result, parabola, true);
+    alphas[q] = coefficients_along(result, parabola, true);
     if (thermal) {
       berman[q] =
           berman_form(result, result.values[q], result.value_sd[q], parabola, quantity_names[q]);
     }
   }
-  result.alpha_of_t = std::move(alphas);
+  result.coefficient_of_x = std::move(alphas);
   if (thermal) result.berman = berman;
 }
 
@@ -365,8 +365,8 @@ std::variant<ExpansionResult, std::string> analyse_expansion(std::span<const Ser
   }
   ExpansionResult result;
   result.options = options;
-  sort_by_temperature(series, result);
-  const std::set<double> levels(result.temperatures.begin(), result.temperatures.end());
+  sort_by_x(series, result);
+  const std::set<double> levels(result.x.begin(), result.x.end());
   if (levels.size() < 2) {
     return "it needs at least two distinct " + std::string(traits_of(options.variable).name) + "s";
   }
@@ -376,7 +376,7 @@ std::variant<ExpansionResult, std::string> analyse_expansion(std::span<const Ser
   fit_principal_axes(tracked, result);
   mark_degenerate_axes(result);
   fit_edges_and_volume(series, result);
-  if (levels.size() >= 4) fit_temperature_dependence(result);
+  if (levels.size() >= 4) fit_dependence_on_x(result);
   return result;
 }
 

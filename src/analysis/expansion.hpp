@@ -33,7 +33,7 @@ struct ExpansionOptions {
 };
 
 struct SeriesPoint {
-  double temperature = 0.0;
+  double x = 0.0;  // the series variable: a temperature (K) or a pressure (GPa)
   std::array<double, 6> cell{};
   std::optional<std::array<double, 6>> sd{};  // the cell's standard uncertainties
 };
@@ -41,15 +41,16 @@ struct SeriesPoint {
 // Coefficients are in MK^-1 (10^-6 per kelvin), +slope x 10^6; in a pressure
 // series linear compressibilities in TPa^-1, -slope x 10^3 (PASCal's unit).
 struct Coefficient {
-  double alpha = 0.0;
+  double value = 0.0;
   double sd = 0.0;
-  LineFit fit;  // of the quantity (or the strain) against temperature
+  LineFit fit;  // of the quantity (or the strain) against x
 };
 
-// alpha(T) at every entry, from a parabola through x(T), with its
-// uncertainty by the delta method.
-struct AlphaOfT {
-  std::vector<double> alpha;
+// The coefficient at every entry (alpha(T), or K(p) in a pressure series),
+// from a parabola through the quantity against x, with its uncertainty by
+// the delta method.
+struct CoefficientOfX {
+  std::vector<double> value;
   std::vector<double> sd;
 };
 
@@ -72,14 +73,14 @@ inline constexpr std::array<const char*, 4> quantity_names{"a", "b", "c", "V"};
 
 struct PrincipalAxis {
   Coefficient coefficient;
-  std::vector<double> strain;  // at every entry, in temperature order (a fraction)
+  std::vector<double> strain;  // at every entry, in the order of x (a fraction)
   // Its uncertainty by first-order propagation of the entry's cell
   // uncertainties; nothing where the entry gives none.
   std::vector<std::optional<double>> strain_sd;
   // The crystallographic direction [u v w] at every entry: unit length, its
   // largest component positive; nothing where the strain fixes no direction.
   std::vector<std::optional<Eigen::Vector3d>> directions;
-  std::optional<AlphaOfT> alpha_of_t;
+  std::optional<CoefficientOfX> coefficient_of_x;
 };
 
 // A line asked to be weighted that could not be, and fell back to an
@@ -92,17 +93,17 @@ struct FitFallback {
 
 struct ExpansionResult {
   ExpansionOptions options;
-  std::vector<double> temperatures;           // sorted, the first is the reference
+  std::vector<double> x;                      // sorted, the first is the reference
   std::vector<std::size_t> order;             // the input index of every sorted entry
-  std::size_t median = 0;                     // the first entry at the median distinct temperature
-  std::array<PrincipalAxis, 3> axes;          // X1, X2, X3 by ascending alpha
+  std::size_t median = 0;                     // the first entry at the median distinct x
+  std::array<PrincipalAxis, 3> axes;          // X1, X2, X3 by ascending coefficient
   std::array<bool, 3> degenerate{};           // an axis whose direction the strain does not fix
   std::array<Coefficient, 4> quantities;      // a, b, c, V: slope / the reference entry's value
   std::array<std::vector<double>, 4> values;  // a, b, c and V at every entry
   std::array<std::vector<std::optional<double>>, 4> value_sd;
-  // With four or more distinct temperatures: alpha(T) of a, b, c and V, and
+  // With four or more distinct x: the coefficients of a, b, c and V against x, and
   // (temperature series only) their Berman forms; nothing with fewer.
-  std::optional<std::array<AlphaOfT, 4>> alpha_of_t;
+  std::optional<std::array<CoefficientOfX, 4>> coefficient_of_x;
   std::optional<std::array<BermanFit, 4>> berman;
   std::vector<FitFallback> fallbacks;
 

@@ -165,7 +165,7 @@ std::optional<std::vector<std::string>> write_the_rest(StagedFiles& staged, cons
         write_svg(staged, strain_svg_name, strain_plot(*analysed, title));
         names.emplace_back(strain_svg_name);
         pictures += ", " + std::string(strain_svg_name);
-        if (analysed->alpha_of_t) {
+        if (analysed->coefficient_of_x) {
           write_svg(staged, alpha_svg_name, alpha_plot(*analysed, title));
           names.emplace_back(alpha_svg_name);
           pictures += ", " + std::string(alpha_svg_name);

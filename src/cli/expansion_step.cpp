@@ -39,13 +39,13 @@ std::vector<std::string> expansion_summary(const ExpansionStep& step) {
   for (std::size_t k = 0; k < 3; ++k) {
     const PrincipalAxis& axis = result.axes[k];
     std::string line = std::string("  ") + principal_axis_names[k] + " " +
-                       value_with_sd(axis.coefficient.alpha, axis.coefficient.sd);
+                       value_with_sd(axis.coefficient.value, axis.coefficient.sd);
     if (const auto direction = result.median_direction(k)) {
       line += " along " + direction_text(*direction);
     }
     lines.push_back(line);
   }
-  lines.push_back("  V " + value_with_sd(result.volume().alpha, result.volume().sd));
+  lines.push_back("  V " + value_with_sd(result.volume().value, result.volume().sd));
   std::string files;
   for (const std::string& name : step.files) files += (files.empty() ? "" : ", ") + name;
   lines.push_back("the rest in " + files);

@@ -61,7 +61,7 @@ std::array<svg::Drawing, 8> curve_plots(const CollectedSeries& record, const std
                          " without one not drawn)";
   }
   if (expansion != nullptr) {
-    const double low = expansion->temperatures.front(), high = expansion->temperatures.back();
+    const double low = expansion->x.front(), high = expansion->x.back();
     const std::array<std::pair<std::size_t, const Coefficient*>, 4> fits{
         {{0, &expansion->quantities[0]},
          {1, &expansion->quantities[1]},
@@ -81,12 +81,12 @@ svg::Drawing strain_plot(const ExpansionResult& expansion, const std::string& ti
                        "strain (%)",
                        {},
                        "plot strains"};
-  const double low = expansion.temperatures.front(), high = expansion.temperatures.back();
+  const double low = expansion.x.front(), high = expansion.x.back();
   for (std::size_t k = 0; k < 3; ++k) {
     svg::Series series{principal_axis_names[k], {}, true, false};
-    for (std::size_t n = 0; n < expansion.temperatures.size(); ++n) {
+    for (std::size_t n = 0; n < expansion.x.size(); ++n) {
       series.points.push_back(
-          {expansion.temperatures[n], expansion.axes[k].strain[n] * 100.0, std::nullopt});
+          {expansion.x[n], expansion.axes[k].strain[n] * 100.0, std::nullopt});
     }
     drawing.series.push_back(std::move(series));
   }
@@ -120,17 +120,17 @@ svg::Drawing alpha_plot(const ExpansionResult& expansion, const std::string& tit
                            std::string(variable.coefficient_unit_utf8) + ")",
                        {},
                        "plot alpha"};
-  const auto series_of = [&](const char* name, const AlphaOfT& alpha) {
+  const auto series_of = [&](const char* name, const CoefficientOfX& alpha) {
     svg::Series series{name, {}, true, false};
-    for (std::size_t n = 0; n < expansion.temperatures.size(); ++n) {
-      series.points.push_back({expansion.temperatures[n], alpha.alpha[n], alpha.sd[n]});
+    for (std::size_t n = 0; n < expansion.x.size(); ++n) {
+      series.points.push_back({expansion.x[n], alpha.value[n], alpha.sd[n]});
     }
     return series;
   };
   for (std::size_t k = 0; k < 3; ++k) {
-    drawing.series.push_back(series_of(principal_axis_names[k], *expansion.axes[k].alpha_of_t));
+    drawing.series.push_back(series_of(principal_axis_names[k], *expansion.axes[k].coefficient_of_x));
   }
-  drawing.series.push_back(series_of("V", (*expansion.alpha_of_t)[3]));
+  drawing.series.push_back(series_of("V", (*expansion.coefficient_of_x)[3]));
   return drawing;
 }
 

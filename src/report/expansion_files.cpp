@@ -41,13 +41,13 @@ void write_coefficients_csv(StagedFiles& staged, const ExpansionResult& result) 
   for (std::size_t k = 0; k < 3; ++k) {
     const PrincipalAxis& axis = result.axes[k];
     std::string record = std::string(principal_axis_names[k]) + "," +
-                         csv_number(axis.coefficient.alpha) + "," + csv_number(axis.coefficient.sd);
+                         csv_number(axis.coefficient.value) + "," + csv_number(axis.coefficient.sd);
     direction_fields(record, result.median_direction(k));
     file.write_record(record + chi2(axis.coefficient));
   }
   for (const std::size_t q : quantity_rows) {
     const Coefficient& coefficient = result.quantities[q];
-    file.write_record(std::string(quantity_names[q]) + "," + csv_number(coefficient.alpha) + "," +
+    file.write_record(std::string(quantity_names[q]) + "," + csv_number(coefficient.value) + "," +
                       csv_number(coefficient.sd) + edge_directions[q] + chi2(coefficient));
   }
   file.close();
@@ -66,15 +66,15 @@ void write_strain_csv(StagedFiles& staged, const ExpansionResult& result) {
     header += "," + symbol + name + ",sd_" + symbol + name;
   }
   file.write_record(header);
-  const auto alpha_fields = [](std::string& record, const std::optional<AlphaOfT>& alpha,
+  const auto alpha_fields = [](std::string& record, const std::optional<CoefficientOfX>& alpha,
                                std::size_t n) {
     record += ',';
-    if (alpha) record += csv_number(alpha->alpha[n]);
+    if (alpha) record += csv_number(alpha->value[n]);
     record += ',';
     if (alpha) record += csv_number(alpha->sd[n]);
   };
-  for (std::size_t n = 0; n < result.temperatures.size(); ++n) {
-    std::string record = csv_number(result.temperatures[n]);
+  for (std::size_t n = 0; n < result.x.size(); ++n) {
+    std::string record = csv_number(result.x[n]);
     for (const PrincipalAxis& axis : result.axes) {
       record += ',';
       record += csv_number(axis.strain[n] * 100.0);
@@ -84,11 +84,11 @@ void write_strain_csv(StagedFiles& staged, const ExpansionResult& result) {
       if (axis.strain_sd[n]) record += csv_number(*axis.strain_sd[n] * 100.0);
     }
     for (const PrincipalAxis& axis : result.axes) direction_fields(record, axis.directions[n]);
-    for (const PrincipalAxis& axis : result.axes) alpha_fields(record, axis.alpha_of_t, n);
+    for (const PrincipalAxis& axis : result.axes) alpha_fields(record, axis.coefficient_of_x, n);
     for (std::size_t q = 0; q < 4; ++q) {
       alpha_fields(
           record,
-          result.alpha_of_t ? std::optional<AlphaOfT>((*result.alpha_of_t)[q]) : std::nullopt, n);
+          result.coefficient_of_x ? std::optional<CoefficientOfX>((*result.coefficient_of_x)[q]) : std::nullopt, n);
     }
     file.write_record(record);
   }
@@ -123,7 +123,7 @@ std::string coefficient_line(const char* name, const Coefficient& coefficient,
                              const std::string& direction) {
   std::string line = std::string(name);
   line.resize(6, ' ');
-  return line + padded(value_with_sd(coefficient.alpha, coefficient.sd), 14) + direction;
+  return line + padded(value_with_sd(coefficient.value, coefficient.sd), 14) + direction;
 }
 
 void write_fit_statement(OutputFile& file, const ExpansionResult& result) {
@@ -176,17 +176,17 @@ void write_text(StagedFiles& staged, const ExpansionResult& result,
   const SeriesVariableTraits& variable = traits_of(result.options.variable);
   const bool pressure = result.options.variable == SeriesVariable::pressure;
   OutputFile file = staged.create(std::string(variable.coefficients_text_name));
-  const std::size_t count = result.temperatures.size();
+  const std::size_t count = result.x.size();
   const auto file_at = [&](std::size_t n) { return context.files[result.order[n]]; };
   const auto kelvin = [&](double t) { return csv_number(t) + " " + std::string(variable.unit); };
   file.write_record(std::string(variable.analysis) + " of " + context.title);
   file.write_record("buffer file " + context.buffer_file + ", " + std::to_string(count) +
-                    " entries from " + kelvin(result.temperatures.front()) + " to " +
-                    kelvin(result.temperatures.back()));
+                    " entries from " + kelvin(result.x.front()) + " to " +
+                    kelvin(result.x.back()));
   file.write_record("strain: " + std::string(strain_name(result.options.strain)) +
-                    "; reference entry: " + file_at(0) + " at " + kelvin(result.temperatures[0]));
+                    "; reference entry: " + file_at(0) + " at " + kelvin(result.x[0]));
   file.write_record("directions [u v w] (unit length, in the cell) at the median entry: " +
-                    file_at(result.median) + " at " + kelvin(result.temperatures[result.median]));
+                    file_at(result.median) + " at " + kelvin(result.x[result.median]));
   file.write_record("");
   // Columns: the coefficient's head in 1-23, the direction's from 24 on.
   std::string head = "axis  " + std::string(variable.coefficient_symbol) + "(sd) " +
@@ -206,7 +206,7 @@ void write_text(StagedFiles& staged, const ExpansionResult& result,
   if (result.berman) {
     write_berman_text(file, result);
   } else if (pressure) {
-    if (!result.alpha_of_t) {
+    if (!result.coefficient_of_x) {
       file.write_record(
           "K(p) in TK_strain.csv needs four or more distinct pressures; this "
           "series has fewer.");

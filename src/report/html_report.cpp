@@ -121,7 +121,7 @@ std::string coefficient_row(const std::string& name, const Coefficient& coeffici
                             const std::string& direction) {
   const std::string chi2 =
       coefficient.fit.chi2_nu ? fixed_text(*coefficient.fit.chi2_nu, 2) : std::string();
-  return "<tr>" + cell(name) + value_cell(coefficient.alpha, coefficient.sd) + cell(direction) +
+  return "<tr>" + cell(name) + value_cell(coefficient.value, coefficient.sd) + cell(direction) +
          cell(chi2, true) + "</tr>";
 }
 
@@ -160,9 +160,9 @@ void expansion_section(std::string& html, const ExpansionResult& expansion,
   const std::string unit = " " + std::string(variable.unit);
   html += "<h2 id=\"expansion\">" + std::string(variable.analysis) +
           "</h2><p>Strain: " + escape_markup(strain_name(expansion.options.strain)) +
-          "; reference " + escape_markup(csv_number(expansion.temperatures.front())) + unit +
+          "; reference " + escape_markup(csv_number(expansion.x.front())) + unit +
           "; directions [u v w] in the cell at " +
-          escape_markup(csv_number(expansion.temperatures[expansion.median])) + unit +
+          escape_markup(csv_number(expansion.x[expansion.median])) + unit +
           ". Fit: " + fit_words(expansion) + ".</p>";
   html += "<table class=\"expansion\"><thead><tr><th>axis</th><th>" +
           std::string(variable.coefficient_symbol_utf8) + " (" +

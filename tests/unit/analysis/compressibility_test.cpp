@@ -23,15 +23,15 @@ TEST(Compressibility, LinearVolumeGivesKVInClosedForm) {
   const auto analysed = analyse_expansion(series, options);
   ASSERT_TRUE(std::holds_alternative<ExpansionResult>(analysed));
   const ExpansionResult& result = std::get<ExpansionResult>(analysed);
-  EXPECT_NEAR(result.volume().alpha, 20.0, 1e-9);
+  EXPECT_NEAR(result.volume().value, 20.0, 1e-9);
   EXPECT_NEAR(result.volume().sd, 0.0, 1e-9);
   // Every edge and axis shrinks alike, by a positive compressibility.
-  for (const PrincipalAxis& axis : result.axes) EXPECT_GT(axis.coefficient.alpha, 6.0);
+  for (const PrincipalAxis& axis : result.axes) EXPECT_GT(axis.coefficient.value, 6.0);
   EXPECT_FALSE(result.berman.has_value());  // a law of temperature only
-  ASSERT_TRUE(result.alpha_of_t.has_value());
+  ASSERT_TRUE(result.coefficient_of_x.has_value());
   // K_V(p) = 20 / V(p) x 1000 at the last entry, V = 920, from a parabola
   // through a straight line.
-  EXPECT_NEAR((*result.alpha_of_t)[3].alpha.back(), 20.0 / 920.0 * 1000.0, 1e-7);
+  EXPECT_NEAR((*result.coefficient_of_x)[3].value.back(), 20.0 / 920.0 * 1000.0, 1e-7);
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ TEST(Expansion, OrthorhombicLinearSeriesInClosedFormForEachStrain) {
     const auto analysed = analyse_expansion(series, {kind});
     ASSERT_TRUE(std::holds_alternative<ExpansionResult>(analysed));
     const ExpansionResult& result = std::get<ExpansionResult>(analysed);
-    EXPECT_EQ(result.temperatures, temperatures);
+    EXPECT_EQ(result.x, temperatures);
     EXPECT_EQ(result.order, (std::vector<std::size_t>{1, 3, 2, 0}));
     EXPECT_EQ(result.median, 1u);  // ceil(4/2) - 1
     // X1 along c (contracting), X2 along a, X3 along b.
@@ -85,7 +85,7 @@ TEST(Expansion, OrthorhombicLinearSeriesInClosedFormForEachStrain) {
       for (const double t : temperatures)
         strains.push_back(edge_strain(1 + rates[k] * (t - 100), kind));
       const Slope slope = reference_slope(temperatures, strains);
-      EXPECT_NEAR(result.axes[k].coefficient.alpha, slope.value * 1e6, 1e-9) << k;
+      EXPECT_NEAR(result.axes[k].coefficient.value, slope.value * 1e6, 1e-9) << k;
       EXPECT_NEAR(result.axes[k].coefficient.sd, slope.hc0 * 1e6, 1e-9) << k;
       for (std::size_t n = 0; n < 4; ++n) EXPECT_NEAR(result.axes[k].strain[n], strains[n], 1e-15);
       expect_direction(result.median_direction(k), directions[k], "orthorhombic axis");
@@ -96,12 +96,12 @@ TEST(Expansion, OrthorhombicLinearSeriesInClosedFormForEachStrain) {
       volumes.push_back(10.0 * (1 + 2e-5 * d) * 20.0 * (1 + 5e-5 * d) * 30.0 * (1 - 1e-5 * d));
     }
     const Slope volume = reference_slope(temperatures, volumes);
-    EXPECT_NEAR(result.volume().alpha, volume.value / volumes[0] * 1e6, 1e-9);
+    EXPECT_NEAR(result.volume().value, volume.value / volumes[0] * 1e6, 1e-9);
     EXPECT_NEAR(result.volume().sd, volume.hc0 / volumes[0] * 1e6, 1e-9);
     // Linear edges: alpha of a is the rate over the reference length, no scatter.
-    EXPECT_NEAR(result.quantities[0].alpha, 20.0, 1e-9);
-    EXPECT_NEAR(result.quantities[1].alpha, 50.0, 1e-9);
-    EXPECT_NEAR(result.quantities[2].alpha, -10.0, 1e-9);
+    EXPECT_NEAR(result.quantities[0].value, 20.0, 1e-9);
+    EXPECT_NEAR(result.quantities[1].value, 50.0, 1e-9);
+    EXPECT_NEAR(result.quantities[2].value, -10.0, 1e-9);
     EXPECT_NEAR(result.quantities[0].sd, 0.0, 1e-9);
     EXPECT_FALSE(result.degenerate[0] || result.degenerate[1] || result.degenerate[2]);
   }
@@ -114,16 +114,16 @@ TEST(Expansion, TemperatureDependenceFromAParabola) {
     series.push_back({t, {a_of(t), 20, 30, 90, 90, 90}});
   const auto result =
       std::get<ExpansionResult>(analyse_expansion(series, {StrainKind::lagrangian}));
-  ASSERT_TRUE(result.alpha_of_t.has_value());
+  ASSERT_TRUE(result.coefficient_of_x.has_value());
   for (std::size_t n = 0; n < 5; ++n) {
-    const double t = result.temperatures[n];
-    EXPECT_NEAR((*result.alpha_of_t)[0].alpha[n], (1e-3 + 2e-6 * t) / a_of(t) * 1e6, 1e-7);
-    EXPECT_NEAR((*result.alpha_of_t)[1].alpha[n], 0.0, 1e-7);  // b does not change
+    const double t = result.x[n];
+    EXPECT_NEAR((*result.coefficient_of_x)[0].value[n], (1e-3 + 2e-6 * t) / a_of(t) * 1e6, 1e-7);
+    EXPECT_NEAR((*result.coefficient_of_x)[1].value[n], 0.0, 1e-7);  // b does not change
   }
   // Three distinct temperatures are too few for a parabola to say anything.
   series.resize(3);
   EXPECT_FALSE(
-      std::get<ExpansionResult>(analyse_expansion(series, {StrainKind::lagrangian})).alpha_of_t);
+      std::get<ExpansionResult>(analyse_expansion(series, {StrainKind::lagrangian})).coefficient_of_x);
 }
 
 // --- A monoclinic series against a reference written here ----------------
@@ -221,9 +221,9 @@ TEST(Expansion, CubicSeriesHasNoDirections) {
   for (std::size_t k = 0; k < 3; ++k) {
     EXPECT_TRUE(result.degenerate[k]);
     EXPECT_FALSE(result.median_direction(k).has_value());
-    EXPECT_NEAR(result.axes[k].coefficient.alpha, result.axes[0].coefficient.alpha, 1e-9);
+    EXPECT_NEAR(result.axes[k].coefficient.value, result.axes[0].coefficient.value, 1e-9);
   }
-  EXPECT_NEAR(result.quantities[0].alpha, 10.0, 1e-9);
+  EXPECT_NEAR(result.quantities[0].value, 10.0, 1e-9);
 }
 
 TEST(Expansion, TooFewEntriesOrTemperaturesAreRefusedWithAReason) {

@@ -222,12 +222,12 @@ TEST(ExpansionUncertainty, AlphaOfTemperatureOnAnExactParabolaHasNoError) {
     series.push_back({t, {a, 20, 30, 90, 90, 90}});
   }
   const auto result = std::get<ExpansionResult>(analyse_expansion(series, {}));
-  ASSERT_TRUE(result.alpha_of_t.has_value());
+  ASSERT_TRUE(result.coefficient_of_x.has_value());
   for (std::size_t n = 0; n < series.size(); ++n) {
-    const double t = series[n].temperature;
+    const double t = series[n].x;
     const double slope = 1e-3 + 4e-6 * (t - 100);
-    EXPECT_NEAR((*result.alpha_of_t)[0].alpha[n], slope / series[n].cell[0] * 1e6, 1e-7);
-    EXPECT_NEAR((*result.alpha_of_t)[0].sd[n], 0.0, 1e-6);
+    EXPECT_NEAR((*result.coefficient_of_x)[0].value[n], slope / series[n].cell[0] * 1e6, 1e-7);
+    EXPECT_NEAR((*result.coefficient_of_x)[0].sd[n], 0.0, 1e-6);
   }
 }
 
@@ -244,13 +244,13 @@ TEST(ExpansionUncertainty, RepeatedReferenceTemperatures) {
   thrice.insert(thrice.begin() + 1, {100.0, triclinic_at(100)});
   const auto plain = std::get<ExpansionResult>(analyse_expansion(once, {}));
   const auto repeated = std::get<ExpansionResult>(analyse_expansion(thrice, {}));
-  EXPECT_EQ(repeated.temperatures[repeated.median], 200.0);
+  EXPECT_EQ(repeated.x[repeated.median], 200.0);
   for (std::size_t k = 0; k < 3; ++k) {
     ASSERT_TRUE(repeated.median_direction(k).has_value()) << k;
     EXPECT_NEAR(std::fabs(repeated.median_direction(k)->dot(*plain.median_direction(k))), 1.0, 1e-6)
         << k;
-    EXPECT_NEAR(repeated.axes[k].coefficient.alpha, plain.axes[k].coefficient.alpha,
-                0.05 * std::fabs(plain.axes[k].coefficient.alpha) + 0.01)
+    EXPECT_NEAR(repeated.axes[k].coefficient.value, plain.axes[k].coefficient.value,
+                0.05 * std::fabs(plain.axes[k].coefficient.value) + 0.01)
         << k;
   }
 }
@@ -298,7 +298,7 @@ TEST(ExpansionUncertainty, AlphaOfTemperatureOfANoisyWeightedParabola) {
   const auto result =
       std::get<ExpansionResult>(analyse_expansion(series, {StrainKind::lagrangian, FitKind::wls}));
   ASSERT_TRUE(result.fallbacks.empty());
-  ASSERT_TRUE(result.alpha_of_t.has_value());
+  ASSERT_TRUE(result.coefficient_of_x.has_value());
   double centre = 0;
   for (const double value : t) centre += value / static_cast<double>(t.size());
   M3 normal{};
@@ -330,8 +330,8 @@ TEST(ExpansionUncertainty, AlphaOfTemperatureOfANoisyWeightedParabola) {
     for (int j = 0; j < 3; ++j)
       for (int k = 0; k < 3; ++k) variance += g[j] * inverse_normal[j][k] * g[k] * inflation;
     const double alpha = slope / x * 1e6, alpha_sd = std::sqrt(variance) * 1e6;
-    EXPECT_NEAR((*result.alpha_of_t)[0].alpha[n], alpha, 1e-7 * std::fabs(alpha)) << n;
-    EXPECT_NEAR((*result.alpha_of_t)[0].sd[n], alpha_sd, 1e-6 * alpha_sd) << n;
+    EXPECT_NEAR((*result.coefficient_of_x)[0].value[n], alpha, 1e-7 * std::fabs(alpha)) << n;
+    EXPECT_NEAR((*result.coefficient_of_x)[0].sd[n], alpha_sd, 1e-6 * alpha_sd) << n;
   }
 }
 
