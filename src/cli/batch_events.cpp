@@ -56,7 +56,7 @@ void BatchEvents::warn_notes(const EntryPlace& place, const FileNotes& notes) {
 }
 
 std::optional<double> BatchEvents::value_sd_of(const EntryPlace& place) {
-  const ValueSd read = value_sd(place.temperature_text, place.after_value);
+  const ValueSd read = value_sd(place.x_text, place.after_value);
   const SeriesVariableTraits& texts = traits_of(variable_);
   const std::string sd_of =
       "the sd " + read.text + " " + std::string(texts.unit) + " of the " + std::string(texts.name);
@@ -109,18 +109,18 @@ void BatchEvents::accepted(const Observation& observation, const EntryPlace& pla
   if (place.slash_cut_quoted) {
     messages_.warning(where(place) + "read as " + named(place.name) + slash_advice(place));
   }
-  for (const std::string& note : check_entry(observation, variable_, place.temperature_text)) {
+  for (const std::string& note : check_entry(observation, variable_, place.x_text)) {
     messages_.warning(where(place) + named(place.name) + note);
   }
   note_too_wide(observation, place);
-  auto& shared = temperatures_[observation.temperature.value];
-  if (shared.first++ == 0) shared.second = place.temperature_text;
+  auto& shared = values_[observation.x.value];
+  if (shared.first++ == 0) shared.second = place.x_text;
   if (record_ != nullptr) {
-    record_->accepted.push_back({observation, place.line, place.temperature_text, identity_basis,
+    record_->accepted.push_back({observation, place.line, place.x_text, identity_basis,
                                  observation.cell, std::nullopt, x_sd,
                                  io::file_identity(place.name)});
-    record_->entries.push_back({place.line, place.name, std::string(observation.contents.format),
-                                place.temperature_text, ""});
+    record_->entries.push_back(
+        {place.line, place.name, std::string(observation.contents.format), place.x_text, ""});
   }
 }
 
@@ -130,7 +130,7 @@ void BatchEvents::skipped(const EntryPlace& place, const NoCell& why, const File
   value_sd_of(place);
   warn_notes(place, notes);
   if (record_ != nullptr) {
-    record_->entries.push_back({place.line, place.name, "", place.temperature_text, why.reason});
+    record_->entries.push_back({place.line, place.name, "", place.x_text, why.reason});
   }
   messages_.warning(where(place) + named(place.name) + " " + why.reason + "; entry skipped" +
                     slash_advice(place));
@@ -188,9 +188,9 @@ void BatchEvents::warn_about_series() {
   if (written_ == 0) messages_.warning("no entry was accepted");
 }
 
-std::vector<std::string> BatchEvents::shared_temperatures() const {
+std::vector<std::string> BatchEvents::shared_values() const {
   std::vector<std::string> shared;
-  for (const auto& [value, count_and_text] : temperatures_) {
+  for (const auto& [value, count_and_text] : values_) {
     if (count_and_text.first > 1) {
       shared.push_back(std::to_string(count_and_text.first) + " entries share " +
                        count_and_text.second + " " + std::string(traits_of(variable_).unit));

@@ -47,7 +47,7 @@ class BatchEvents : public SeriesEvents {
   long written() const { return written_; }
   long skipped_count() const { return skipped_; }
   // "3 entries share 200 K", for every temperature more than one entry has.
-  std::vector<std::string> shared_temperatures() const;
+  std::vector<std::string> shared_values() const;
   // The report that ends the run at a missing file.
   const std::string& missing_report() const { return missing_report_; }
 
@@ -76,7 +76,7 @@ class BatchEvents : public SeriesEvents {
   // value shows as asterisks there.
   std::array<std::vector<std::string>, 9> too_wide_;
   // Entries by temperature, with its text.
-  std::map<double, std::pair<long, std::string>> temperatures_;
+  std::map<double, std::pair<long, std::string>> values_;
 };
 
 // The advice for a name a slash cut short, or nothing.

@@ -52,7 +52,7 @@ std::string summary(const BatchOptions& options, const BatchEvents& events,
                     const std::vector<std::string>& more_files) {
   std::string text = std::to_string(events.written()) +
                      (events.written() == 1 ? " entry" : " entries") + " written";
-  const std::vector<std::string> shared = events.shared_temperatures();
+  const std::vector<std::string> shared = events.shared_values();
   for (std::size_t i = 0; i < shared.size(); ++i) {
     text += (i == 0 ? " (" : "; ") + shared[i] + (i + 1 == shared.size() ? ")" : "");
   }

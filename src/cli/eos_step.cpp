@@ -9,8 +9,7 @@ std::vector<EosPoint> eos_points(const CollectedSeries& record, std::vector<std:
   std::vector<EosPoint> points;
   for (const CollectedEntry& entry : record.accepted) {
     if (!entry.analysed()) continue;
-    points.push_back(
-        {entry.observation.temperature.value, entry.matched.volume, entry.matched.volume_sd});
+    points.push_back({entry.observation.x.value, entry.matched.volume, entry.matched.volume_sd});
     files.push_back(entry.observation.file);
   }
   return points;

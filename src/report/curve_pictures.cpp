@@ -35,7 +35,7 @@ std::array<svg::Drawing, 8> curve_plots(const CollectedSeries& record, const std
     const Observation& observation = entry.observation;
     const FileContents& contents = observation.contents;
     const UnitCell& measured = entry.matched;
-    const double t = observation.temperature.value;
+    const double t = observation.x.value;
     for (std::size_t i = 0; i < 6; ++i)
       data[i].points.push_back({t, measured.parameters[i], measured.sd_of(i)});
     data[6].points.push_back({t, measured.volume, measured.volume_sd});
@@ -85,8 +85,7 @@ svg::Drawing strain_plot(const ExpansionResult& expansion, const std::string& ti
   for (std::size_t k = 0; k < 3; ++k) {
     svg::Series series{principal_axis_names[k], {}, true, false};
     for (std::size_t n = 0; n < expansion.x.size(); ++n) {
-      series.points.push_back(
-          {expansion.x[n], expansion.axes[k].strain[n] * 100.0, std::nullopt});
+      series.points.push_back({expansion.x[n], expansion.axes[k].strain[n] * 100.0, std::nullopt});
     }
     drawing.series.push_back(std::move(series));
   }
@@ -128,7 +127,8 @@ svg::Drawing alpha_plot(const ExpansionResult& expansion, const std::string& tit
     return series;
   };
   for (std::size_t k = 0; k < 3; ++k) {
-    drawing.series.push_back(series_of(principal_axis_names[k], *expansion.axes[k].coefficient_of_x));
+    drawing.series.push_back(
+        series_of(principal_axis_names[k], *expansion.axes[k].coefficient_of_x));
   }
   drawing.series.push_back(series_of("V", (*expansion.coefficient_of_x)[3]));
   return drawing;

@@ -86,9 +86,11 @@ void write_strain_csv(StagedFiles& staged, const ExpansionResult& result) {
     for (const PrincipalAxis& axis : result.axes) direction_fields(record, axis.directions[n]);
     for (const PrincipalAxis& axis : result.axes) alpha_fields(record, axis.coefficient_of_x, n);
     for (std::size_t q = 0; q < 4; ++q) {
-      alpha_fields(
-          record,
-          result.coefficient_of_x ? std::optional<CoefficientOfX>((*result.coefficient_of_x)[q]) : std::nullopt, n);
+      alpha_fields(record,
+                   result.coefficient_of_x
+                       ? std::optional<CoefficientOfX>((*result.coefficient_of_x)[q])
+                       : std::nullopt,
+                   n);
     }
     file.write_record(record);
   }
@@ -178,15 +180,15 @@ void write_text(StagedFiles& staged, const ExpansionResult& result,
   OutputFile file = staged.create(std::string(variable.coefficients_text_name));
   const std::size_t count = result.x.size();
   const auto file_at = [&](std::size_t n) { return context.files[result.order[n]]; };
-  const auto kelvin = [&](double t) { return csv_number(t) + " " + std::string(variable.unit); };
+  const auto with_unit = [&](double t) { return csv_number(t) + " " + std::string(variable.unit); };
   file.write_record(std::string(variable.analysis) + " of " + context.title);
   file.write_record("buffer file " + context.buffer_file + ", " + std::to_string(count) +
-                    " entries from " + kelvin(result.x.front()) + " to " +
-                    kelvin(result.x.back()));
+                    " entries from " + with_unit(result.x.front()) + " to " +
+                    with_unit(result.x.back()));
   file.write_record("strain: " + std::string(strain_name(result.options.strain)) +
-                    "; reference entry: " + file_at(0) + " at " + kelvin(result.x[0]));
+                    "; reference entry: " + file_at(0) + " at " + with_unit(result.x[0]));
   file.write_record("directions [u v w] (unit length, in the cell) at the median entry: " +
-                    file_at(result.median) + " at " + kelvin(result.x[result.median]));
+                    file_at(result.median) + " at " + with_unit(result.x[result.median]));
   file.write_record("");
   // Columns: the coefficient's head in 1-23, the direction's from 24 on.
   std::string head = "axis  " + std::string(variable.coefficient_symbol) + "(sd) " +

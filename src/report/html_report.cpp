@@ -77,7 +77,7 @@ void entries_table(std::string& html, const CollectedSeries& record) {
                                                          : "accepted";
     html += skipped ? "<tr class=\"skipped\">" : "<tr class=\"accepted\">";
     html += cell(std::to_string(entry.line), true) + cell(escape_markup(entry.file)) +
-            cell(escape_markup(entry.format)) + cell(escape_markup(entry.temperature), true) +
+            cell(escape_markup(entry.format)) + cell(escape_markup(entry.x_text), true) +
             cell(escape_markup(status));
     html += "</tr>";
   }
@@ -101,7 +101,7 @@ void values_table(std::string& html, const CollectedSeries& record) {
     const FileContents& contents = observation.contents;
     const UnitCell& measured = observation.cell;
     html += "<tr>" + cell(escape_markup(observation.file)) + cell(escape_markup(contents.format)) +
-            cell(escape_markup(csv_number(observation.temperature.value)), true);
+            cell(escape_markup(csv_number(observation.x.value)), true);
     for (std::size_t i = 0; i < 6; ++i)
       html += value_cell(measured.parameters[i], measured.sd_of(i));
     html += value_cell(measured.volume, measured.volume_sd);

@@ -29,7 +29,7 @@ std::string row(const CollectedEntry& entry, SeriesVariable variable) {
       contents.mosaicity ? csv_number(contents.mosaicity->value) : std::string();
   std::string record = csv_record({csv_text(observation.file),
                                    csv_text(contents.format),
-                                   csv_number(observation.temperature.value),
+                                   csv_number(observation.x.value),
                                    csv_number(entry.x_sd),
                                    values[0],
                                    values[1],

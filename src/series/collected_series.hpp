@@ -18,7 +18,7 @@ struct EntryOutcome {
   long line = 0;
   std::string file;
   std::string format;           // empty when the entry was skipped
-  std::string temperature;      // as the buffer file writes it
+  std::string x_text;           // the series variable as the buffer file writes it
   std::string skipped_because;  // empty when the entry was accepted
 };
 
@@ -26,9 +26,9 @@ struct EntryOutcome {
 struct CollectedEntry {
   Observation observation;
   long line = 0;                           // in the buffer file
-  std::string temperature_text;            // as the buffer file writes it
+  std::string x_text;                      // as the buffer file writes it
   ChangeOfBasis setting = identity_basis;  // into the reference entry's setting
-  UnitCell matched;             // the cell in the reference entry's setting
+  UnitCell matched;                        // the cell in the reference entry's setting
   std::optional<double> far;               // set when far from the series: r as a fraction
   std::optional<double> x_sd;              // the sd of x the buffer file gives (K or GPa)
   std::optional<io::FileIdentity> file;    // the entry's file, whatever name it is listed by

@@ -30,7 +30,7 @@ std::vector<std::string> check_entry(const Observation& observation, SeriesVaria
                                      std::string_view value_text) {
   std::vector<std::string> notes;
   const std::string unit = " " + std::string(traits_of(variable).unit);
-  const double value = observation.temperature.value;
+  const double value = observation.x.value;
   const std::optional<double> recorded = recorded_value(observation.contents, variable);
   if (recorded && values_disagree(*recorded, value, variable)) {
     notes.push_back(" records " + shortest_text(*recorded) + unit + ", the buffer file gives " +

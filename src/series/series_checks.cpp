@@ -20,8 +20,7 @@ std::vector<CollectedEntry*> possible_entries(CollectedSeries& series) {
   std::size_t reference = 0;
   for (CollectedEntry& entry : series.accepted) {
     if (!entry.observation.cell.possible()) continue;
-    if (!possible.empty() &&
-        entry.observation.temperature.value < possible[reference]->observation.temperature.value) {
+    if (!possible.empty() && entry.observation.x.value < possible[reference]->observation.x.value) {
       reference = possible.size();
     }
     possible.push_back(&entry);
@@ -53,7 +52,7 @@ void mark_far_entries(const std::vector<CollectedEntry*>& entries, OutlierLimits
   std::vector<OutlierEntry> series;
   for (const CollectedEntry* entry : entries) {
     const UnitCell& cell = entry->matched;
-    series.push_back({entry->observation.temperature.value, cell.metric, cell.metric_sd});
+    series.push_back({entry->observation.x.value, cell.metric, cell.metric_sd});
   }
   const OutlierCheck check = find_outliers(series, limits);
   for (std::size_t n = 0; n < check.far.size(); ++n) {
@@ -77,14 +76,14 @@ void mark_far_entries(const std::vector<CollectedEntry*>& entries, OutlierLimits
 void warn_listed_twice(const CollectedSeries& series, std::vector<SeriesNote>& notes) {
   const std::string unit = " " + std::string(traits_of(series.variable).unit);
   const auto at = [&](const CollectedEntry& entry) {
-    return entry.temperature_text + unit + " (line " + std::to_string(entry.line) + ")";
+    return entry.x_text + unit + " (line " + std::to_string(entry.line) + ")";
   };
   std::map<io::FileIdentity, const CollectedEntry*> files;
   std::map<std::array<double, 6>, const CollectedEntry*> cells;
   for (const CollectedEntry& entry : series.accepted) {
-    const double x = entry.observation.temperature.value;
+    const double x = entry.observation.x.value;
     const auto differs = [&](const CollectedEntry* first) {
-      return first->observation.temperature.value != x;
+      return first->observation.x.value != x;
     };
     if (entry.file) {
       const auto [first, added] = files.emplace(*entry.file, &entry);

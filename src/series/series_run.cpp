@@ -93,7 +93,7 @@ SeriesEnd run_entry_loop(BufferFile& buffer, OutputFiles& files, EntryFileReader
     }
     Observation observation;
     observation.file = place.name;
-    observation.temperature = entry_temperature;
+    observation.x = entry_temperature;
     observation.contents = std::get<FileContents>(std::move(read));
     const FileNumber& a = observation.contents.cell[0];
     if (below_skip_threshold(a.single)) {
@@ -118,9 +118,9 @@ SeriesEnd run_entry_loop(BufferFile& buffer, OutputFiles& files, EntryFileReader
 TableRow table_row(const Observation& observation) {
   const FileContents& contents = observation.contents;
   const float mosaicity = contents.mosaicity ? contents.mosaicity->single : 0.0f;
-  return {observation.temperature.single, contents.cell[0].single, contents.cell[1].single,
-          contents.cell[2].single,        contents.cell[3].single, contents.cell[4].single,
-          contents.cell[5].single,        observation.volume,      mosaicity};
+  return {observation.x.single,    contents.cell[0].single, contents.cell[1].single,
+          contents.cell[2].single, contents.cell[3].single, contents.cell[4].single,
+          contents.cell[5].single, observation.volume,      mosaicity};
 }
 
 SeriesRun run_series(const std::string& buffer_file_name, EntryFileReader& reader,

@@ -19,10 +19,10 @@ namespace tkcell {
 
 // Where an entry stands in the buffer file.
 struct EntryPlace {
-  long line = 0;                 // in the buffer file, counted from 1
-  std::string name;              // the entry's file name, trailing blanks removed
-  double temperature = 0.0;      // the buffer file's, as its text states it
-  std::string temperature_text;  // as the buffer file writes it
+  long line = 0;       // in the buffer file, counted from 1
+  std::string name;    // the entry's file name, trailing blanks removed
+  double x = 0.0;      // the series variable, the buffer file's, as its text states it
+  std::string x_text;  // as the buffer file writes it
   // When a slash cut the name short: the entry written with the name quoted
   // (`'100K/CORRECT.LP' 100`), which is what the user meant.
   std::optional<std::string> slash_cut_quoted;
