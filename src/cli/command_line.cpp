@@ -55,13 +55,9 @@ std::map<std::string, std::vector<EosModel>> eos_names() {
   return names;
 }
 
-// CLI11's check of a name among `names`, any case; a refusal says "VALUE
-// `refusal`" ("cauchy is not a strain ...").
-template <typename T>
-CLI::Validator named_value(const std::map<std::string, T>& names, std::string refusal) {
-  std::vector<std::string> keys;
-  for (const auto& [name, value] : names) keys.push_back(name);
-  const CLI::Validator check = CLI::IsMember(keys, CLI::ignore_case);
+// CLI11's `check` of a value, whose refusal says "VALUE `refusal`" ("cauchy
+// is not a strain ...") instead of CLI11's words.
+CLI::Validator refusing(const CLI::Validator& check, const std::string& refusal) {
   return CLI::Validator(
       [check, refusal](std::string& value) {
         const std::string given = value;
@@ -70,17 +66,20 @@ CLI::Validator named_value(const std::map<std::string, T>& names, std::string re
       "");
 }
 
-// As named_value, and the value turned into the name's as it is in `names`
-// (lower case), for the option's enumeration.
+// A name among `names`, any case, left as given (the option's text is read
+// later).
 template <typename T>
-CLI::Validator named_enum(const std::map<std::string, T>& names, std::string refusal) {
-  const CLI::Validator transform = CLI::CheckedTransformer(names, CLI::ignore_case);
-  return CLI::Validator(
-      [transform, refusal](std::string& value) {
-        const std::string given = value;
-        return transform(value).empty() ? std::string() : given + " " + refusal;
-      },
-      "");
+CLI::Validator named_value(const std::map<std::string, T>& names, const std::string& refusal) {
+  std::vector<std::string> keys;
+  for (const auto& [name, value] : names) keys.push_back(name);
+  return refusing(CLI::IsMember(keys, CLI::ignore_case), refusal);
+}
+
+// A name among `names`, any case, turned into its value for the option's
+// enumeration.
+template <typename T>
+CLI::Validator named_enum(const std::map<std::string, T>& names, const std::string& refusal) {
+  return refusing(CLI::CheckedTransformer(names, CLI::ignore_case), refusal);
 }
 
 // A number as the C locale writes it, read by std::from_chars, which no
