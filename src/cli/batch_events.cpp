@@ -86,14 +86,6 @@ std::optional<double> BatchEvents::value_sd_of(const EntryPlace& place) {
 void BatchEvents::note_too_wide(const Observation& observation, const EntryPlace& place) {
   const TableRow row = table_row(observation);
   for (std::size_t column = 0; column < row.size(); ++column) {
-    // The nine files show what single precision gives (Inf, NaN): say so.
-    if (!std::isfinite(row[column])) {
-      const std::string name =
-          column == 0 ? std::string(traits_of(variable_).name) : column_names[column];
-      messages_.warning(entry + ": " + name +
-                        " does not fit single precision: the table and the curve files show " +
-                        (std::isnan(row[column]) ? "NaN" : "Inf") + " for it");
-    }
     if (too_wide_for_files(column, row[column])) {
       too_wide_[column].push_back(named(place.name) + " (line " + std::to_string(place.line) + ")");
     }

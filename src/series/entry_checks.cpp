@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "output/quantity_table.hpp"
+#include "series/series_run.hpp"
 #include "text_writing/number_text.hpp"
 
 namespace tkcell {
@@ -49,6 +51,16 @@ std::vector<std::string> check_entry(const Observation& observation, SeriesVaria
     notes.push_back(": not a possible cell (" + *observation.cell.impossible +
                     "); it has no volume in the CSV and is left out of the analysis and the "
                     "pictures");
+  }
+  // The nine files show what single precision gives (Inf, NaN): say so.
+  const TableRow row = table_row(observation);
+  for (std::size_t column = 0; column < row.size(); ++column) {
+    if (std::isfinite(row[column])) continue;
+    const std::string name(column == 0 ? traits_of(variable).name
+                                       : quantity_table[column - 1].name);
+    notes.push_back(": " + name +
+                    " does not fit single precision: the table and the curve files show " +
+                    (std::isnan(row[column]) ? "NaN" : "Inf") + " for it");
   }
   return notes;
 }

@@ -1,7 +1,8 @@
 // The checks of one accepted entry, made as it is read: the value of the
 // series' variable the entry's file records against the buffer file's, and
 // values no real series has (a temperature below absolute zero, a pressure
-// far below zero, a cell that cannot exist). They return what they found;
+// far below zero, a cell that cannot exist, a value the table's single
+// precision shows as Inf or NaN). They return what they found;
 // the front end says it.
 #pragma once
 
