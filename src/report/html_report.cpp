@@ -1,5 +1,6 @@
 #include "report/html_report.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -130,7 +131,14 @@ std::string fit_words(const ExpansionResult& expansion) {
   if (expansion.options.fit == FitKind::ols) {
     return "ordinary least squares, " + symbol + " with its HC0 standard error";
   }
-  return "weighted least squares (w = 1/sd\xC2\xB2), " + symbol +
+  const bool x_sd =
+      std::any_of(expansion.x_sd.begin(), expansion.x_sd.end(), [](double sd) { return sd > 0.0; });
+  const std::string x = expansion.options.variable == SeriesVariable::pressure ? "p" : "T";
+  const std::string weights =
+      x_sd ? "w = 1/\xCF\x83\xC2\xB2, \xCF\x83\xC2\xB2 = sd\xC2\xB2 + (slope sd<sub>" + x +
+                 "</sub>)\xC2\xB2, the effective variance"
+           : "w = 1/sd\xC2\xB2";
+  return "weighted least squares (" + weights + "), " + symbol +
          " with its standard error inflated by \xE2\x88\x9A\xCF\x87\xC2\xB2<sub>\xCE\xBD</sub> "
          "where that exceeds 1";
 }

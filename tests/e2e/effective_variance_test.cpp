@@ -1,7 +1,9 @@
 // The uncertainties of a pressure series end to end: EosFit7's quartz
 // example (Angel et al.; P, V, sd P, sd V) as SHELX files whose cubic cells
 // carry V and its sd, the pressures' sds in the buffer file, gives EosFit7's
-// effective-variance BM3; --fix holds parameters, and the files say so.
+// effective-variance BM3; --fix holds parameters, and the files say so; a
+// temperature series with sds of T weighs its lines and Berman forms by the
+// effective variance.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -216,6 +218,42 @@ TEST_F(EosRun, FixesThatCannotBeAreUsageErrors) {
   const auto alone = harness.run_with({"--series", "pressure", "--fix", "K0=3", "series.buf"});
   EXPECT_EQ(alone.exit_status, 2);
   EXPECT_NE(alone.errors.find("--fix K0 or Kp needs --eos"), std::string::npos) << alone.errors;
+}
+
+// A temperature series whose buffer file gives every temperature an sd of
+// 0.5 K: --fit wls weighs by the effective variance and says so; --fix V0
+// holds the x0 of V's Berman form alone; each form has its correlations.
+TEST_F(EosRun, TheSdOfTemperatureAndAFixedV0ReachTheBermanForms) {
+  fs::copy(testing::examples_dir(), harness.work(), fs::copy_options::recursive);
+  std::string buffer = "Lysozyme\nwith sds of T\n";
+  for (const char* entry : {"TK_0293.x 293.0 0.5", "TK_0250.x 250.0 0.5", "TK_0200.x 200 0.5",
+                            "TK_0150.x 150 0.5", "TK_0100.x 100 0.5"}) {
+    buffer += std::string(entry) + "\n";
+  }
+  dir.write("work/sd.buf", buffer);
+  const auto result = harness.run_with(
+      {"-q", "--expansion", "--fit", "wls", "--fix", "v0=1000", "--report", "sd.buf"});
+  ASSERT_EQ(result.exit_status, 0) << result.errors;
+  EXPECT_EQ(result.errors.find("is not weighted"), std::string::npos) << result.errors;
+  const std::string text = dir.read("work/TK_expansion.txt");
+  EXPECT_NE(text.find("(slope sd_T)^2 (the effective variance, Orear 1982)"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("V  x0 1000 (fixed) A^3; a0 "), std::string::npos) << text;
+  EXPECT_EQ(text.find("a  x0 1000 (fixed)"), std::string::npos) << text;
+  std::size_t matrices = 0;
+  for (std::size_t at = text.find("   correlations:"); at != std::string::npos;
+       at = text.find("   correlations:", at + 1)) {
+    ++matrices;
+  }
+  EXPECT_EQ(matrices, 4u) << text;
+  const std::vector<std::string> berman = lines_of(dir.read("work/TK_berman.csv"));
+  ASSERT_GE(berman.size(), 2u);
+  const std::vector<std::string> v = fields_of(berman[1]);
+  ASSERT_EQ(v[0], "V");
+  EXPECT_EQ(v[1], "1000");
+  EXPECT_EQ(v[2], "");
+  EXPECT_NE(dir.read("work/TK_report.html").find("Correlations of the Berman forms"),
+            std::string::npos);
 }
 
 }  // namespace
