@@ -41,11 +41,15 @@ std::vector<FfPoint> ff_points(std::span<const EosPoint> points, std::span<const
 }
 
 EosResults analyse_eos(std::span<const EosPoint> points, std::span<const std::string> files,
-                       std::span<const EosModel> models, FitKind fit) {
+                       std::span<const EosModel> models, FitKind fit,
+                       const FixedEosParameters& fixed) {
   EosResults results;
   results.fit = fit;
   for (const EosModel model : models) {
-    auto fitted = fit_eos(model, points, {fit});
+    EosFitSettings settings;
+    settings.fit = fit;
+    settings.fixed = fixed;
+    auto fitted = fit_eos(model, points, settings);
     if (const std::string* why = std::get_if<std::string>(&fitted)) {
       results.failures.push_back(std::string(eos_model_name(model)) + ": " + *why);
     } else {

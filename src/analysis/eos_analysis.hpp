@@ -40,9 +40,11 @@ struct EosResults {
 std::vector<FfPoint> ff_points(std::span<const EosPoint> points, std::span<const std::string> files,
                                double v0);
 
-// Every model in `models` fitted to the points (named by `files`), and f-F
-// against the V0 of bm3's fit, else bm2's, else Vinet's.
+// Every model in `models` fitted to the points (named by `files`), with
+// the parameters `fixed` holds at their values, and f-F against the V0 of
+// bm3's fit, else bm2's, else Vinet's.
 EosResults analyse_eos(std::span<const EosPoint> points, std::span<const std::string> files,
-                       std::span<const EosModel> models, FitKind fit);
+                       std::span<const EosModel> models, FitKind fit,
+                       const FixedEosParameters& fixed = {});
 
 }  // namespace tkcell

@@ -48,9 +48,15 @@ std::optional<EosParameters> starting_point(std::span<const EosPoint> points) {
   return EosParameters{largest, -largest / (spv / spp), 4.0};
 }
 
+bool positive(const std::optional<double>& sd) {
+  return sd && *sd > 0.0 && std::isfinite(*sd);
+}
+
+// A weighted fit needs each point's effective sigma above 0: the pressure's
+// uncertainty, the volume's (carried by K(V)/V, never 0), or both.
 bool weights_available(std::span<const EosPoint> points) {
   return std::all_of(points.begin(), points.end(), [](const EosPoint& point) {
-    return point.volume_sd && *point.volume_sd > 0.0 && std::isfinite(*point.volume_sd);
+    return positive(point.volume_sd) || positive(point.pressure_sd);
   });
 }
 
@@ -144,33 +150,40 @@ bool PressureVolumeModel::weighs(double volume, const Eigen::VectorXd& p) const 
 
 std::variant<EosFit, std::string> fit_eos(EosModel model, std::span<const EosPoint> points,
                                           const EosFitSettings& settings) {
-  const int k = eos_parameter_count(model);
+  const FixedEosParameters& given = settings.fixed;
+  const std::array<bool, 3> fixed{given.v0.has_value(), given.k0.has_value(),
+                                  model == EosModel::bm2 || given.kp.has_value()};
+  const int k = static_cast<int>(std::count(fixed.begin(), fixed.end(), false));
+  if (k == 0) return std::string("every parameter is fixed (--fix): there is nothing to fit");
   const auto count = static_cast<int>(points.size());
   if (count <= k) {
     return "it needs at least " + std::to_string(k + 1) + " entries, the series has " +
            std::to_string(count);
   }
-  const std::optional<EosParameters> start = starting_point(points);
+  std::optional<EosParameters> start = starting_point(points);
   if (!start) return std::string("the volume does not fall as the pressure rises");
+  if (given.v0) start->v0 = *given.v0;
+  if (given.k0) start->k0 = *given.k0;
+  if (given.kp && model != EosModel::bm2) start->kp = *given.kp;
   const bool weighted = settings.fit == FitKind::wls;
   if (weighted && !weights_available(points)) {
-    return std::string("a weighted fit needs every volume's uncertainty above 0");
+    return std::string("a weighted fit needs every entry's pressure or volume uncertainty above 0");
   }
 
-  // The volume is x, the pressure y; its sd is carried into p's by the
-  // effective variance (EosFit7's way).
-  std::vector<double> volumes, pressures, volume_sds;
+  // The volume is x, the pressure y: sigma_p^2 = sd_p^2 + (K(V)/V sd_V)^2,
+  // the effective variance (EosFit7's way); a missing sd counts as 0.
+  std::vector<double> volumes, pressures, volume_sds, pressure_sds;
   for (const EosPoint& point : points) {
     volumes.push_back(point.volume);
     pressures.push_back(point.pressure);
-    volume_sds.push_back(point.volume_sd.value_or(0.0));
+    volume_sds.push_back(positive(point.volume_sd) ? *point.volume_sd : 0.0);
+    pressure_sds.push_back(positive(point.pressure_sd) ? *point.pressure_sd : 0.0);
   }
-  const FitData data{volumes,
-                     pressures,
-                     {},
+  const FitData data{volumes, pressures,
+                     weighted ? std::span<const double>(pressure_sds) : std::span<const double>(),
                      weighted ? std::span<const double>(volume_sds) : std::span<const double>()};
   const FitSettings fit_settings{.weighted = weighted,
-                                 .fixed = {false, false, model == EosModel::bm2},
+                                 .fixed = {fixed[0], fixed[1], fixed[2]},
                                  .most_evaluations = settings.most_evaluations,
                                  .most_reweightings = settings.most_reweightings};
   const Eigen::Vector3d first(start->v0, start->k0, start->kp);
@@ -192,6 +205,7 @@ std::variant<EosFit, std::string> fit_eos(EosModel model, std::span<const EosPoi
   EosFit fit;
   fit.model = model;
   fit.value = parameters_of(solution.parameters);
+  fit.fixed = fixed;
   fit.covariance = solution.covariance;
   fit.sd = {solution.sd(0), solution.sd(1), solution.sd(2)};
   fit.chi2_nu = solution.chi2_nu;
@@ -203,15 +217,40 @@ std::variant<EosFit, std::string> fit_eos(EosModel model, std::span<const EosPoi
                            std::to_string(settings.most_reweightings) +
                            " rounds; the last round's fit stands");
   }
-  std::vector<ParameterCheck> checks{{"V0", fit.value.v0, fit.sd.v0, 0.0, {}, {}},
-                                     {"K0", fit.value.k0, fit.sd.k0, 0.0, {}, {}}};
-  if (model != EosModel::bm2) {
+  std::vector<ParameterCheck> checks;
+  if (!fixed[0]) checks.push_back({"V0", fit.value.v0, fit.sd.v0, 0.0, {}, {}});
+  if (!fixed[1]) checks.push_back({"K0", fit.value.k0, fit.sd.k0, 0.0, {}, {}});
+  if (!fixed[2]) {
     checks.push_back({"K'", fit.value.kp, fit.sd.kp, {}, lowest_kp, highest_kp});
   }
   for (std::string& warning : doubtful_parameters(checks)) {
     fit.warnings.push_back(std::move(warning));
   }
   return fit;
+}
+
+double implied_kpp(const EosFit& fit) {
+  const double kp = fit.model == EosModel::bm2 ? 4.0 : fit.value.kp;
+  if (fit.model == EosModel::vinet) {
+    return -((kp / 2.0) * (kp / 2.0) + kp / 2.0 - 19.0 / 36.0) / fit.value.k0;
+  }
+  return -((3.0 - kp) * (4.0 - kp) + 35.0 / 9.0) / fit.value.k0;
+}
+
+Eigen::MatrixXd correlation_matrix(const EosFit& fit, std::vector<std::string>& names) {
+  const char* all[] = {"V0", "K0", "K'"};
+  for (std::size_t j = 0; j < 3; ++j) {
+    if (!fit.fixed[j]) names.emplace_back(all[j]);
+  }
+  return correlation_of(fit.covariance, {fit.fixed[0], fit.fixed[1], fit.fixed[2]});
+}
+
+std::optional<double> k0_kp_correlation(const EosFit& fit) {
+  if (fit.fixed[1] || fit.fixed[2]) return std::nullopt;
+  const double correlation =
+      fit.covariance(1, 2) / std::sqrt(fit.covariance(1, 1) * fit.covariance(2, 2));
+  if (!std::isfinite(correlation)) return std::nullopt;  // an sd of 0: an exact fit
+  return correlation;
 }
 
 }  // namespace tkcell

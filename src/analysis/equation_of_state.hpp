@@ -6,6 +6,7 @@
 #pragma once
 
 #include <Eigen/Dense>
+#include <array>
 #include <optional>
 #include <span>
 #include <string>
@@ -32,12 +33,21 @@ struct EosParameters {
   double kp = 4.0;  // K' = dK/dp, dimensionless
 };
 
-// One entry of the series: its pressure (GPa), its volume (A^3) and the
-// volume's uncertainty where the file gives one.
+// One entry of the series: its pressure (GPa), its volume (A^3), the
+// volume's uncertainty where the file gives one and the pressure's where
+// the buffer file gives one.
 struct EosPoint {
   double pressure = 0.0;
   double volume = 0.0;
   std::optional<double> volume_sd;
+  std::optional<double> pressure_sd{};
+};
+
+// Parameters held at a value the user gives (--fix); nothing: refined.
+struct FixedEosParameters {
+  std::optional<double> v0;
+  std::optional<double> k0;
+  std::optional<double> kp;  // bm2 holds K' at 4 whatever this says
 };
 
 // p(V) of a model, GPa.
@@ -71,16 +81,18 @@ class PressureVolumeModel final : public FitModel {
 struct EosFit {
   EosModel model = EosModel::bm3;
   EosParameters value;
-  EosParameters sd;  // sd.kp is 0 where K' is fixed (bm2)
-  // Of (V0, K0, K'); K''s row and column are 0 where it is fixed.
+  EosParameters sd;  // 0 where the parameter is fixed (bm2's K', --fix)
+  // V0, K0, K' held fixed rather than refined.
+  std::array<bool, 3> fixed{};
+  // Of (V0, K0, K'); a fixed parameter's row and column are 0.
   Eigen::Matrix3d covariance = Eigen::Matrix3d::Zero();
   double rms = 0.0;           // sqrt(mean r^2) of p_obs - p_calc, GPa
   double max_residual = 0.0;  // the largest |p_obs - p_calc|, GPa
   // With weights: chi2 / (N - k); the errors are inflated by sqrt(chi2_nu)
   // when it exceeds 1. Nothing for an unweighted fit.
   std::optional<double> chi2_nu;
-  // With weights: each point's sigma of p, K(V)/V sd_V at the last round's
-  // parameters, in the points' order.
+  // With weights: each point's effective sigma of p, sqrt(sd_p^2 + (K(V)/V
+  // sd_V)^2) at the last round's parameters, in the points' order.
   std::vector<double> pressure_sigma;
   // What the fit cannot vouch for: weights that did not settle, a
   // parameter whose sd exceeds it or that leaves its physical range.
@@ -93,16 +105,31 @@ struct EosFitSettings {
   int most_evaluations = 4000;
   // The most rounds of effective-variance weights (--fit wls).
   int most_reweightings = 20;
+  FixedEosParameters fixed{};
 };
+
+// K'' = d^2K/dp^2 at p = 0 that a model implies (Angel 2000): bm3
+// -((3 - K')(4 - K') + 35/9) / K0, bm2 the same with K' = 4; Vinet
+// -((K'/2)^2 + K'/2 - 19/36) / K0 (Jeanloz 1988). GPa^-1.
+double implied_kpp(const EosFit& fit);
+
+// The correlation matrix of the refined parameters, in (V0, K0, K') order
+// without the fixed ones; `names` gets their names.
+Eigen::MatrixXd correlation_matrix(const EosFit& fit, std::vector<std::string>& names);
+
+// The correlation of K0 and K', or nothing where either is not refined (or
+// has an sd of 0).
+std::optional<double> k0_kp_correlation(const EosFit& fit);
 
 // K' outside this range is a warning: no known solid has it.
 inline constexpr double lowest_kp = 0.0;
 inline constexpr double highest_kp = 20.0;
 
-// The fit of `model` through the points, or why there is none: too few
-// points (N <= k), a volume that does not fall with pressure, weights
-// asked for without volume uncertainties, or a minimisation that does not
-// converge to a bulk modulus and a volume above zero.
+// The fit of `model` through the points, or why there is none: no
+// parameter left to refine, too few points (N <= the refined ones), a
+// volume that does not fall with pressure, weights asked for where a point
+// has neither a pressure nor a volume uncertainty, or a minimisation that
+// does not converge to a bulk modulus and a volume above zero.
 std::variant<EosFit, std::string> fit_eos(EosModel model, std::span<const EosPoint> points,
                                           const EosFitSettings& settings = {});
 

@@ -62,20 +62,38 @@ Eigen::Vector3d crystal_direction(const Eigen::Matrix3d& cell_inverse,
   return uvw;
 }
 
-// The uncertainties of a quantity at every entry, for a weighted fit: all
-// of them, each above 0; or why not, with the entries that lack one.
+// The uncertainties of x for the effective variance: none when no entry
+// gives one (each entry then weighs by its own uncertainty alone).
+std::span<const double> x_uncertainties(const ExpansionResult& result) {
+  for (const double sd : result.x_sd) {
+    if (sd > 0.0) return result.x_sd;
+  }
+  return {};
+}
+
+// The uncertainties of a quantity at every entry, for a weighted fit: each
+// entry needs one above 0, or one of its x (the effective variance); or
+// why not, with the entries that have neither.
 std::optional<FitFallback> weights_missing(const std::vector<std::optional<double>>& sd,
                                            std::span<const double> values,
                                            const ExpansionResult& result, std::string line) {
   FitFallback fallback{std::move(line), {}, ""};
   bool varies = false;
   for (std::size_t n = 0; n < values.size(); ++n) varies = varies || values[n] != values[0];
+  const std::span<const double> x_sd = x_uncertainties(result);
   for (std::size_t n = 0; n < sd.size(); ++n) {
-    if (!sd[n] || !(*sd[n] > 0.0)) fallback.entries.push_back(result.order[n]);
+    const bool own = sd[n] && *sd[n] > 0.0;
+    const bool of_x = !x_sd.empty() && x_sd[n] > 0.0;
+    if (!own && !of_x) fallback.entries.push_back(result.order[n]);
   }
   if (fallback.entries.empty()) return std::nullopt;
-  fallback.why = varies ? "without an uncertainty, or with 0, for a quantity that varies"
-                        : "without an uncertainty above 0";
+  if (!x_sd.empty()) {
+    fallback.why = "without an uncertainty above 0, of its own or of its " +
+                   std::string(traits_of(result.options.variable).name);
+  } else {
+    fallback.why = varies ? "without an uncertainty, or with 0, for a quantity that varies"
+                          : "without an uncertainty above 0";
+  }
   return fallback;
 }
 
@@ -86,8 +104,9 @@ std::vector<double> present(const std::vector<std::optional<double>>& sd) {
 }
 
 // The line through `values` against temperature, weighted when asked and
-// possible; the slope per MK divided by `reference` (1 for a strain, the
-// reference entry's value for a length or a volume).
+// possible (by the effective variance where x has uncertainties); the
+// slope per MK divided by `reference` (1 for a strain, the reference
+// entry's value for a length or a volume).
 Coefficient coefficient_of(ExpansionResult& result, std::span<const double> values,
                            const std::vector<std::optional<double>>& sd, double reference,
                            const std::string& line) {
@@ -99,8 +118,20 @@ Coefficient coefficient_of(ExpansionResult& result, std::span<const double> valu
       weighted = false;
     }
   }
-  coefficient.fit = weighted ? fit_line_weighted(result.x, values, present(sd))
-                             : fit_line(result.x, values);
+  if (weighted) {
+    coefficient.fit =
+        fit_line_weighted(result.x, values, present(sd), x_uncertainties(result));
+    // Entries weighed by x's uncertainty alone have no weight on a level line.
+    if (std::isnan(coefficient.fit.slope)) {
+      FitFallback fallback{line, {}, "weighed by the uncertainty of x alone on a level line"};
+      for (std::size_t n = 0; n < sd.size(); ++n) {
+        if (!(sd[n] && *sd[n] > 0.0)) fallback.entries.push_back(result.order[n]);
+      }
+      result.fallbacks.push_back(std::move(fallback));
+      weighted = false;
+    }
+  }
+  if (!weighted) coefficient.fit = fit_line(result.x, values);
   const double scale = traits_of(result.options.variable).coefficient_scale;
   coefficient.value = coefficient.fit.slope / reference * scale;
   coefficient.sd = std::fabs(coefficient.fit.slope_sd / reference * scale);
@@ -110,7 +141,9 @@ Coefficient coefficient_of(ExpansionResult& result, std::span<const double> valu
 // The parabola through `values`, weighted as the line through them is.
 ParabolaFit parabola_of(const ExpansionResult& result, std::span<const double> values,
                         const std::vector<std::optional<double>>& sd, const LineFit& line) {
-  if (line.chi2_nu) return fit_parabola_weighted(result.x, values, present(sd));
+  if (line.chi2_nu) {
+    return fit_parabola_weighted(result.x, values, present(sd), x_uncertainties(result));
+  }
   return fit_parabola(result.x, values);
 }
 
@@ -126,6 +159,8 @@ void sort_by_x(std::span<const SeriesPoint> series, ExpansionResult& result) {
   });
   for (const std::size_t index : result.order) {
     result.x.push_back(series[index].x);
+    const std::optional<double>& sd = series[index].x_sd;
+    result.x_sd.push_back(sd && *sd > 0.0 && std::isfinite(*sd) ? *sd : 0.0);
   }
 }
 
@@ -294,25 +329,29 @@ CoefficientOfX coefficients_along(const ExpansionResult& result, const ParabolaF
 }
 
 // The Berman form fitted by the core in its own parameters, weighted as the
-// parabola, from the parabola's x0 = x(T_r), a0 = x'(T_r) / x0, a1 = 2 c2 /
-// x0 (the two span the same functions, so this start is the minimum).
+// parabola (by the effective variance where T has uncertainties), from the
+// parabola's x0 = x(T_r), a0 = x'(T_r) / x0, a1 = 2 c2 / x0 (the two span
+// the same functions, so this start is the minimum); x0 held at `fixed_x0`
+// when given.
 BermanFit berman_form(const ExpansionResult& result, std::span<const double> values,
                       const std::vector<std::optional<double>>& sd, const ParabolaFit& parabola,
-                      const char* quantity) {
+                      const char* quantity, std::optional<double> fixed_x0) {
   const double t = result.options.reference_temperature;
-  const double x0 = parabola.value(t);
+  const bool held = fixed_x0.has_value();
+  const double x0 = held ? *fixed_x0 : parabola.value(t);
   const Eigen::Vector3d start(x0, parabola.derivative(t) / x0, 2.0 * parabola.c(2) / x0);
   const std::vector<double> weights = present(sd);
   const bool weighted = parabola.chi2_nu.has_value();
-  const FitData data{result.x,
-                     values,
+  const FitData data{result.x, values,
                      weighted ? std::span<const double>(weights) : std::span<const double>(),
-                     {}};
+                     weighted ? x_uncertainties(result) : std::span<const double>()};
   const BermanModel model(t);
   FitSettings settings;
   settings.weighted = weighted;
+  if (held) settings.fixed = {true, false, false};
   const auto fitted = fit_least_squares(model, data, start, settings);
   BermanFit fit;
+  fit.x0_fixed = held;
   const std::string name = std::string("x0 of ") + quantity;
   if (const auto* solution = std::get_if<LeastSquaresFit>(&fitted)) {
     fit.x0 = solution->parameters(0);
@@ -321,11 +360,19 @@ BermanFit berman_form(const ExpansionResult& result, std::span<const double> val
     fit.sd_x0 = solution->sd(0);
     fit.sd_a0 = solution->sd(1);
     fit.sd_a1 = solution->sd(2);
+    fit.covariance = solution->covariance;
     fit.rms = std::sqrt(solution->residuals.squaredNorm() / static_cast<double>(values.size()));
-    fit.warnings = doubtful_parameters({{name, fit.x0, fit.sd_x0, 0.0, {}, {}}});
+    if (!held) fit.warnings = doubtful_parameters({{name, fit.x0, fit.sd_x0, 0.0, {}, {}}});
   } else {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    fit = {start(0), nan, start(1), nan, start(2), nan, parabola.rms, {}};
+    fit.x0 = start(0);
+    fit.a0 = start(1);
+    fit.a1 = start(2);
+    fit.sd_x0 = held ? 0.0 : nan;
+    fit.sd_a0 = nan;
+    fit.sd_a1 = nan;
+    fit.rms = parabola.rms;
+    fit.covariance = Eigen::Matrix3d::Constant(nan);
     fit.warnings.push_back(std::string("the Berman form of ") + quantity +
                            " did not converge; its uncertainties are unknown");
   }
@@ -347,8 +394,9 @@ void fit_dependence_on_x(ExpansionResult& result) {
         parabola_of(result, result.values[q], result.value_sd[q], result.quantities[q].fit);
     alphas[q] = coefficients_along(result, parabola, true);
     if (thermal) {
-      berman[q] =
-          berman_form(result, result.values[q], result.value_sd[q], parabola, quantity_names[q]);
+      // --fix V0 holds the volume's x0.
+      berman[q] = berman_form(result, result.values[q], result.value_sd[q], parabola,
+                              quantity_names[q], q == 3 ? result.options.volume_x0 : std::nullopt);
     }
   }
   result.coefficient_of_x = std::move(alphas);

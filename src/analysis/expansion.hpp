@@ -30,12 +30,16 @@ struct ExpansionOptions {
   double reference_temperature = 298.15;  // T_r of the Berman form
   // With pressure, the coefficients are compressibilities (see Coefficient).
   SeriesVariable variable = SeriesVariable::temperature;
+  // --fix V0: the x0 of the volume's Berman form held at this value.
+  std::optional<double> volume_x0{};
 };
 
 struct SeriesPoint {
   double x = 0.0;  // the series variable: a temperature (K) or a pressure (GPa)
   std::array<double, 6> cell{};
   std::optional<std::array<double, 6>> sd{};  // the cell's standard uncertainties
+  // The uncertainty of the series variable (K or GPa) the buffer file gives.
+  std::optional<double> x_sd{};
 };
 
 // Coefficients are in MK^-1 (10^-6 per kelvin), +slope x 10^6; in a pressure
@@ -61,6 +65,9 @@ struct BermanFit {
   double a0 = 0.0, sd_a0 = 0.0;  // K^-1
   double a1 = 0.0, sd_a1 = 0.0;  // K^-2
   double rms = 0.0;
+  bool x0_fixed = false;  // held at --fix V0's value (the volume's form only)
+  // Of (x0, a0, a1); x0's row and column are 0 where it is fixed.
+  Eigen::Matrix3d covariance = Eigen::Matrix3d::Zero();
   // An x0 not above 0 or with an sd above it, or a fit that failed; the
   // coefficients a0 and a1 may well be near 0 and are not checked.
   std::vector<std::string> warnings;
@@ -84,7 +91,8 @@ struct PrincipalAxis {
 };
 
 // A line asked to be weighted that could not be, and fell back to an
-// unweighted fit: which line, which entries (input indices), why.
+// unweighted fit: which line, which entries (input indices), why. An entry
+// weighs with an uncertainty of y, of x (the effective variance), or both.
 struct FitFallback {
   std::string line;
   std::vector<std::size_t> entries;
@@ -94,6 +102,7 @@ struct FitFallback {
 struct ExpansionResult {
   ExpansionOptions options;
   std::vector<double> x;                      // sorted, the first is the reference
+  std::vector<double> x_sd;                   // their uncertainties, 0 where none is given
   std::vector<std::size_t> order;             // the input index of every sorted entry
   std::size_t median = 0;                     // the first entry at the median distinct x
   std::array<PrincipalAxis, 3> axes;          // X1, X2, X3 by ascending coefficient

@@ -308,4 +308,24 @@ Eigen::MatrixXd heteroscedastic_covariance(const FitModel& model, const FitData&
   return expanded(pseudo_inverse * squares.asDiagonal() * pseudo_inverse.transpose(), free, k);
 }
 
+Eigen::MatrixXd correlation_of(const Eigen::MatrixXd& covariance, const std::vector<bool>& fixed) {
+  std::vector<Index> refined;
+  for (Index j = 0; j < covariance.rows(); ++j) {
+    if (!fixed[static_cast<std::size_t>(j)]) refined.push_back(j);
+  }
+  const auto n = static_cast<Index>(refined.size());
+  MatrixXd correlation(n, n);
+  for (Index i = 0; i < n; ++i) {
+    for (Index j = 0; j < n; ++j) {
+      correlation(i, j) =
+          covariance(refined[static_cast<std::size_t>(i)], refined[static_cast<std::size_t>(j)]) /
+          std::sqrt(covariance(refined[static_cast<std::size_t>(i)],
+                               refined[static_cast<std::size_t>(i)]) *
+                    covariance(refined[static_cast<std::size_t>(j)],
+                               refined[static_cast<std::size_t>(j)]));
+    }
+  }
+  return correlation;
+}
+
 }  // namespace tkcell

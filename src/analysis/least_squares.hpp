@@ -98,6 +98,10 @@ std::variant<LeastSquaresFit, FitFailure> fit_least_squares(const FitModel& mode
 Eigen::MatrixXd heteroscedastic_covariance(const FitModel& model, const FitData& data,
                                            const LeastSquaresFit& fit);
 
+// The correlations cov_ij / (sd_i sd_j) of the parameters that are not
+// `fixed`, in their order (NaN where an sd is 0).
+Eigen::MatrixXd correlation_of(const Eigen::MatrixXd& covariance, const std::vector<bool>& fixed);
+
 // |R_jj| below this times the largest after the columns are scaled to unit
 // length: the Jacobian is rank deficient.
 inline constexpr double rank_tolerance = 1e-12;

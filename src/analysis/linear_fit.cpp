@@ -17,8 +17,12 @@ double mean_of(std::span<const double> x) {
   return sum / static_cast<double>(x.size());
 }
 
-// sum w x / sum w, w = 1 / sd^2.
+// sum w x / sum w, w = 1 / sd^2; the plain mean where an sd is 0 (a point
+// weighed by the uncertainty of its x alone).
 double weighted_mean_of(std::span<const double> x, std::span<const double> sd) {
+  for (const double s : sd) {
+    if (!(s > 0.0)) return mean_of(x);
+  }
   double sum = 0.0, weights = 0.0;
   for (std::size_t i = 0; i < x.size(); ++i) {
     const double w = 1.0 / (sd[i] * sd[i]);
@@ -56,11 +60,11 @@ LeastSquaresFit polynomial(const PolynomialModel& model, const FitData& data, in
 }
 
 ParabolaFit parabola(std::span<const double> x, std::span<const double> y,
-                     std::span<const double> sd, bool weighted) {
+                     std::span<const double> sd, std::span<const double> sd_x, bool weighted) {
   ParabolaFit fit;
   fit.center = mean_of(x);
   const LeastSquaresFit solution =
-      polynomial(PolynomialModel(2, fit.center), {x, y, sd, {}}, 2, weighted);
+      polynomial(PolynomialModel(2, fit.center), {x, y, sd, sd_x}, 2, weighted);
   fit.c = solution.parameters;
   fit.covariance = solution.covariance;
   fit.chi2_nu = solution.chi2_nu;
@@ -83,9 +87,10 @@ LineFit fit_line(std::span<const double> x, std::span<const double> y) {
 }
 
 LineFit fit_line_weighted(std::span<const double> x, std::span<const double> y,
-                          std::span<const double> sd) {
+                          std::span<const double> sd, std::span<const double> sd_x) {
   const double centre = weighted_mean_of(x, sd);
-  const LeastSquaresFit solution = polynomial(PolynomialModel(1, centre), {x, y, sd, {}}, 1, true);
+  const LeastSquaresFit solution =
+      polynomial(PolynomialModel(1, centre), {x, y, sd, sd_x}, 1, true);
   LineFit fit;
   fit.slope = solution.parameters(1);
   fit.intercept = solution.parameters(0) - fit.slope * centre;
@@ -116,12 +121,12 @@ double ParabolaFit::sd_along(const Eigen::Vector3d& gradient) const {
 }
 
 ParabolaFit fit_parabola(std::span<const double> x, std::span<const double> y) {
-  return parabola(x, y, {}, false);
+  return parabola(x, y, {}, {}, false);
 }
 
 ParabolaFit fit_parabola_weighted(std::span<const double> x, std::span<const double> y,
-                                  std::span<const double> sd) {
-  return parabola(x, y, sd, true);
+                                  std::span<const double> sd, std::span<const double> sd_x) {
+  return parabola(x, y, sd, sd_x, true);
 }
 
 }  // namespace tkcell

@@ -24,10 +24,12 @@ struct LineFit {
 
 // Ordinary least squares y = intercept + slope x. Needs two distinct x.
 LineFit fit_line(std::span<const double> x, std::span<const double> y);
-// Weighted least squares, w = 1 / sd^2, centred at the weighted mean of x.
-// Needs two distinct x, every sd > 0.
+// Weighted least squares, w = 1 / sigma^2, centred at the weighted mean of
+// x. Without `sd_x`, sigma = sd, each above 0; with it (0 where x has none),
+// the effective variance sigma^2 = sd^2 + (slope sd_x)^2, iterated, each
+// sigma above 0. Needs two distinct x. A fit that cannot be made is NaN.
 LineFit fit_line_weighted(std::span<const double> x, std::span<const double> y,
-                          std::span<const double> sd);
+                          std::span<const double> sd, std::span<const double> sd_x = {});
 
 // y = c0 + c1 (x - center) + c2 (x - center)^2, centred for a well-posed
 // system, with the coefficients' covariance from the QR factor: s^2 (X^T
@@ -51,6 +53,6 @@ struct ParabolaFit {
 };
 ParabolaFit fit_parabola(std::span<const double> x, std::span<const double> y);
 ParabolaFit fit_parabola_weighted(std::span<const double> x, std::span<const double> y,
-                                  std::span<const double> sd);
+                                  std::span<const double> sd, std::span<const double> sd_x = {});
 
 }  // namespace tkcell

@@ -115,10 +115,9 @@ void warn_series_notes(const std::vector<SeriesNote>& notes, const std::string& 
 // analyses, the pictures and the report, each written under a temporary name.
 // Gives the files to name in the summary; nothing when no entry was accepted
 // and files were asked for that only entries can make.
-std::optional<std::vector<std::string>> write_the_rest(StagedFiles& staged, const BatchOptions& options,
-                                        const SeriesRun& run, CollectedSeries& record,
-                                        BatchEvents& events, ExpansionStep& expansion, EosStep& eos,
-                                        Messages& messages) {
+std::optional<std::vector<std::string>> write_the_rest(
+    StagedFiles& staged, const BatchOptions& options, const SeriesRun& run, CollectedSeries& record,
+    BatchEvents& events, ExpansionStep& expansion, EosStep& eos, Messages& messages) {
   events.warn_about_series();
   warn_series_notes(check_series(record, outlier_limits(options)), options.buffer_file, messages);
   if (options.csv) write_parameter_csv(staged, record);
@@ -133,18 +132,18 @@ std::optional<std::vector<std::string>> write_the_rest(StagedFiles& staged, cons
   const std::string& title = run.title;
   if (options.expansion) {
     stop_if_interrupted();
-    expansion = run_expansion_step(
-        staged, record,
-        {*options.expansion, options.fit, options.reference_temperature, options.series}, title,
-        options.buffer_file, messages);
+    expansion = run_expansion_step(staged, record,
+                                   {*options.expansion, options.fit, options.reference_temperature,
+                                    options.series, options.fixed.v0},
+                                   title, options.buffer_file, messages);
     remove_stale_beside(staged, expansion_file_names(options.series), expansion.files,
                         "this run's expansion analysis has none");
     more_files = expansion.files;
   }
   if (!options.eos.empty()) {
     stop_if_interrupted();
-    eos = run_eos_step(staged, record, options.eos, options.fit, title, options.buffer_file,
-                       messages);
+    eos = run_eos_step(staged, record, options.eos, options.fit, options.fixed, title,
+                       options.buffer_file, messages);
     remove_stale_beside(staged, eos_file_names(), eos.files,
                         "this run's equations of state give no f-F");
     for (const std::string& name : eos.files) more_files.push_back(name);

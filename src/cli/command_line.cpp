@@ -160,24 +160,44 @@ struct Parsed {
   std::string eos;     // "true" for --eos alone
   SeriesVariable series = SeriesVariable::temperature;
   TemperatureSource temperature_source = TemperatureSource::file;
+  std::vector<std::string> fixes;  // --fix NAME=VALUE, as given
 };
 
 // Options that belong to one form only, by their long names.
-constexpr const char* batch_only[] = {"--fit",
-                                      "--reference-temperature",
-                                      "--directory",
-                                      "--csv",
-                                      "--plot",
-                                      "--quiet",
-                                      "--expansion",
-                                      "--svg",
-                                      "--report",
-                                      "--keep-going",
-                                      "--outlier-limit",
-                                      "--outlier-sigmas",
-                                      "--eos"};
+constexpr const char* batch_only[] = {"--fit",           "--reference-temperature",
+                                      "--directory",     "--csv",
+                                      "--plot",          "--quiet",
+                                      "--expansion",     "--svg",
+                                      "--report",        "--keep-going",
+                                      "--outlier-limit", "--outlier-sigmas",
+                                      "--eos",           "--fix"};
 constexpr const char* make_buffer_only[] = {"--title", "--temperature-from",
                                             "--temperature-source"};
+
+// --fix NAME=VALUE, NAME one of V0, K0, Kp without regard to case: the
+// value stored, or the usage error's text.
+std::optional<std::string> read_fix(const std::string& given, FixedEosParameters& fixed) {
+  const std::size_t equals = given.find('=');
+  const std::string name = lowered(given.substr(0, equals));
+  std::optional<double>* slot = name == "v0"   ? &fixed.v0
+                                : name == "k0" ? &fixed.k0
+                                : name == "kp" ? &fixed.kp
+                                               : nullptr;
+  if (equals == std::string::npos || slot == nullptr) {
+    return "--fix: " + given + " is not NAME=VALUE with NAME V0, K0 or Kp";
+  }
+  const std::string text = given.substr(equals + 1);
+  double value = 0.0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc{} || end != text.data() + text.size() ||
+      !std::isfinite(value)) {
+    return "--fix: " + given + ": the value is not a finite number";
+  }
+  if (name != "kp" && !(value > 0.0)) return "--fix: " + given + ": V0 and K0 must be above 0";
+  if (*slot) return "--fix: " + given.substr(0, equals) + " is fixed twice";
+  *slot = value;
+  return std::nullopt;
+}
 
 Command batch_command(const CLI::App& app, Parsed& parsed) {
   // --expansion eulerian series.buf: the strain taken for a second buffer file.
@@ -214,6 +234,22 @@ Command batch_command(const CLI::App& app, Parsed& parsed) {
       return usage_error("--eos needs --series pressure", batch_usage_hint);
     }
     parsed.batch.eos = found->second;
+  }
+  for (const std::string& fix : parsed.fixes) {
+    if (const auto error = read_fix(fix, parsed.batch.fixed)) {
+      return usage_error(*error, batch_usage_hint);
+    }
+  }
+  // A fix no fit would see is a mistake, not a no-op.
+  const FixedEosParameters& fixed = parsed.batch.fixed;
+  if ((fixed.k0 || fixed.kp) && parsed.batch.eos.empty()) {
+    return usage_error("--fix K0 or Kp needs --eos", batch_usage_hint);
+  }
+  if (fixed.v0 && parsed.batch.eos.empty() &&
+      (parsed.strain.empty() || parsed.batch.series != SeriesVariable::temperature)) {
+    return usage_error(
+        "--fix V0 needs --eos, or --expansion in a temperature series (the volume's Berman form)",
+        batch_usage_hint);
   }
   if (parsed.batch.series == SeriesVariable::pressure && app.count("--reference-temperature") > 0) {
     return usage_error("--reference-temperature belongs to a temperature series", batch_usage_hint);
@@ -266,6 +302,12 @@ Command parse_command_line(int argc, char** argv) {
   app.add_option("--fit", parsed.batch.fit, "ols (default, HC0 errors) or wls (1/sd^2 weights)")
       ->type_name("KIND")
       ->transform(named_enum(fit_names, "is neither ols nor wls"));
+  // Its line would push the help past a screen; the man page tells it.
+  app.add_option("--fix", parsed.fixes,
+                 "hold V0, K0 or Kp at VALUE in the volume's fits (repeatable)")
+      ->type_name("NAME=VALUE")
+      ->allow_extra_args(false)  // one value each time: never the buffer file
+      ->group("");
   add_number(app, "--reference-temperature", parsed.batch.reference_temperature,
              "T_r of the Berman form, K (default 298.15)")
       ->type_name("K");

@@ -23,6 +23,9 @@ struct BatchOptions {
   std::optional<StrainKind> expansion;
   std::vector<EosModel> eos;  // the equations of state to fit (pressure series)
   FitKind fit = FitKind::ols;
+  // --fix: V0, K0 and K' held in the volume's fits (V0 also the x0 of the
+  // volume's Berman form).
+  FixedEosParameters fixed{};
   double reference_temperature = 298.15;  // T_r of the Berman form
   bool svg = false;
   bool report = false;

@@ -1,6 +1,7 @@
 #include "cli/eos_step.hpp"
 
 #include "report/eos_files.hpp"
+#include "text_writing/csv_fields.hpp"
 #include "text_writing/number_text.hpp"
 
 namespace tkcell {
@@ -9,19 +10,21 @@ std::vector<EosPoint> eos_points(const CollectedSeries& record, std::vector<std:
   std::vector<EosPoint> points;
   for (const CollectedEntry& entry : record.accepted) {
     if (!entry.analysed()) continue;
-    points.push_back({entry.observation.x.value, entry.matched.volume, entry.matched.volume_sd});
+    points.push_back({entry.observation.x.value, entry.matched.volume, entry.matched.volume_sd,
+                      entry.x_sd});
     files.push_back(entry.observation.file);
   }
   return points;
 }
 
 EosStep run_eos_step(StagedFiles& staged, const CollectedSeries& record,
-                     const std::vector<EosModel>& models, FitKind fit, const std::string& title,
+                     const std::vector<EosModel>& models, FitKind fit,
+                     const FixedEosParameters& fixed, const std::string& title,
                      const std::string& buffer_file, Messages& messages) {
   EosStep step;
   std::vector<std::string> files;
   const std::vector<EosPoint> points = eos_points(record, files);
-  step.results = analyse_eos(points, files, models, fit);
+  step.results = analyse_eos(points, files, models, fit, fixed);
   for (const std::string& failure : step.results.failures) {
     messages.warning("no equation of state " + failure);
   }
@@ -40,11 +43,13 @@ std::vector<std::string> eos_summary(const EosStep& step) {
   if (step.results.fits.empty()) return lines;
   lines.emplace_back("equations of state: V0 in A^3, K0 in GPa:");
   for (const EosFit& fit : step.results.fits) {
+    const auto parameter = [&](std::size_t j, double value, double sd) {
+      return fit.fixed[j] ? csv_number(value) + " (fixed)" : value_with_sd(value, sd);
+    };
     lines.push_back("  " + std::string(eos_model_name(fit.model)) + " V0 " +
-                    value_with_sd(fit.value.v0, fit.sd.v0) + ", K0 " +
-                    value_with_sd(fit.value.k0, fit.sd.k0) + ", K' " +
-                    (fit.model == EosModel::bm2 ? std::string("4 (fixed)")
-                                                : value_with_sd(fit.value.kp, fit.sd.kp)));
+                    parameter(0, fit.value.v0, fit.sd.v0) + ", K0 " +
+                    parameter(1, fit.value.k0, fit.sd.k0) + ", K' " +
+                    parameter(2, fit.value.kp, fit.sd.kp));
   }
   return lines;
 }

@@ -19,11 +19,13 @@ struct EosStep {
 };
 
 // The analysed entries' pressures and volumes (in the reference setting)
-// with their uncertainties, in input order; `files` gets their names.
+// with their uncertainties (the pressure's from the buffer file), in input
+// order; `files` gets their names.
 std::vector<EosPoint> eos_points(const CollectedSeries& record, std::vector<std::string>& files);
 
 EosStep run_eos_step(StagedFiles& staged, const CollectedSeries& record,
-                     const std::vector<EosModel>& models, FitKind fit, const std::string& title,
+                     const std::vector<EosModel>& models, FitKind fit,
+                     const FixedEosParameters& fixed, const std::string& title,
                      const std::string& buffer_file, Messages& messages);
 
 // The lines the terminal shows after the summary: one per fit.

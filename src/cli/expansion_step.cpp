@@ -59,7 +59,8 @@ ExpansionStep run_expansion_step(StagedFiles& staged, const CollectedSeries& rec
   ExpansionContext context{title, buffer_file, {}, entries_left_out(record, buffer_file)};
   for (const CollectedEntry& entry : record.accepted) {
     if (!entry.analysed()) continue;
-    series.push_back({entry.observation.x.value, entry.matched.parameters, entry.matched.sd});
+    series.push_back(
+        {entry.observation.x.value, entry.matched.parameters, entry.matched.sd, entry.x_sd});
     context.files.push_back(entry.observation.file);
   }
   auto analysed = analyse_expansion(series, options);

@@ -1,6 +1,7 @@
 #include "report/eos_files.hpp"
 
 #include "records/output_file.hpp"
+#include "report/correlation_text.hpp"
 #include "text_writing/csv_fields.hpp"
 #include "text_writing/number_text.hpp"
 #include "tkcell_version.hpp"
@@ -21,18 +22,28 @@ std::string_view model_title(EosModel model) {
   return "Vinet";
 }
 
-// Columns: model,V0,sd_V0,K0,sd_K0,Kp,sd_Kp,rms,max_residual,chi2 (A^3, GPa;
-// sd_Kp and chi2 empty where K' is fixed or the fit unweighted).
+// A refined parameter's sd, or nothing where it is fixed.
+std::optional<double> refined_sd(const EosFit& fit, std::size_t j, double sd) {
+  if (fit.fixed[j]) return std::nullopt;
+  return sd;
+}
+
+// Columns: model,V0,sd_V0,K0,sd_K0,Kp,sd_Kp,rms,max_residual,chi2,
+// implied_Kpp,corr_K0_Kp (A^3, GPa, GPa^-1; an sd empty where its
+// parameter is fixed, chi2 empty for an unweighted fit, corr_K0_Kp where
+// K0 or K' is fixed).
 void write_eos_csv(StagedFiles& staged, const EosResults& results) {
   OutputFile file = staged.create(eos_csv_name);
-  file.write_record("model,V0,sd_V0,K0,sd_K0,Kp,sd_Kp,rms,max_residual,chi2");
+  file.write_record(
+      "model,V0,sd_V0,K0,sd_K0,Kp,sd_Kp,rms,max_residual,chi2,implied_Kpp,corr_K0_Kp");
   for (const EosFit& fit : results.fits) {
-    const bool fixed = fit.model == EosModel::bm2;
     file.write_record(
-        csv_record({eos_model_name(fit.model), csv_number(fit.value.v0), csv_number(fit.sd.v0),
-                    csv_number(fit.value.k0), csv_number(fit.sd.k0), csv_number(fit.value.kp),
-                    fixed ? std::string() : csv_number(fit.sd.kp), csv_number(fit.rms),
-                    csv_number(fit.max_residual), csv_number(fit.chi2_nu)}));
+        csv_record({eos_model_name(fit.model), csv_number(fit.value.v0),
+                    csv_number(refined_sd(fit, 0, fit.sd.v0)), csv_number(fit.value.k0),
+                    csv_number(refined_sd(fit, 1, fit.sd.k0)), csv_number(fit.value.kp),
+                    csv_number(refined_sd(fit, 2, fit.sd.kp)), csv_number(fit.rms),
+                    csv_number(fit.max_residual), csv_number(fit.chi2_nu),
+                    csv_number(implied_kpp(fit)), csv_number(k0_kp_correlation(fit))}));
   }
   file.close();
 }
@@ -60,16 +71,26 @@ void write_eos_text(StagedFiles& staged, const EosResults& results, const std::s
                     "dependent variable (Levenberg-Marquardt)");
   file.write_record("");
   for (const EosFit& fit : results.fits) {
-    std::string line = std::string(eos_model_name(fit.model)) + "  " +
-                       std::string(model_title(fit.model)) + ": V0 " +
-                       value_with_sd(fit.value.v0, fit.sd.v0) + " A^3, K0 " +
-                       value_with_sd(fit.value.k0, fit.sd.k0) + " GPa, K' ";
-    line += fit.model == EosModel::bm2 ? "4 (fixed)" : value_with_sd(fit.value.kp, fit.sd.kp);
-    file.write_record(line);
+    const auto parameter = [&](std::size_t j, double value, double sd) {
+      return fit.fixed[j] ? csv_number(value) + " (fixed)" : value_with_sd(value, sd);
+    };
+    file.write_record(std::string(eos_model_name(fit.model)) + "  " +
+                      std::string(model_title(fit.model)) + ": V0 " +
+                      parameter(0, fit.value.v0, fit.sd.v0) + " A^3, K0 " +
+                      parameter(1, fit.value.k0, fit.sd.k0) + " GPa, K' " +
+                      parameter(2, fit.value.kp, fit.sd.kp));
     std::string quality = "     rms " + significant_text(fit.rms, 3) + " GPa, largest residual " +
                           significant_text(fit.max_residual, 3) + " GPa";
     if (fit.chi2_nu) quality += ", chi2_nu " + fixed_text(*fit.chi2_nu, 2);
     file.write_record(quality);
+    file.write_record("     implied K'' " + significant_text(implied_kpp(fit), 4) + " GPa^-1");
+    std::vector<std::string> names;
+    const Eigen::MatrixXd correlation = correlation_matrix(fit, names);
+    if (names.size() > 1) {
+      for (const std::string& line : correlation_lines(names, correlation, "     ")) {
+        file.write_record(line);
+      }
+    }
     for (const std::string& warning : fit.warnings) file.write_record("     warning: " + warning);
   }
   for (const std::string& failure : results.failures) file.write_record("no fit: " + failure);
@@ -78,8 +99,9 @@ void write_eos_text(StagedFiles& staged, const EosResults& results, const std::s
     file.write_record("fit: unweighted; sd: sqrt(diag(s^2 (J^T J)^-1)), s^2 = sum r^2 / (N - k).");
   } else {
     file.write_record(
-        "fit: weighted by the effective variance sd_p = K(V)/V sd_V (EosFit7); sd: "
-        "sqrt(diag((J^T W J)^-1)) x max(1, sqrt(chi2_nu)).");
+        "fit: weighted by the effective variance sigma_p^2 = sd_p^2 + (K(V)/V sd_V)^2 "
+        "(Orear 1982; EosFit7), iterated; sd: sqrt(diag((J^T W J)^-1)) x max(1, "
+        "sqrt(chi2_nu)).");
   }
   if (results.strain_model) {
     file.write_record(
@@ -89,11 +111,16 @@ void write_eos_text(StagedFiles& staged, const EosResults& results, const std::s
         " fit; a level F shows K' = 4, a slope K' - 4 = slope x 2/(3 K0) "
         "(Angel 2000); sd_f and sd_F from the volume's sd alone.");
   }
+  file.write_record(
+      "implied K'': bm3 -((3 - K')(4 - K') + 35/9)/K0, bm2 the same with K' = 4 (Angel 2000); "
+      "Vinet -((K'/2)^2 + K'/2 - 19/36)/K0 (Jeanloz 1988).");
   file.write_record("");
   file.write_record(std::string("Computed by tkcell ") + tkcell_version +
                     ": Birch, F. (1947). Phys. Rev. 71, 809-824; Vinet, P. et al. (1987). J. "
                     "Geophys. Res. 92, 9319-9325; Angel, R. J. (2000). Rev. Mineral. Geochem. "
-                    "41, 35-59.");
+                    "41, 35-59; Jeanloz, R. (1988). Phys. Rev. B 38, 805-807; Orear, J. (1982). "
+                    "Am. J. Phys. 50, 912-916; Gonzalez-Platas, J. et al. (2016). J. Appl. "
+                    "Cryst. 49, 1377-1382.");
   file.close();
 }
 

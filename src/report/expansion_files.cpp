@@ -1,8 +1,11 @@
 #include "report/expansion_files.hpp"
 
+#include <algorithm>
 #include <array>
 
+#include "analysis/least_squares.hpp"
 #include "records/output_file.hpp"
+#include "report/correlation_text.hpp"
 #include "text_writing/csv_fields.hpp"
 #include "text_writing/number_text.hpp"
 #include "tkcell_version.hpp"
@@ -102,7 +105,8 @@ void write_berman_csv(StagedFiles& staged, const ExpansionResult& result) {
   file.write_record("quantity,x0,sd_x0,a0,sd_a0,a1,sd_a1,rms");
   for (const std::size_t q : quantity_rows) {
     const BermanFit& fit = (*result.berman)[q];
-    file.write_record(csv_record({quantity_names[q], csv_number(fit.x0), csv_number(fit.sd_x0),
+    const std::optional<double> sd_x0 = fit.x0_fixed ? std::nullopt : std::optional(fit.sd_x0);
+    file.write_record(csv_record({quantity_names[q], csv_number(fit.x0), csv_number(sd_x0),
                                   csv_number(fit.a0), csv_number(fit.sd_a0), csv_number(fit.a1),
                                   csv_number(fit.sd_a1), csv_number(fit.rms)}));
   }
@@ -151,13 +155,24 @@ void write_fit_statement(OutputFile& file, const ExpansionResult& result) {
   };
   for (std::size_t k = 0; k < 3; ++k) add(principal_axis_names[k], result.axes[k].coefficient);
   for (const std::size_t q : quantity_rows) add(quantity_names[q], result.quantities[q]);
-  file.write_record(
-      "fit: weighted least squares, w = 1/sd^2; sd: sqrt([(X^T W X)^-1]_11) x max(1, "
-      "sqrt(chi2_nu)).");
+  const bool x_sd =
+      std::any_of(result.x_sd.begin(), result.x_sd.end(), [](double sd) { return sd > 0.0; });
+  if (x_sd) {
+    file.write_record(
+        "fit: weighted least squares, w = 1/sigma^2, sigma^2 = sd^2 + (slope sd_" +
+        std::string(result.options.variable == SeriesVariable::pressure ? "p" : "T") +
+        ")^2 (the effective variance, Orear 1982), iterated; sd: sqrt([(X^T W X)^-1]_11) x "
+        "max(1, sqrt(chi2_nu)).");
+  } else {
+    file.write_record(
+        "fit: weighted least squares, w = 1/sd^2; sd: sqrt([(X^T W X)^-1]_11) x max(1, "
+        "sqrt(chi2_nu)).");
+  }
   file.write_record("chi2_nu: " + chi2 + ".");
 }
 
-// x0, a0 and a1 with their uncertainties, and the rms residual.
+// x0, a0 and a1 with their uncertainties (x0 `fixed` where --fix holds
+// it), the rms residual, and the correlations of the refined ones.
 void write_berman_text(OutputFile& file, const ExpansionResult& result) {
   file.write_record("");
   file.write_record("Berman form (EosFit7): x(T) = x0 [1 + a0 (T - Tr) + a1/2 (T - Tr)^2], Tr = " +
@@ -166,10 +181,19 @@ void write_berman_text(OutputFile& file, const ExpansionResult& result) {
     const BermanFit& fit = (*result.berman)[q];
     // a0 and a1 always with an exponent, the rms in the quantity's unit.
     const char* unit = q == 3 ? " A^3" : " A";
-    file.write_record(std::string(quantity_names[q]) + "  x0 " + value_with_sd(fit.x0, fit.sd_x0) +
-                      unit + "; a0 " + value_with_sd_exponent(fit.a0, fit.sd_a0) + " K^-1; a1 " +
+    const std::string x0 =
+        fit.x0_fixed ? csv_number(fit.x0) + " (fixed)" : value_with_sd(fit.x0, fit.sd_x0);
+    file.write_record(std::string(quantity_names[q]) + "  x0 " + x0 + unit + "; a0 " +
+                      value_with_sd_exponent(fit.a0, fit.sd_a0) + " K^-1; a1 " +
                       value_with_sd_exponent(fit.a1, fit.sd_a1) + " K^-2; rms " +
                       significant_text(fit.rms, 3) + unit);
+    std::vector<std::string> names{"x0", "a0", "a1"};
+    if (fit.x0_fixed) names.erase(names.begin());
+    const Eigen::MatrixXd correlation =
+        correlation_of(fit.covariance, {fit.x0_fixed, false, false});
+    for (const std::string& line : correlation_lines(names, correlation, "   ")) {
+      file.write_record(line);
+    }
   }
 }
 

@@ -1,10 +1,13 @@
 #include "report/html_report.hpp"
 
+#include <algorithm>
 #include <map>
 
+#include "analysis/least_squares.hpp"
 #include "crystal/unit_cell.hpp"
 #include "output/quantity_table.hpp"
 #include "records/output_file.hpp"
+#include "report/correlation_text.hpp"
 #include "report/curve_pictures.hpp"
 #include "report/eos_pictures.hpp"
 #include "report/expansion_files.hpp"
@@ -130,7 +133,14 @@ std::string fit_words(const ExpansionResult& expansion) {
   if (expansion.options.fit == FitKind::ols) {
     return "ordinary least squares, " + symbol + " with its HC0 standard error";
   }
-  return "weighted least squares (w = 1/sd\xC2\xB2), " + symbol +
+  const bool x_sd =
+      std::any_of(expansion.x_sd.begin(), expansion.x_sd.end(), [](double sd) { return sd > 0.0; });
+  const std::string x = expansion.options.variable == SeriesVariable::pressure ? "p" : "T";
+  const std::string weights =
+      x_sd ? "w = 1/\xCF\x83\xC2\xB2, \xCF\x83\xC2\xB2 = sd\xC2\xB2 + (slope sd<sub>" + x +
+                 "</sub>)\xC2\xB2, the effective variance"
+           : "w = 1/sd\xC2\xB2";
+  return "weighted least squares (" + weights + "), " + symbol +
          " with its standard error inflated by \xE2\x88\x9A\xCF\x87\xC2\xB2<sub>\xCE\xBD</sub> "
          "where that exceeds 1";
 }
@@ -147,11 +157,20 @@ void berman_table(std::string& html, const ExpansionResult& expansion) {
       "<th>rms</th></tr></thead><tbody>";
   for (const std::size_t q : {std::size_t{3}, std::size_t{0}, std::size_t{1}, std::size_t{2}}) {
     const BermanFit& fit = (*expansion.berman)[q];
-    html += "<tr>" + cell(quantity_names[q]) + value_cell(fit.x0, fit.sd_x0) +
+    html += "<tr>" + cell(quantity_names[q]) +
+            (fit.x0_fixed ? cell(escape_markup(csv_number(fit.x0)) + " (fixed)", true)
+                          : value_cell(fit.x0, fit.sd_x0)) +
             value_cell(fit.a0, fit.sd_a0) + value_cell(fit.a1, fit.sd_a1) +
             cell(escape_markup(significant_text(fit.rms, 3)), true) + "</tr>";
   }
-  html += "</tbody></table>";
+  html += "</tbody></table><p>Correlations of the Berman forms' parameters:</p>";
+  for (const std::size_t q : {std::size_t{3}, std::size_t{0}, std::size_t{1}, std::size_t{2}}) {
+    const BermanFit& fit = (*expansion.berman)[q];
+    std::vector<std::string> names{"x<sub>0</sub>", "a<sub>0</sub>", "a<sub>1</sub>"};
+    if (fit.x0_fixed) names.erase(names.begin());
+    html += "<p>" + std::string(quantity_names[q]) + "</p>" +
+            correlation_table(names, correlation_of(fit.covariance, {fit.x0_fixed, false, false}));
+  }
 }
 
 void expansion_section(std::string& html, const ExpansionResult& expansion,
@@ -192,26 +211,40 @@ void eos_section(std::string& html, const EosResults& eos, const std::string& ti
               "as the dependent variable (Levenberg-Marquardt); ") +
           (eos.fit == FitKind::ols
                ? "unweighted, uncertainties from s\xC2\xB2 (J<sup>T</sup>J)<sup>-1</sup>."
-               : "weighted by the effective variance (K(V)/V sd<sub>V</sub>)\xC2\xB2, "
+               : "weighted by the effective variance sd<sub>p</sub>\xC2\xB2 + (K(V)/V "
+                 "sd<sub>V</sub>)\xC2\xB2, "
                  "uncertainties inflated by \xE2\x88\x9A\xCF\x87\xC2\xB2<sub>\xCE\xBD</sub> "
                  "where that exceeds 1.") +
           "</p>";
   if (!eos.fits.empty()) {
     html +=
         "<table class=\"eos\"><thead><tr><th>model</th><th>V<sub>0</sub> (\xC3\x85\xC2\xB3)</th>"
-        "<th>K<sub>0</sub> (GPa)</th><th>K\xE2\x80\xB2</th><th>rms (GPa)</th>"
+        "<th>K<sub>0</sub> (GPa)</th><th>K\xE2\x80\xB2</th>"
+        "<th>implied K\xE2\x80\xB3 (GPa<sup>-1</sup>)</th><th>rms (GPa)</th>"
         "<th>largest residual (GPa)</th><th>\xCF\x87\xC2\xB2<sub>\xCE\xBD</sub></th></tr>"
         "</thead><tbody>";
     for (const EosFit& fit : eos.fits) {
+      const auto parameter = [&](std::size_t j, double value, double sd) {
+        return fit.fixed[j] ? cell(escape_markup(csv_number(value)) + " (fixed)", true)
+                            : value_cell(value, sd);
+      };
       html += "<tr>" + cell(std::string(eos_model_name(fit.model))) +
-              value_cell(fit.value.v0, fit.sd.v0) + value_cell(fit.value.k0, fit.sd.k0) +
-              (fit.model == EosModel::bm2 ? cell("4 (fixed)", true)
-                                          : value_cell(fit.value.kp, fit.sd.kp)) +
+              parameter(0, fit.value.v0, fit.sd.v0) + parameter(1, fit.value.k0, fit.sd.k0) +
+              parameter(2, fit.value.kp, fit.sd.kp) +
+              cell(escape_markup(significant_text(implied_kpp(fit), 4)), true) +
               cell(escape_markup(significant_text(fit.rms, 3)), true) +
               cell(escape_markup(significant_text(fit.max_residual, 3)), true) +
               cell(fit.chi2_nu ? fixed_text(*fit.chi2_nu, 2) : std::string(), true) + "</tr>";
     }
     html += "</tbody></table>";
+    for (const EosFit& fit : eos.fits) {
+      std::vector<std::string> names;
+      const Eigen::MatrixXd correlation = correlation_matrix(fit, names);
+      if (names.size() < 2) continue;
+      for (std::string& name : names) name = escape_markup(name);
+      html += "<p>Correlations of " + std::string(eos_model_name(fit.model)) + ":</p>" +
+              correlation_table(names, correlation);
+    }
   }
   for (const std::string& failure : eos.failures) {
     html += "<p class=\"nothing\">no fit: " + escape_markup(failure) + "</p>";

@@ -1,7 +1,8 @@
 // The expansion analysis against references written here without its code:
 // a triclinic series through the metric tensor's Cholesky factor, strains by
 // definition and eigenvalues by Jacobi sweeps; uncertainties of strains in
-// closed form; weighted lines by the textbook sums; the Berman form by a
+// closed form; weighted lines by the textbook sums, with the effective
+// variance of an sd of T; the Berman form by a
 // Gauss-Newton fit in its own parameters.
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "analysis/expansion.hpp"
+#include "analysis/fit_models.hpp"
+#include "analysis/least_squares.hpp"
 #include "support/matrix3_reference.hpp"
 
 namespace tkcell {
@@ -163,6 +166,141 @@ TEST(ExpansionUncertainty, WeightedLineByTheTextbookSums) {
     EXPECT_NEAR(*fit.chi2_nu, chi2_nu, 1e-9 * chi2_nu);
     EXPECT_NEAR(fit.slope_sd, std::sqrt(s / d) * std::max(1.0, std::sqrt(chi2_nu)), 1e-15);
   }
+}
+
+// The textbook weighted line of y against x, w = 1/sigma^2 with
+// sigma^2 = sd_y^2 + (b sd_x)^2 (the effective variance, Orear 1982), b
+// from the previous round, until b settles; slope, its sd inflated by
+// sqrt(chi2_nu) when above 1, and the last sigmas.
+struct EffectiveLine {
+  double slope = 0, slope_sd = 0;
+  std::vector<double> sigma;
+};
+
+EffectiveLine effective_line(const std::vector<double>& x, const std::vector<double>& y,
+                             const std::vector<double>& sd_y, const std::vector<double>& sd_x) {
+  EffectiveLine line;
+  double b = 0, a = 0, s = 0, d = 0;
+  line.sigma.assign(x.size(), 1.0);
+  for (int round = 0; round < 60; ++round) {
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    s = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+      const double w = 1 / (line.sigma[i] * line.sigma[i]);
+      s += w, sx += w * x[i], sy += w * y[i], sxx += w * x[i] * x[i], sxy += w * x[i] * y[i];
+    }
+    d = s * sxx - sx * sx;
+    b = (s * sxy - sx * sy) / d;
+    a = (sxx * sy - sx * sxy) / d;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+      line.sigma[i] = std::sqrt(sd_y[i] * sd_y[i] + b * sd_x[i] * b * sd_x[i]);
+    }
+  }
+  double chi2 = 0;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    const double r = (y[i] - a - b * x[i]) / line.sigma[i];
+    chi2 += r * r;
+  }
+  const double chi2_nu = chi2 / (static_cast<double>(x.size()) - 2);
+  line.slope = b;
+  line.slope_sd = std::sqrt(s / d) * std::max(1.0, std::sqrt(chi2_nu));
+  return line;
+}
+
+// A line in T with sds of y and of T: the core's sigma by hand at two
+// entries, and the line against the textbook iteration above.
+TEST(ExpansionUncertainty, EffectiveVarianceOfALineInTemperature) {
+  const std::vector<double> t{100, 150, 200, 250, 300, 350};
+  const std::vector<double> y{1.000, 1.212, 1.388, 1.625, 1.797, 2.010};
+  const std::vector<double> sd_y{0.004, 0.006, 0.003, 0.005, 0.004, 0.006};
+  const std::vector<double> sd_t{2.0, 0.0, 5.0, 1.0, 3.0, 0.5};
+  FitSettings weighted;
+  weighted.weighted = true;
+  const auto fitted = fit_least_squares(PolynomialModel(1, 225.0), {t, y, sd_y, sd_t},
+                                        Eigen::Vector2d::Zero(), weighted);
+  ASSERT_TRUE(std::holds_alternative<LeastSquaresFit>(fitted));
+  const LeastSquaresFit& core = std::get<LeastSquaresFit>(fitted);
+  const double slope = core.parameters(1);
+  // Entry 2: sqrt(0.003^2 + (slope 5)^2); entry 1, no sd of T: its own sd.
+  EXPECT_NEAR(core.sigma(2), std::sqrt(0.003 * 0.003 + slope * 5 * slope * 5), 1e-15);
+  EXPECT_EQ(core.sigma(1), 0.006);
+
+  const EffectiveLine want = effective_line(t, y, sd_y, sd_t);
+  const LineFit line = fit_line_weighted(t, y, sd_y, sd_t);
+  EXPECT_NEAR(line.slope, want.slope, 1e-12 * std::fabs(want.slope));
+  EXPECT_NEAR(line.slope_sd, want.slope_sd, 1e-9 * want.slope_sd);
+  // Without the sds of T the line is another.
+  EXPECT_GT(std::fabs(fit_line_weighted(t, y, sd_y).slope - line.slope), 1e-9);
+}
+
+// The same through the analysis: a cubic cell whose edge has sds and whose
+// temperatures have them too; the edge's line is the textbook one, and an
+// entry with an sd of T but none of its cell still weighs.
+TEST(ExpansionUncertainty, TheSdOfTemperatureWeighsEveryLine) {
+  const std::vector<double> t{100, 150, 200, 250, 300};
+  const std::vector<double> noise{0.3, -0.5, 0.1, 0.6, -0.4};
+  const std::vector<double> sd_t{1.0, 4.0, 0.0, 2.0, 6.0};
+  std::vector<SeriesPoint> series;
+  std::vector<double> a, sd_a;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    a.push_back(10 * (1 + 20e-6 * (t[i] - 100)) + noise[i] * 1e-4);
+    sd_a.push_back(1e-4 * (1 + 0.5 * static_cast<double>(i % 2)));
+    series.push_back({t[i],
+                      {a[i], 20, 30, 90, 90, 90},
+                      std::array<double, 6>{sd_a[i], 0.002, 0.003, 0, 0, 0},
+                      sd_t[i] > 0 ? std::optional(sd_t[i]) : std::nullopt});
+  }
+  ExpansionOptions options{StrainKind::lagrangian, FitKind::wls};
+  const auto result = std::get<ExpansionResult>(analyse_expansion(series, options));
+  EXPECT_TRUE(result.fallbacks.empty());
+  const EffectiveLine want = effective_line(t, a, sd_a, sd_t);
+  EXPECT_NEAR(result.quantities[0].value, want.slope / a[0] * 1e6, 1e-9);
+  EXPECT_NEAR(result.quantities[0].sd, want.slope_sd / a[0] * 1e6, 1e-9);
+
+  // Entry 3 without cell sds but with an sd of T: weighed by it alone where
+  // the line slopes; the level lines of b and c (and their principal
+  // strains) cannot weigh it and fall back, naming it.
+  series[3].sd.reset();
+  const auto partial = std::get<ExpansionResult>(analyse_expansion(series, options));
+  for (const FitFallback& fallback : partial.fallbacks) {
+    EXPECT_NE(fallback.line, "a");
+    EXPECT_NE(fallback.line, "V");
+    EXPECT_EQ(fallback.entries, (std::vector<std::size_t>{3})) << fallback.line;
+  }
+  ASSERT_TRUE(partial.quantities[0].fit.chi2_nu.has_value());
+  std::vector<double> partial_sd = sd_a;
+  partial_sd[3] = 0.0;
+  const EffectiveLine partial_want = effective_line(t, a, partial_sd, sd_t);
+  EXPECT_NEAR(partial.quantities[0].value, partial_want.slope / a[0] * 1e6, 1e-9);
+  // Entry 2 has neither: the lines fall back, naming it.
+  series[2].sd.reset();
+  const auto none = std::get<ExpansionResult>(analyse_expansion(series, options));
+  ASSERT_FALSE(none.fallbacks.empty());
+  EXPECT_EQ(none.fallbacks.front().entries, (std::vector<std::size_t>{2}));
+  EXPECT_NE(none.fallbacks.front().why.find("of its own or of its temperature"), std::string::npos);
+}
+
+// --fix V0 holds the x0 of the volume's Berman form: the value given, no
+// sd, no correlation of its own; a0 and a1 still refined.
+TEST(ExpansionUncertainty, AFixedVolumeX0IsHeldInTheBermanForm) {
+  std::vector<SeriesPoint> series;
+  for (const double t : {100.0, 150.0, 200.0, 250.0, 300.0, 350.0}) {
+    const double v = 1000 * (1 + 3e-5 * (t - 298.15) + 2e-8 * (t - 298.15) * (t - 298.15));
+    series.push_back({t, {std::cbrt(v), std::cbrt(v), std::cbrt(v), 90, 90, 90}});
+  }
+  ExpansionOptions options;
+  options.volume_x0 = 1000.5;
+  const auto result = std::get<ExpansionResult>(analyse_expansion(series, options));
+  ASSERT_TRUE(result.berman.has_value());
+  const BermanFit& v = (*result.berman)[3];
+  EXPECT_TRUE(v.x0_fixed);
+  EXPECT_EQ(v.x0, 1000.5);
+  EXPECT_EQ(v.sd_x0, 0.0);
+  EXPECT_GT(v.sd_a0, 0.0);
+  EXPECT_EQ(v.covariance(0, 1), 0.0);
+  // The edges' forms stay free.
+  EXPECT_FALSE((*result.berman)[0].x0_fixed);
+  EXPECT_NEAR((*result.berman)[0].x0, std::cbrt(1000.0), 1e-4);
 }
 
 // A quadratic series with noise: the Berman parameters and their errors from

@@ -2,7 +2,7 @@
 // against references written here without the code: the models' closed-form
 // Jacobians against central differences, Gauss-Newton covariances by plain
 // loops, the effective sigma by the bulk modulus Angel (2000) prints, and
-// EosFit7's unweighted fit of its own quartz example.
+// EosFit7's unweighted and effective-variance fits of its own quartz example.
 #include "analysis/least_squares.hpp"
 
 #include <gtest/gtest.h>
@@ -102,6 +102,100 @@ TEST(LeastSquares, UnweightedBm3OfQuartzIsEosFit7s) {
   EXPECT_NEAR(fit.sd.k0, 0.21292, 2e-5);
   EXPECT_NEAR(fit.sd.kp, 0.06570, 2e-5);
   EXPECT_TRUE(fit.warnings.empty());
+}
+
+// The same quartz data with EosFit7's sds of P and V (GPa, A^3). EosFit7's
+// effective-variance BM3: V0 112.98088(199), K0 37.12600(9104), K'
+// 5.98823(4530), chi2_nu 0.95.
+const double quartz[][4] = {{0.000, 112.981, 1.000E-6, 0.002}, {0.430, 111.725, 0.008, 0.014},
+                            {0.794, 110.711, 0.008, 0.006},    {1.651, 108.597, 0.007, 0.007},
+                            {1.845, 108.150, 0.007, 0.019},    {1.934, 107.974, 0.007, 0.008},
+                            {2.629, 106.467, 0.012, 0.008},    {3.300, 105.141, 0.007, 0.009},
+                            {3.480, 104.831, 0.012, 0.012},    {3.780, 104.285, 0.012, 0.010},
+                            {4.026, 103.810, 0.009, 0.013},    {4.554, 102.939, 0.009, 0.007},
+                            {4.819, 102.534, 0.012, 0.012},    {5.214, 101.933, 0.010, 0.010},
+                            {5.416, 101.592, 0.009, 0.008},    {5.737, 101.143, 0.008, 0.011},
+                            {6.478, 100.051, 0.012, 0.015},    {6.751, 99.677, 0.010, 0.009},
+                            {7.192, 99.064, 0.014, 0.012},     {7.899, 98.204, 0.009, 0.014},
+                            {8.449, 97.545, 0.012, 0.016},     {8.905, 96.989, 0.009, 0.017}};
+
+TEST(LeastSquares, EffectiveVarianceBm3OfQuartzIsEosFit7s) {
+  std::vector<EosPoint> points;
+  for (const auto& row : quartz) points.push_back({row[0], row[1], row[3], row[2]});
+  const auto fitted = fit_eos(EosModel::bm3, points, {FitKind::wls});
+  ASSERT_TRUE(std::holds_alternative<EosFit>(fitted)) << std::get<std::string>(fitted);
+  const EosFit& fit = std::get<EosFit>(fitted);
+  EXPECT_NEAR(fit.value.v0, 112.98088, 3e-4);
+  EXPECT_NEAR(fit.value.k0, 37.12600, 3e-4);
+  EXPECT_NEAR(fit.value.kp, 5.98823, 3e-4);
+  EXPECT_NEAR(fit.sd.v0, 0.00199, 5e-4);
+  EXPECT_NEAR(fit.sd.k0, 0.09104, 5e-4);
+  EXPECT_NEAR(fit.sd.kp, 0.04530, 5e-4);
+  ASSERT_TRUE(fit.chi2_nu.has_value());
+  EXPECT_NEAR(*fit.chi2_nu, 0.95, 0.005);
+  // sigma_p^2 = sd_p^2 + (K(V)/V sd_V)^2 by hand at two entries, K(V) from
+  // Angel's formula at the fitted parameters.
+  for (const std::size_t i : {std::size_t{1}, std::size_t{21}}) {
+    const double v = quartz[i][1];
+    const double carried =
+        bm3_bulk_modulus(fit.value.v0, fit.value.k0, fit.value.kp, v) / v * quartz[i][3];
+    const double want = std::sqrt(quartz[i][2] * quartz[i][2] + carried * carried);
+    EXPECT_NEAR(fit.pressure_sigma[i], want, 1e-12 * want) << i;
+  }
+  // At 8.905 GPa the volume's share is larger than the pressure's own sd.
+  EXPECT_GT(fit.pressure_sigma[21], 1.5 * quartz[21][2]);
+}
+
+// A BM3 law (V0 500, K0 12, K' 7) observed with errors of the size of sds
+// of both p and V: the weighted fit finds it within 3 of its sds, and its
+// sds are of the size the errors allow.
+TEST(LeastSquares, AWeightedFitWithSdsOfPAndVFindsItsLaw) {
+  // Errors in units of each sd, a fixed pattern with mean near 0.
+  const double in_p[] = {0.3, -1.1, 0.8, 1.4, -0.6, -0.2, 0.9, -1.3, 0.4, -0.5, 1.0, -0.7};
+  const double in_v[] = {-0.9, 0.5, 1.2, -0.4, 0.7, -1.5, 0.2, 0.6, -0.8, 1.1, -0.3, 0.1};
+  std::vector<EosPoint> points;
+  for (int i = 0; i < 12; ++i) {
+    const double v = 500.0 * (1.0 - 0.025 * i);
+    const double sd_p = 0.01 + 0.002 * (i % 4), sd_v = 0.05 + 0.03 * (i % 3);
+    const auto n = static_cast<std::size_t>(i);
+    points.push_back(
+        {bm3_pressure(500.0, 12.0, 7.0, v) + in_p[n] * sd_p, v + in_v[n] * sd_v, sd_v, sd_p});
+  }
+  const auto fitted = fit_eos(EosModel::bm3, points, {FitKind::wls});
+  ASSERT_TRUE(std::holds_alternative<EosFit>(fitted)) << std::get<std::string>(fitted);
+  const EosFit& fit = std::get<EosFit>(fitted);
+  EXPECT_NEAR(fit.value.v0, 500.0, 3 * fit.sd.v0);
+  EXPECT_NEAR(fit.value.k0, 12.0, 3 * fit.sd.k0);
+  EXPECT_NEAR(fit.value.kp, 7.0, 3 * fit.sd.kp);
+  // An sd of p of 0.01 GPa is V/K0 x 0.01 = 0.4 A^3 of volume.
+  EXPECT_LT(fit.sd.v0, 0.6);
+  EXPECT_LT(fit.sd.k0, 0.5);
+  EXPECT_LT(fit.sd.kp, 0.5);
+  ASSERT_TRUE(fit.chi2_nu.has_value());
+  EXPECT_LT(*fit.chi2_nu, 3.0);
+  // Without the pressures' sds the same fit weighs by the volumes' alone.
+  std::vector<EosPoint> volumes_only = points;
+  for (EosPoint& point : volumes_only) point.pressure_sd.reset();
+  const auto other = fit_eos(EosModel::bm3, volumes_only, {FitKind::wls});
+  ASSERT_TRUE(std::holds_alternative<EosFit>(other));
+  EXPECT_GT(*std::get<EosFit>(other).chi2_nu, *fit.chi2_nu);
+}
+
+// An entry with neither sd cannot be weighted; one with either can.
+TEST(LeastSquares, AWeightedEosNeedsAnSdOfPOrOfVAtEveryEntry) {
+  std::vector<EosPoint> points;
+  for (int i = 0; i < 6; ++i) {
+    const double v = 500.0 * (1.0 - 0.03 * i);
+    points.push_back({bm3_pressure(500.0, 12.0, 7.0, v) + 0.003 * (i % 2), v, 0.05, 0.01});
+  }
+  points[2].volume_sd.reset();
+  points[4].pressure_sd.reset();
+  EXPECT_TRUE(std::holds_alternative<EosFit>(fit_eos(EosModel::bm3, points, {FitKind::wls})));
+  points[2].pressure_sd.reset();
+  const auto fitted = fit_eos(EosModel::bm3, points, {FitKind::wls});
+  ASSERT_TRUE(std::holds_alternative<std::string>(fitted));
+  EXPECT_NE(std::get<std::string>(fitted).find("pressure or volume uncertainty above 0"),
+            std::string::npos);
 }
 
 // A BM3 series (V0 500, K0 12, K' 7) with a fixed pattern of pressure
