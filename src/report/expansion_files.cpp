@@ -66,8 +66,8 @@ void write_strain_csv(StagedFiles& staged, const ExpansionResult& result) {
     header += "," + symbol + name + ",sd_" + symbol + name;
   }
   file.write_record(header);
-  const auto alpha_fields = [](std::string& record, const std::optional<AlphaOfT>& alpha,
-                               std::size_t n) {
+  // Read in place: a row takes its own element, never a copy of the vectors.
+  const auto alpha_fields = [](std::string& record, const AlphaOfT* alpha, std::size_t n) {
     record += ',';
     if (alpha) record += csv_number(alpha->alpha[n]);
     record += ',';
@@ -84,11 +84,11 @@ void write_strain_csv(StagedFiles& staged, const ExpansionResult& result) {
       if (axis.strain_sd[n]) record += csv_number(*axis.strain_sd[n] * 100.0);
     }
     for (const PrincipalAxis& axis : result.axes) direction_fields(record, axis.directions[n]);
-    for (const PrincipalAxis& axis : result.axes) alpha_fields(record, axis.alpha_of_t, n);
+    for (const PrincipalAxis& axis : result.axes) {
+      alpha_fields(record, axis.alpha_of_t ? &*axis.alpha_of_t : nullptr, n);
+    }
     for (std::size_t q = 0; q < 4; ++q) {
-      alpha_fields(
-          record,
-          result.alpha_of_t ? std::optional<AlphaOfT>((*result.alpha_of_t)[q]) : std::nullopt, n);
+      alpha_fields(record, result.alpha_of_t ? &(*result.alpha_of_t)[q] : nullptr, n);
     }
     file.write_record(record);
   }
