@@ -9,6 +9,7 @@
 #include "analysis/cell_with_uncertainty.hpp"
 #include "analysis/fit_models.hpp"
 #include "analysis/fit_warnings.hpp"
+#include "analysis/least_squares.hpp"
 
 namespace tkcell {
 
@@ -62,8 +63,15 @@ Eigen::Vector3d crystal_direction(const Eigen::Matrix3d& cell_inverse,
   return uvw;
 }
 
+std::vector<double> present(const std::vector<std::optional<double>>& sd) {
+  std::vector<double> values;
+  for (const auto& value : sd) values.push_back(value.value_or(0.0));
+  return values;
+}
+
 // The uncertainties of a quantity at every entry, for a weighted fit: all
-// of them, each above 0; or why not, with the entries that lack one.
+// of them, each above 0, with weights a double can hold; or why not, with
+// the entries that lack one (or span the weights).
 std::optional<FitFallback> weights_missing(const std::vector<std::optional<double>>& sd,
                                            std::span<const double> values,
                                            const ExpansionResult& result, std::string line) {
@@ -73,16 +81,19 @@ std::optional<FitFallback> weights_missing(const std::vector<std::optional<doubl
   for (std::size_t n = 0; n < sd.size(); ++n) {
     if (!sd[n] || !(*sd[n] > 0.0)) fallback.entries.push_back(result.order[n]);
   }
-  if (fallback.entries.empty()) return std::nullopt;
+  if (fallback.entries.empty()) {
+    const std::vector<double> sds = present(sd);
+    if (weights_representable(sds)) return std::nullopt;
+    // The entries of the smallest and the largest sd name the span.
+    const auto [least, most] = std::minmax_element(sds.begin(), sds.end());
+    fallback.entries = {result.order[static_cast<std::size_t>(least - sds.begin())],
+                        result.order[static_cast<std::size_t>(most - sds.begin())]};
+    fallback.why = "have uncertainties whose weights 1/sd^2 span more than a double's range";
+    return fallback;
+  }
   fallback.why = varies ? "without an uncertainty, or with 0, for a quantity that varies"
                         : "without an uncertainty above 0";
   return fallback;
-}
-
-std::vector<double> present(const std::vector<std::optional<double>>& sd) {
-  std::vector<double> values;
-  for (const auto& value : sd) values.push_back(value.value_or(0.0));
-  return values;
 }
 
 // The line through `values` against temperature, weighted when asked and

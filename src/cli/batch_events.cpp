@@ -5,6 +5,7 @@
 #include "input/buffer_file.hpp"
 #include "input/entry_value_sd.hpp"
 #include "output/parameter_table.hpp"
+#include "series/value_ranges.hpp"
 #include "text_writing/number_text.hpp"
 
 namespace tkcell {
@@ -13,8 +14,6 @@ namespace {
 
 constexpr const char* column_names[9] = {"temperature", "a",     "b",      "c",        "alpha",
                                          "beta",        "gamma", "volume", "mosaicity"};
-
-constexpr double lowest_plausible_pressure = -5.0;  // GPa
 
 std::string named(const std::string& name) {
   return name.empty() ? "(empty name)" : name;
@@ -74,7 +73,7 @@ void BatchEvents::warn_notes(const EntryPlace& place, const FileNotes& notes) {
   }
 }
 
-std::optional<double> BatchEvents::value_sd_of(const EntryPlace& place) {
+std::optional<double> BatchEvents::value_sd_of(const EntryPlace& place, std::optional<double> x) {
   const ValueSd read = value_sd(place.temperature_text, place.after_value);
   const SeriesVariableTexts texts = texts_of(variable_);
   const std::string sd_of =
@@ -83,6 +82,14 @@ std::optional<double> BatchEvents::value_sd_of(const EntryPlace& place) {
     case ValueSd::Kind::none:
       return std::nullopt;
     case ValueSd::Kind::sd:
+      if (x && !x_sd_in_range(read.sd, *x, variable_)) {
+        messages_.warning(where(place) + named(place.name) + ": " + sd_of +
+                          " is neither 0 nor from 1e-12 times the value (1 " +
+                          std::string(texts.unit) + " for smaller values) to " +
+                          (variable_ == SeriesVariable::pressure ? "1000" : "10000") + " " +
+                          std::string(texts.unit) + "; the entry has no sd");
+        return std::nullopt;
+      }
       return read.sd;
     case ValueSd::Kind::decimal_comma: {
       std::string meant = read.text;
@@ -104,15 +111,19 @@ std::optional<double> BatchEvents::value_sd_of(const EntryPlace& place) {
 
 void BatchEvents::check_plausible(const Observation& observation, const EntryPlace& place) {
   const std::string entry = where(place) + named(place.name);
-  if (variable_ == SeriesVariable::pressure) {
-    // Tension in a diamond-anvil cell stays above a few GPa below zero.
-    if (!(observation.temperature.value >= lowest_plausible_pressure)) {
-      messages_.warning(entry + ": pressure " + place.temperature_text +
-                        " GPa: below -5 GPa: kbar or MPa instead of GPa, or a lost sign?");
+  // The familiar slips keep their advice.
+  const double x = observation.temperature.value;
+  if (const auto reason = out_of_range(observation, variable_, place.temperature_text)) {
+    std::string text = entry + ": " + *reason;
+    if (variable_ == SeriesVariable::pressure && x < lowest_pressure) {
+      // Tension in a diamond-anvil cell stays above a few GPa below zero.
+      text = entry + ": pressure " + place.temperature_text +
+             " GPa: below -5 GPa: kbar or MPa instead of GPa, or a lost sign?";
+    } else if (variable_ == SeriesVariable::temperature && x <= 0.0) {
+      text = entry + ": temperature " + place.temperature_text +
+             " K: below absolute zero: degrees Celsius? add 273.15";
     }
-  } else if (!(observation.temperature.value > 0.0)) {
-    messages_.warning(entry + ": temperature " + place.temperature_text +
-                      " K: below absolute zero: degrees Celsius? add 273.15");
+    messages_.warning(text + "; left out of the analysis and the pictures");
   }
   if (!observation.cell.possible) {
     messages_.warning(entry + ": not a possible cell (" + why_impossible(observation.cell.cell) +
@@ -139,7 +150,7 @@ void BatchEvents::accepted(const Observation& observation, const EntryPlace& pla
                            const FileNotes& notes) {
   ++written_;
   warn_cut_name(place);
-  const std::optional<double> x_sd = value_sd_of(place);
+  const std::optional<double> x_sd = value_sd_of(place, observation.temperature.value);
   warn_notes(place, notes);
   // The value the file records of the series' variable, against the buffer
   // file's.
@@ -159,7 +170,7 @@ void BatchEvents::accepted(const Observation& observation, const EntryPlace& pla
   if (record_ != nullptr) {
     record_->accepted.push_back({observation, place.line, place.temperature_text, identity_basis,
                                  observation.cell, std::nullopt, x_sd,
-                                 io::file_identity(place.name)});
+                                 io::file_identity(place.name), std::nullopt});
     record_->entries.push_back({place.line, place.name, std::string(observation.contents.format),
                                 place.temperature_text, ""});
   }

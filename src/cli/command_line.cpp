@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <iostream>
 #include <memory>
@@ -40,6 +41,39 @@ std::optional<StrainKind> strain_named(const std::string& given) {
   if (name == "eulerian") return StrainKind::eulerian;
   if (name == "infinitesimal") return StrainKind::infinitesimal;
   return std::nullopt;
+}
+
+// A number option's range: finite, above `lowest` (or equal to it when
+// `lowest_included`), at most `highest`; `off` is also taken when given (a
+// value that switches a check off).
+struct NumberRange {
+  double lowest = 0.0;
+  bool lowest_included = true;
+  double highest = 0.0;
+  std::optional<double> off;
+  const char* says;  // the range in words, for the usage error
+  // CLI11 names no hidden option in its errors: the message does.
+  const char* hidden_name = "";
+};
+
+// A CLI11 validator of the option's text against `range`: nan, inf and
+// values beyond it are usage errors before the run starts.
+CLI::Validator in_range(const NumberRange& range) {
+  return CLI::Validator(
+      [range](std::string& text) -> std::string {
+        double value = 0.0;
+        const char* begin = text.data() + (text.starts_with('+') ? 1 : 0);
+        const char* end = text.data() + text.size();
+        const auto [stop, error] = std::from_chars(begin, end, value);
+        const std::string value_text =
+            *range.hidden_name == '\0' ? text : std::string(range.hidden_name) + " " + text;
+        if (error != std::errc() || stop != end) return value_text + " is not a number";
+        if (range.off && value == *range.off) return {};
+        const bool above_lowest = range.lowest_included ? value >= range.lowest : value > range.lowest;
+        if (std::isfinite(value) && above_lowest && value <= range.highest) return {};
+        return value_text + " is outside its range: " + range.says;
+      },
+      "");
 }
 
 // Both forms in the usage line, which says what the positionals are, so
@@ -149,12 +183,6 @@ Command batch_command(const CLI::App& app, Parsed& parsed) {
   } else if (lowered(parsed.fit) != "ols") {
     return usage_error("--fit: " + parsed.fit + " is neither ols nor wls", batch_usage_hint);
   }
-  if (!(parsed.batch.outlier_limit >= 0.0)) {
-    return usage_error("--outlier-limit: a percentage of 0 or more", batch_usage_hint);
-  }
-  if (!(parsed.batch.outlier_sigmas > 0.0) || std::isinf(parsed.batch.outlier_sigmas)) {
-    return usage_error("--outlier-sigmas: a number above 0", batch_usage_hint);
-  }
   if (!parsed.eos.empty()) {
     const auto models = eos_named(parsed.eos);
     if (!models) {
@@ -251,7 +279,8 @@ Command parse_command_line(int argc, char** argv) {
       ->type_name("KIND");
   app.add_option("--reference-temperature", parsed.batch.reference_temperature,
                  "T_r of the Berman form, K (default 298.15)")
-      ->type_name("K");
+      ->type_name("K")
+      ->check(in_range({0.0, false, 1e4, std::nullopt, "above 0 K, at most 10000 K"}));
   app.add_flag("--svg", parsed.batch.svg, "also draw each curve as SVG (TK_cell_a.svg ...)");
   app.add_flag("--report", parsed.batch.report, "also write TK_report.html");
   app.add_flag("--keep-going", parsed.batch.keep_going,
@@ -259,11 +288,13 @@ Command parse_command_line(int argc, char** argv) {
   app.add_flag("--strict", parsed.batch.strict, "exit 3 after any warning");
   app.add_option("--outlier-limit", parsed.batch.outlier_limit,
                  "far above this % (default 1; 0: off), or 1/4 of it and --outlier-sigmas sds")
-      ->type_name("PCT");
+      ->type_name("PCT")
+      ->check(in_range({1e-3, true, 100.0, 0.0, "0 (off), or 0.001 to 100 per cent"}));
   // Its line would push the help past a screen; --outlier-limit's names it.
   app.add_option("--outlier-sigmas", parsed.batch.outlier_sigmas,
                  "far above a quarter of the limit and N of its sds (default 20)")
       ->type_name("N")
+      ->check(in_range({0.1, true, 1000.0, std::nullopt, "0.1 to 1000", "--outlier-sigmas"}))
       ->group("");
   app.add_flag("--make-buffer", parsed.make_buffer_asked,
                "write a buffer file for the FILEs to standard output");
@@ -285,7 +316,9 @@ Command parse_command_line(int argc, char** argv) {
     std::cout << "tkcell " << tkcell_version << '\n';
     return 0;
   } catch (const CLI::ParseError& error) {
-    return usage_error(error.what(),
+    std::string_view what = error.what();
+    if (what.starts_with(": ")) what.remove_prefix(2);  // a hidden option's error
+    return usage_error(std::string(what),
                        parsed.make_buffer_asked ? make_buffer_usage : batch_usage_hint);
   }
   const char* usage = parsed.make_buffer_asked ? make_buffer_usage : batch_usage_hint;
