@@ -1,0 +1,104 @@
+// The ranges of the numbers a batch run reads, at their edges: what is in,
+// what is out and why, for a temperature and a pressure series.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "series/value_ranges.hpp"
+
+namespace tkcell {
+namespace {
+
+Observation observed(double x, std::array<double, 6> cell,
+                     std::optional<std::array<double, 6>> sd = std::nullopt,
+                     std::optional<double> mosaicity = std::nullopt) {
+  Observation observation;
+  observation.temperature = {x, static_cast<float>(x)};
+  for (std::size_t i = 0; i < 6; ++i) {
+    observation.contents.cell[i] = {cell[i], static_cast<float>(cell[i])};
+  }
+  observation.contents.cell_sd = sd;
+  if (mosaicity) observation.contents.mosaicity = FileNumber{*mosaicity, 0.0f};
+  observation.cell = cell_with_uncertainty(cell, sd);
+  return observation;
+}
+
+constexpr std::array<double, 6> good_cell{10, 12, 14, 90, 95, 90};
+constexpr double inf = std::numeric_limits<double>::infinity();
+
+TEST(ValueRanges, EveryNumberOfAnEntryIsCheckedAgainstItsRange) {
+  using Sd = std::array<double, 6>;
+  const struct {
+    const char* what;
+    SeriesVariable variable;
+    Observation observation;
+    const char* reason;  // empty: within every range
+  } cases[] = {
+      {"a plain entry", SeriesVariable::temperature,
+       observed(100, good_cell, Sd{1e-3, 1e-3, 1e-3, 0, 1e-2, 0}, 0.3), ""},
+      {"the lowest temperature", SeriesVariable::temperature, observed(1e-3, good_cell), ""},
+      {"the highest temperature", SeriesVariable::temperature, observed(1e4, good_cell), ""},
+      {"a temperature that overflowed", SeriesVariable::temperature, observed(inf, good_cell),
+       "temperature 1e309 K is outside 0.001 to 10000 K"},
+      {"a temperature scaled by 1e-300", SeriesVariable::temperature, observed(1e-298, good_cell),
+       "temperature 1e309 K is outside 0.001 to 10000 K"},
+      {"0 K", SeriesVariable::temperature, observed(0, good_cell),
+       "temperature 1e309 K is outside 0.001 to 10000 K"},
+      {"ambient pressure", SeriesVariable::pressure, observed(1e-4, good_cell), ""},
+      {"0 GPa", SeriesVariable::pressure, observed(0, good_cell), ""},
+      {"-5 GPa", SeriesVariable::pressure, observed(-5, good_cell), ""},
+      {"a pressure of 1e-300 GPa", SeriesVariable::pressure, observed(1e-300, good_cell),
+       "pressure 1e309 GPa is outside -5 to 1000 GPa (0, or 1e-9 GPa or more from it)"},
+      {"1001 GPa", SeriesVariable::pressure, observed(1001, good_cell),
+       "pressure 1e309 GPa is outside -5 to 1000 GPa (0, or 1e-9 GPa or more from it)"},
+      {"a = 1e200 (its far-entry distance was inf)", SeriesVariable::temperature,
+       observed(100, {1e200, 12, 14, 90, 95, 90}), "a 1e+200 is outside 0.5 to 100000 A"},
+      {"a subnormal length", SeriesVariable::temperature,
+       observed(100, {2.121995791e-314, 12, 14, 90, 95, 90}),
+       "a 2.121995791e-314 is outside 0.5 to 100000 A"},
+      {"an angle 0.5 degrees from 180", SeriesVariable::temperature,
+       observed(100, {10, 12, 14, 90, 179.5, 90}), "beta 179.5 is outside 1 to 179 degrees"},
+      {"a ZERR sd of 1e200", SeriesVariable::pressure,
+       observed(1, good_cell, Sd{1e200, 1e-3, 1e-3, 0, 1e-2, 0}),
+       "the sd 1e+200 of a 10 is neither 0 nor from 1e-12 times the value to the value"},
+      {"a ZERR sd of 1e-200", SeriesVariable::pressure,
+       observed(1, good_cell, Sd{1e-3, 1e-200, 1e-3, 0, 1e-2, 0}),
+       "the sd 1e-200 of b 12 is neither 0 nor from 1e-12 times the value to the value"},
+      {"a mosaicity of 1e400", SeriesVariable::temperature,
+       observed(100, good_cell, std::nullopt, inf),
+       "the mosaicity above the largest double is outside 0 to 90 degrees"},
+  };
+  for (const auto& c : cases) {
+    const auto reason = out_of_range(c.observation, c.variable, "1e309");
+    EXPECT_EQ(reason.value_or(""), c.reason) << c.what;
+  }
+}
+
+TEST(ValueRanges, AnSdOfXIsZeroOrWithinItsRange) {
+  const struct {
+    double sd, x;
+    SeriesVariable variable;
+    bool in_range;
+  } cases[] = {
+      {0.5, 100, SeriesVariable::temperature, true},
+      {0.0, 100, SeriesVariable::temperature, true},
+      {1e-10, 100, SeriesVariable::temperature, true},
+      {1e-11, 100, SeriesVariable::temperature, false},  // below 1e-12 x 100 K
+      {1e4, 100, SeriesVariable::temperature, true},
+      {1e300, 100, SeriesVariable::temperature, false},
+      {0.05, 0, SeriesVariable::pressure, true},
+      {1e-13, 0, SeriesVariable::pressure, false},  // below 1e-12 GPa
+      {1e3, 2, SeriesVariable::pressure, true},
+      {1001, 2, SeriesVariable::pressure, false},
+      {inf, 2, SeriesVariable::pressure, false},
+      {std::nan(""), 2, SeriesVariable::pressure, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(x_sd_in_range(c.sd, c.x, c.variable), c.in_range) << c.sd << " of " << c.x;
+  }
+}
+
+}  // namespace
+}  // namespace tkcell
