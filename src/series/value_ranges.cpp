@@ -78,8 +78,9 @@ std::optional<std::string> out_of_range(const Observation& observation, SeriesVa
     }
   }
   if (const auto& mosaicity = observation.contents.mosaicity) {
-    if (!(mosaicity->value >= 0.0 && mosaicity->value <= highest_mosaicity)) {
-      return "the mosaicity " + number_text(mosaicity->value) + " is outside 0 to 90 degrees";
+    const double m = mosaicity->value;
+    if (!(m == 0.0 || (m >= smallest_mosaicity && m <= highest_mosaicity))) {
+      return "the mosaicity " + number_text(m) + " is outside 0 or 1e-6 to 90 degrees";
     }
   }
   return std::nullopt;

@@ -37,7 +37,9 @@ inline constexpr double shortest_length = 0.5;
 inline constexpr double longest_length = 1e5;
 inline constexpr double angle_margin = 1.0;
 inline constexpr double smallest_volume = 1.0;
-// A mosaicity: 0 to 90 degrees.
+// A mosaicity: 0, or 10^-6 to 90 degrees (a subnormal one left a picture's
+// axis without a span).
+inline constexpr double smallest_mosaicity = 1e-6;
 inline constexpr double highest_mosaicity = 90.0;
 
 // Whether x is within the range of the series' variable.

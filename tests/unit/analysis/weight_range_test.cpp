@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "analysis/expansion.hpp"
-#include "analysis/linear_fit.hpp"
+#include "analysis/least_squares.hpp"
 
 namespace tkcell {
 namespace {
