@@ -71,7 +71,7 @@ TEST(ValueRanges, EveryNumberOfAnEntryIsCheckedAgainstItsRange) {
        "the mosaicity above the largest double is outside 0 or 1e-6 to 90 degrees"},
       {"a subnormal mosaicity (a picture's axis had no span)", SeriesVariable::temperature,
        observed(100, good_cell, std::nullopt, 1e-320),
-       "the mosaicity 9.99988671826831e-321 is outside 0 or 1e-6 to 90 degrees"},
+       "the mosaicity 1e-320 is outside 0 or 1e-6 to 90 degrees"},
   };
   for (const auto& c : cases) {
     const auto reason = out_of_range(c.observation, c.variable, "1e309");
