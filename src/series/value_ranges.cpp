@@ -52,22 +52,6 @@ std::optional<std::string> out_of_range(const Observation& observation, SeriesVa
     return std::string(texts.name) + " " + std::string(x_text) + " " + std::string(texts.unit) +
            " is outside " + range;
   }
-  const std::array<double, 6>& cell = observation.cell.cell;
-  if (observation.cell.possible) {
-    for (std::size_t i = 0; i < 3; ++i) {
-      if (!(cell[i] >= shortest_length && cell[i] <= longest_length)) {
-        return parameter_names[i] + std::string(" ") + number_text(cell[i]) +
-               " is outside 0.5 to 100000 A";
-      }
-      if (!(cell[3 + i] >= angle_margin && cell[3 + i] <= 180.0 - angle_margin)) {
-        return parameter_names[3 + i] + std::string(" ") + number_text(cell[3 + i]) +
-               " is outside 1 to 179 degrees";
-      }
-    }
-    if (!(observation.cell.volume >= smallest_volume)) {
-      return "the volume " + number_text(observation.cell.volume) + " A^3 is below 1 A^3";
-    }
-  }
   if (const auto& sd = observation.contents.cell_sd) {
     for (std::size_t i = 0; i < 6; ++i) {
       const double value = observation.contents.cell[i].value;

@@ -30,13 +30,8 @@ inline constexpr double smallest_pressure = 1e-9;
 // precise. A cell parameter's sd is at most the value itself; an sd of x at
 // most the range's top (10^4 K, 10^3 GPa).
 inline constexpr double smallest_relative_sd = 1e-12;
-// A cell: lengths 0.5 to 10^5 Angstrom, angles at least 1 degree from 0 and
-// 180, a volume of at least 1 A^3 (the limits of a possible cell; a cell
-// already told as impossible is not told again).
-inline constexpr double shortest_length = 0.5;
-inline constexpr double longest_length = 1e5;
-inline constexpr double angle_margin = 1.0;
-inline constexpr double smallest_volume = 1.0;
+// A cell's values: the possible-cell test's ranges (cell_with_uncertainty),
+// told as "not a possible cell".
 // A mosaicity: 0, or 10^-6 to 90 degrees (a subnormal one left a picture's
 // axis without a span).
 inline constexpr double smallest_mosaicity = 1e-6;
@@ -48,8 +43,8 @@ bool x_in_range(double x, SeriesVariable variable);
 // Whether `sd` may be the sd of `x`.
 bool x_sd_in_range(double sd, double x, SeriesVariable variable);
 
-// Why the entry's numbers cannot be analysed (x, its cell, the cell's
-// uncertainties or its mosaicity outside their ranges), to follow the entry's file name; or
+// Why the entry's numbers cannot be analysed (x, the cell's uncertainties
+// or its mosaicity outside their ranges), to follow the entry's file name; or
 // nothing when they can.
 // `x_text`: x as the buffer file writes it.
 std::optional<std::string> out_of_range(const Observation& observation, SeriesVariable variable,

@@ -29,6 +29,7 @@
 #include "cli/eos_step.hpp"
 #include "cli/expansion_step.hpp"
 #include "cli/messages.hpp"
+#include "records/staged_files.hpp"
 #include "report/curve_pictures.hpp"
 #include "report/eos_pictures.hpp"
 #include "report/html_report.hpp"
@@ -228,13 +229,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string buffer_file = "series.buf";
   check_series(series, outlier_limits);
   Messages messages;
-  write_parameter_csv(series);
+  StagedFiles staged;
+  write_parameter_csv(staged, series);
   const ExpansionStep expansion = run_expansion_step(
-      series, {strain, fit, reference_temperature, variable}, title, buffer_file, messages);
+      staged, series, {strain, fit, reference_temperature, variable}, title, buffer_file, messages);
   for (const std::string& line : expansion_summary(expansion)) check_text(line, "the summary");
   EosStep eos;
   if (variable == SeriesVariable::pressure) {
-    eos = run_eos_step(series, {EosModel::bm2, EosModel::bm3, EosModel::vinet}, fit, title,
+    eos = run_eos_step(staged, series, {EosModel::bm2, EosModel::bm3, EosModel::vinet}, fit, title,
                        buffer_file, messages);
     for (const std::string& line : eos_summary(eos)) check_text(line, "the summary");
   }
@@ -242,18 +244,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto curves = curve_plots(series, title, analysed);
   if (std::any_of(series.accepted.begin(), series.accepted.end(),
                   [](const CollectedEntry& entry) { return entry.drawn(); })) {
-    write_curve_svgs(curves);
+    write_curve_svgs(staged, curves);
   }
   if (analysed != nullptr) {
-    write_svg(strain_svg_name, strain_plot(*analysed, title));
-    if (analysed->alpha_of_t) write_svg(alpha_svg_name, alpha_plot(*analysed, title));
+    write_svg(staged, strain_svg_name, strain_plot(*analysed, title));
+    if (analysed->alpha_of_t) write_svg(staged, alpha_svg_name, alpha_plot(*analysed, title));
   }
   if (!eos.results.strains.empty()) {
-    write_svg(eos_svg_name, pressure_volume_plot(eos.results, title));
-    write_svg(ff_svg_name, normalised_pressure_plot(eos.results, title));
+    write_svg(staged, eos_svg_name, pressure_volume_plot(eos.results, title));
+    write_svg(staged, ff_svg_name, normalised_pressure_plot(eos.results, title));
   }
-  write_html_report({title, buffer_file, "2026-01-01 00:00 UTC"}, series, curves, analysed,
+  write_html_report(staged, {title, buffer_file, "2026-01-01 00:00 UTC"}, series, curves, analysed,
                     variable == SeriesVariable::pressure ? &eos.results : nullptr);
+  staged.commit();
   check_written_files(folder.path());
   return 0;
 }

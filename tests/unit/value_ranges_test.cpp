@@ -53,13 +53,6 @@ TEST(ValueRanges, EveryNumberOfAnEntryIsCheckedAgainstItsRange) {
        "pressure 1e309 GPa is outside -5 to 1000 GPa (0, or 1e-9 GPa or more from it)"},
       {"1001 GPa", SeriesVariable::pressure, observed(1001, good_cell),
        "pressure 1e309 GPa is outside -5 to 1000 GPa (0, or 1e-9 GPa or more from it)"},
-      {"a = 1e200 (its far-entry distance was inf)", SeriesVariable::temperature,
-       observed(100, {1e200, 12, 14, 90, 95, 90}), "a 1e+200 is outside 0.5 to 100000 A"},
-      {"a subnormal length", SeriesVariable::temperature,
-       observed(100, {2.121995791e-314, 12, 14, 90, 95, 90}),
-       "a 2.121995791e-314 is outside 0.5 to 100000 A"},
-      {"an angle 0.5 degrees from 180", SeriesVariable::temperature,
-       observed(100, {10, 12, 14, 90, 179.5, 90}), "beta 179.5 is outside 1 to 179 degrees"},
       {"a ZERR sd of 1e200", SeriesVariable::pressure,
        observed(1, good_cell, Sd{1e200, 1e-3, 1e-3, 0, 1e-2, 0}),
        "the sd 1e+200 of a 10 is neither 0 nor from 1e-12 times the value to the value"},
@@ -76,6 +69,16 @@ TEST(ValueRanges, EveryNumberOfAnEntryIsCheckedAgainstItsRange) {
   for (const auto& c : cases) {
     const auto reason = out_of_range(c.observation, c.variable, "1e309");
     EXPECT_EQ(reason.value_or(""), c.reason) << c.what;
+  }
+}
+
+// Cells beyond the possible-cell limits are left out as impossible cells
+// (a = 1e200 gave the far-entry check a distance of inf).
+TEST(ValueRanges, CellsBeyondThePossibleCellsAreNotPossible) {
+  for (const auto& cell : {std::array<double, 6>{1e200, 12, 14, 90, 95, 90},
+                           std::array<double, 6>{2.121995791e-314, 12, 14, 90, 95, 90},
+                           std::array<double, 6>{10, 12, 14, 90, 179.5, 90}}) {
+    EXPECT_FALSE(observed(100, cell).cell.possible) << cell[0] << " " << cell[4];
   }
 }
 
