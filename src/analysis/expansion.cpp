@@ -9,6 +9,7 @@
 #include "crystal/unit_cell.hpp"
 #include "analysis/fit_models.hpp"
 #include "analysis/fit_warnings.hpp"
+#include "analysis/least_squares.hpp"
 
 namespace tkcell {
 
@@ -62,6 +63,12 @@ Eigen::Vector3d crystal_direction(const Eigen::Matrix3d& cell_inverse,
   return uvw;
 }
 
+std::vector<double> present(const std::vector<std::optional<double>>& sd) {
+  std::vector<double> values;
+  for (const auto& value : sd) values.push_back(value.value_or(0.0));
+  return values;
+}
+
 // The uncertainties of x for the effective variance: none when no entry
 // gives one (each entry then weighs by its own uncertainty alone).
 std::span<const double> x_uncertainties(const ExpansionResult& result) {
@@ -86,7 +93,24 @@ std::optional<FitFallback> weights_missing(const std::vector<std::optional<doubl
     const bool of_x = !x_sd.empty() && x_sd[n] > 0.0;
     if (!own && !of_x) fallback.entries.push_back(result.order[n]);
   }
-  if (fallback.entries.empty()) return std::nullopt;
+  if (fallback.entries.empty()) {
+    // The weights a double can hold: of the entries' own uncertainties.
+    std::vector<double> sds;
+    std::vector<std::size_t> at;
+    for (std::size_t n = 0; n < sd.size(); ++n) {
+      if (sd[n] && *sd[n] > 0.0) {
+        sds.push_back(*sd[n]);
+        at.push_back(n);
+      }
+    }
+    if (weights_representable(sds)) return std::nullopt;
+    // The entries of the smallest and the largest sd name the span.
+    const auto [least, most] = std::minmax_element(sds.begin(), sds.end());
+    fallback.entries = {result.order[at[static_cast<std::size_t>(least - sds.begin())]],
+                        result.order[at[static_cast<std::size_t>(most - sds.begin())]]};
+    fallback.why = "have uncertainties whose weights 1/sd^2 span more than a double's range";
+    return fallback;
+  }
   if (!x_sd.empty()) {
     fallback.why = "without an uncertainty above 0, of its own or of its " +
                    std::string(traits_of(result.options.variable).name);
@@ -95,12 +119,6 @@ std::optional<FitFallback> weights_missing(const std::vector<std::optional<doubl
                           : "without an uncertainty above 0";
   }
   return fallback;
-}
-
-std::vector<double> present(const std::vector<std::optional<double>>& sd) {
-  std::vector<double> values;
-  for (const auto& value : sd) values.push_back(value.value_or(0.0));
-  return values;
 }
 
 // The line through `values` against temperature, weighted when asked and

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <unsupported/Eigen/NonLinearOptimization>
 
 namespace tkcell {
@@ -186,7 +187,8 @@ bool minimise(const Problem& problem, VectorXd& z, int most_evaluations) {
 }
 
 bool valid_sigmas(const VectorXd& sigma) {
-  return sigma.allFinite() && (sigma.array() > 0.0).all();
+  return sigma.allFinite() && (sigma.array() > 0.0).all() &&
+         weights_representable({sigma.data(), static_cast<std::size_t>(sigma.size())});
 }
 
 // sigma^2 = sd_y^2 + (df/dx sd_x)^2 at the parameters p; false where a
@@ -226,6 +228,17 @@ std::vector<Index> free_parameters(const FitSettings& settings, Index k) {
 }
 
 }  // namespace
+
+bool weights_representable(std::span<const double> sd) {
+  double lowest = std::numeric_limits<double>::infinity(), highest = 0.0;
+  for (const double s : sd) {
+    const double w = 1.0 / (s * s);
+    if (!std::isnormal(w)) return false;
+    lowest = std::min(lowest, w);
+    highest = std::max(highest, w);
+  }
+  return std::isfinite(highest / lowest);
+}
 
 double LeastSquaresFit::sd(Eigen::Index j) const {
   return std::sqrt(std::max(0.0, covariance(j, j)));

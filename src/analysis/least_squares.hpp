@@ -102,6 +102,13 @@ Eigen::MatrixXd heteroscedastic_covariance(const FitModel& model, const FitData&
 // `fixed`, in their order (NaN where an sd is 0).
 Eigen::MatrixXd correlation_of(const Eigen::MatrixXd& covariance, const std::vector<bool>& fixed);
 
+// Whether the weights 1/sd^2 of these sds are doubles that a fit can use
+// together: each a finite normal number, and the largest over the smallest
+// finite too. Beyond that the solve's sums turn into 0, inf or NaN: a
+// weighted fit refuses them (bad_weights), and the expansion's lines fall
+// back to no weights.
+bool weights_representable(std::span<const double> sd);
+
 // |R_jj| below this times the largest after the columns are scaled to unit
 // length: the Jacobian is rank deficient.
 inline constexpr double rank_tolerance = 1e-12;

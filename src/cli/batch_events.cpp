@@ -7,6 +7,7 @@
 #include "output/parameter_table.hpp"
 #include "output/quantity_table.hpp"
 #include "series/entry_checks.hpp"
+#include "series/value_ranges.hpp"
 #include "text_writing/number_text.hpp"
 
 namespace tkcell {
@@ -55,7 +56,7 @@ void BatchEvents::warn_notes(const EntryPlace& place, const FileNotes& notes) {
   }
 }
 
-std::optional<double> BatchEvents::value_sd_of(const EntryPlace& place) {
+std::optional<double> BatchEvents::value_sd_of(const EntryPlace& place, std::optional<double> x) {
   const ValueSd read = value_sd(place.x_text, place.after_value);
   const SeriesVariableTraits& texts = traits_of(variable_);
   const std::string sd_of =
@@ -64,6 +65,14 @@ std::optional<double> BatchEvents::value_sd_of(const EntryPlace& place) {
     case ValueSd::Kind::none:
       return std::nullopt;
     case ValueSd::Kind::sd:
+      if (x && !x_sd_in_range(read.sd, *x, variable_)) {
+        messages_.warning(where(place) + named(place.name) + ": " + sd_of +
+                          " is neither 0 nor from 1e-12 times the value (1 " +
+                          std::string(texts.unit) + " for smaller values) to " +
+                          (variable_ == SeriesVariable::pressure ? "1000" : "10000") + " " +
+                          std::string(texts.unit) + "; the entry has no sd");
+        return std::nullopt;
+      }
       return read.sd;
     case ValueSd::Kind::decimal_comma: {
       std::string meant = read.text;
@@ -96,7 +105,7 @@ void BatchEvents::accepted(const Observation& observation, const EntryPlace& pla
                            const FileNotes& notes) {
   ++written_;
   warn_cut_name(place);
-  const std::optional<double> x_sd = value_sd_of(place);
+  const std::optional<double> x_sd = value_sd_of(place, observation.x.value);
   warn_notes(place, notes);
   if (place.slash_cut_quoted) {
     messages_.warning(where(place) + "read as " + named(place.name) + slash_advice(place));
@@ -110,7 +119,7 @@ void BatchEvents::accepted(const Observation& observation, const EntryPlace& pla
   if (record_ != nullptr) {
     record_->accepted.push_back({observation, place.line, place.x_text, identity_basis,
                                  observation.cell, std::nullopt, x_sd,
-                                 io::file_identity(place.name)});
+                                 io::file_identity(place.name), std::nullopt});
     record_->entries.push_back(
         {place.line, place.name, std::string(observation.contents.format), place.x_text, ""});
   }

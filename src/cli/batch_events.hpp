@@ -59,8 +59,10 @@ class BatchEvents : public SeriesEvents {
   // Keeps the entry for the warning about values too wide for the files.
   void note_too_wide(const Observation& observation, const EntryPlace& place);
   // The sd the entry's line gives its value; a decimal comma, a negative or
-  // a non-finite sd is a warning and no sd.
-  std::optional<double> value_sd_of(const EntryPlace& place);
+  // a non-finite sd, or (with the value `x`, of an accepted entry) one
+  // outside its range, is a warning and no sd.
+  std::optional<double> value_sd_of(const EntryPlace& place,
+                                    std::optional<double> x = std::nullopt);
   void warn_invalid(const EntryLineAdvice& advice);
 
   Messages& messages_;

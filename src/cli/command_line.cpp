@@ -82,13 +82,14 @@ CLI::Validator named_enum(const std::map<std::string, T>& names, const std::stri
   return refusing(CLI::CheckedTransformer(names, CLI::ignore_case), refusal);
 }
 
-// A number as the C locale writes it, read by std::from_chars, which no
-// locale changes.
+// A number as the C locale writes it (a leading + too, which from_chars
+// refuses), read by std::from_chars, which no locale changes.
 std::optional<double> number_in(const std::string& text) {
   double number = 0.0;
+  const char* begin = text.data() + (text.starts_with('+') ? 1 : 0);
   const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, number);
-  if (text.empty() || error != std::errc{} || stop != end) return std::nullopt;
+  const auto [stop, error] = std::from_chars(begin, end, number);
+  if (begin == end || error != std::errc{} || stop != end) return std::nullopt;
   return number;
 }
 
@@ -97,23 +98,29 @@ struct NumberRange {
   bool (*takes)(double);
   const char* words;
 };
-constexpr NumberRange any_number{[](double) { return true; }, "a number"};
-// NaN is none of these.
-constexpr NumberRange percentage{[](double x) { return x >= 0.0; }, "a percentage of 0 or more"};
-constexpr NumberRange above_zero{[](double x) { return x > 0.0 && !std::isinf(x); },
-                                 "a number above 0"};
+// NaN and the infinities are none of these.
+constexpr NumberRange reference_temperatures{[](double x) { return x > 0.0 && x <= 1e4; },
+                                             "above 0 K, at most 10000 K"};
+// A limit of 0 switches the check off.
+constexpr NumberRange outlier_limits{
+    [](double x) { return x == 0.0 || (x >= 1e-3 && x <= 100.0); },
+    "0 (off), or 0.001 to 100 per cent"};
+constexpr NumberRange outlier_sigmas{[](double x) { return x >= 0.1 && x <= 1000.0; },
+                                     "0.1 to 1000"};
 
 // An option whose value is a number in `range`, read by number_in into
 // `target`; CLI11 says a refusal with the option's name (also for an option
 // the help does not show, whose name its validators do not know).
 CLI::Option* add_number(CLI::App& app, const std::string& name, double& target,
-                        const std::string& description, NumberRange range = any_number) {
+                        const std::string& description, NumberRange range) {
   return app.add_option_function<std::string>(
       name,
       [&target, name, range](const std::string& text) {
         const std::optional<double> number = number_in(text);
         if (!number) throw CLI::ValidationError(name, text + " is not a number");
-        if (!range.takes(*number)) throw CLI::ValidationError(name, range.words);
+        if (!range.takes(*number)) {
+          throw CLI::ValidationError(name, text + " is outside its range: " + range.words);
+        }
         target = *number;
       },
       description);
@@ -309,7 +316,7 @@ Command parse_command_line(int argc, char** argv) {
       ->allow_extra_args(false)  // one value each time: never the buffer file
       ->group("");
   add_number(app, "--reference-temperature", parsed.batch.reference_temperature,
-             "T_r of the Berman form, K (default 298.15)")
+             "T_r of the Berman form, K (default 298.15)", reference_temperatures)
       ->type_name("K");
   app.add_flag("--svg", parsed.batch.svg, "also draw each curve as SVG (TK_cell_a.svg ...)");
   app.add_flag("--report", parsed.batch.report, "also write TK_report.html");
@@ -318,11 +325,11 @@ Command parse_command_line(int argc, char** argv) {
   app.add_flag("--strict", parsed.batch.strict, "exit 3 after any warning");
   add_number(app, "--outlier-limit", parsed.batch.outlier_limit,
              "far above this % (default 1; 0: off), or 1/4 of it and --outlier-sigmas sds",
-             percentage)
+             outlier_limits)
       ->type_name("PCT");
   // Its line would push the help past a screen; --outlier-limit's names it.
   add_number(app, "--outlier-sigmas", parsed.batch.outlier_sigmas,
-             "far above a quarter of the limit and N of its sds (default 20)", above_zero)
+             "far above a quarter of the limit and N of its sds (default 20)", outlier_sigmas)
       ->type_name("N")
       ->group("");
   app.add_flag("--make-buffer", parsed.make_buffer_asked,
@@ -349,7 +356,9 @@ Command parse_command_line(int argc, char** argv) {
     std::cout << "tkcell " << tkcell_version << '\n';
     return 0;
   } catch (const CLI::ParseError& error) {
-    return usage_error(error.what(),
+    std::string_view what = error.what();
+    if (what.starts_with(": ")) what.remove_prefix(2);  // a hidden option's error
+    return usage_error(std::string(what),
                        parsed.make_buffer_asked ? make_buffer_usage : batch_usage_hint);
   }
   parsed.batch.series = parsed.series;

@@ -18,6 +18,8 @@ std::vector<std::string> entries_left_out(const CollectedSeries& record,
     const std::string where = at_buffer_line(buffer_file, entry.line) + entry.observation.file;
     if (!entry.matched.possible()) {
       left_out.push_back(where + " is not a possible cell");
+    } else if (entry.out_of_range) {
+      left_out.push_back(where + ": " + *entry.out_of_range);
     } else if (entry.far) {
       left_out.push_back(where + " is far from the series (" + fixed_text(*entry.far * 100.0, 1) +
                          " %): another crystal or phase?");

@@ -27,11 +27,11 @@ std::array<svg::Drawing, 8> curve_plots(const CollectedSeries& record, const std
   std::array<svg::Drawing, 8> plots;
   std::array<svg::Series, 8> data;
   std::size_t without_mosaicity = 0;
-  // A cell that cannot exist is not drawn; the others in the reference
-  // entry's setting, so that a curve does not jump where an entry was
-  // indexed in another.
+  // A cell that cannot exist, or numbers outside their ranges, are not
+  // drawn; the others in the reference entry's setting, so that a curve
+  // does not jump where an entry was indexed in another.
   for (const CollectedEntry& entry : record.accepted) {
-    if (!entry.matched.possible()) continue;
+    if (!entry.drawn()) continue;
     const Observation& observation = entry.observation;
     const FileContents& contents = observation.contents;
     const UnitCell& measured = entry.matched;

@@ -69,8 +69,8 @@ void write_strain_csv(StagedFiles& staged, const ExpansionResult& result) {
     header += "," + symbol + name + ",sd_" + symbol + name;
   }
   file.write_record(header);
-  const auto alpha_fields = [](std::string& record, const std::optional<CoefficientOfX>& alpha,
-                               std::size_t n) {
+  // Read in place: a row takes its own element, never a copy of the vectors.
+  const auto alpha_fields = [](std::string& record, const CoefficientOfX* alpha, std::size_t n) {
     record += ',';
     if (alpha) record += csv_number(alpha->value[n]);
     record += ',';
@@ -87,13 +87,11 @@ void write_strain_csv(StagedFiles& staged, const ExpansionResult& result) {
       if (axis.strain_sd[n]) record += csv_number(*axis.strain_sd[n] * 100.0);
     }
     for (const PrincipalAxis& axis : result.axes) direction_fields(record, axis.directions[n]);
-    for (const PrincipalAxis& axis : result.axes) alpha_fields(record, axis.coefficient_of_x, n);
+    for (const PrincipalAxis& axis : result.axes) {
+      alpha_fields(record, axis.coefficient_of_x ? &*axis.coefficient_of_x : nullptr, n);
+    }
     for (std::size_t q = 0; q < 4; ++q) {
-      alpha_fields(record,
-                   result.coefficient_of_x
-                       ? std::optional<CoefficientOfX>((*result.coefficient_of_x)[q])
-                       : std::nullopt,
-                   n);
+      alpha_fields(record, result.coefficient_of_x ? &(*result.coefficient_of_x)[q] : nullptr, n);
     }
     file.write_record(record);
   }

@@ -53,6 +53,7 @@ std::string value_cell(double value, std::optional<double> sd) {
 // What the checks of the series found about an accepted entry, if anything.
 std::string check_status(const CollectedEntry& entry) {
   if (!entry.matched.possible()) return "accepted; left out of the analysis: not a possible cell";
+  if (entry.out_of_range) return "accepted; left out of the analysis: " + *entry.out_of_range;
   if (entry.far) {
     return "accepted; left out of the expansion fit: far from the series (" +
            fixed_text(*entry.far * 100.0, 1) + " %)";

@@ -32,9 +32,13 @@ struct CollectedEntry {
   std::optional<double> far;               // set when far from the series: r as a fraction
   std::optional<double> x_sd;              // the sd of x the buffer file gives (K or GPa)
   std::optional<io::FileIdentity> file;    // the entry's file, whatever name it is listed by
+  // Set when a number of the entry is outside its range: why.
+  std::optional<std::string> out_of_range;
 
   // Whether the analyses (the expansion fit) take the entry.
-  bool analysed() const { return matched.possible() && !far; }
+  bool analysed() const { return matched.possible() && !out_of_range && !far; }
+  // Whether the pictures draw it.
+  bool drawn() const { return matched.possible() && !out_of_range; }
 };
 
 struct CollectedSeries {

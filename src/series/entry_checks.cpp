@@ -4,16 +4,10 @@
 
 #include "output/quantity_table.hpp"
 #include "series/series_run.hpp"
+#include "series/value_ranges.hpp"
 #include "text_writing/number_text.hpp"
 
 namespace tkcell {
-
-namespace {
-
-// Tension in a diamond-anvil cell stays above a few GPa below zero.
-constexpr double lowest_plausible_pressure = -5.0;  // GPa
-
-}  // namespace
 
 std::optional<double> recorded_value(const FileContents& contents, SeriesVariable variable) {
   return variable == SeriesVariable::pressure ? contents.file_pressure : contents.file_temperature;
@@ -38,14 +32,18 @@ std::vector<std::string> check_entry(const Observation& observation, SeriesVaria
     notes.push_back(" records " + shortest_text(*recorded) + unit + ", the buffer file gives " +
                     std::string(value_text) + unit + "; the buffer file's is used");
   }
-  if (variable == SeriesVariable::pressure) {
-    if (!(value >= lowest_plausible_pressure)) {
-      notes.push_back(": pressure " + std::string(value_text) +
-                      " GPa: below -5 GPa: kbar or MPa instead of GPa, or a lost sign?");
+  // Numbers no analysis takes; the familiar slips keep their advice.
+  if (const auto reason = out_of_range(observation, variable, value_text)) {
+    std::string text = ": " + *reason;
+    if (variable == SeriesVariable::pressure && value < lowest_pressure) {
+      // Tension in a diamond-anvil cell stays above a few GPa below zero.
+      text = ": pressure " + std::string(value_text) +
+             " GPa: below -5 GPa: kbar or MPa instead of GPa, or a lost sign?";
+    } else if (variable == SeriesVariable::temperature && value <= 0.0) {
+      text = ": temperature " + std::string(value_text) +
+             " K: below absolute zero: degrees Celsius? add 273.15";
     }
-  } else if (!(value > 0.0)) {
-    notes.push_back(": temperature " + std::string(value_text) +
-                    " K: below absolute zero: degrees Celsius? add 273.15");
+    notes.push_back(text + "; left out of the analysis and the pictures");
   }
   if (observation.cell.impossible) {
     notes.push_back(": not a possible cell (" + *observation.cell.impossible +

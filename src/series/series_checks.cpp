@@ -7,19 +7,20 @@
 
 #include "analysis/cell_setting.hpp"
 #include "analysis/series_outliers.hpp"
+#include "series/value_ranges.hpp"
 #include "text_writing/number_text.hpp"
 
 namespace tkcell {
 
 namespace {
 
-// The possible entries, the reference (the first at the lowest
+// The possible entries whose numbers are within their ranges, the reference (the first at the lowest
 // temperature) first.
 std::vector<CollectedEntry*> possible_entries(CollectedSeries& series) {
   std::vector<CollectedEntry*> possible;
   std::size_t reference = 0;
   for (CollectedEntry& entry : series.accepted) {
-    if (!entry.observation.cell.possible()) continue;
+    if (!entry.observation.cell.possible() || entry.out_of_range) continue;
     if (!possible.empty() && entry.observation.x.value < possible[reference]->observation.x.value) {
       reference = possible.size();
     }
@@ -114,9 +115,15 @@ void warn_listed_twice(const CollectedSeries& series, std::vector<SeriesNote>& n
 
 std::vector<SeriesNote> check_series(CollectedSeries& series, OutlierLimits outlier_limits) {
   std::vector<SeriesNote> notes;
+  // Numbers outside their ranges: the front end told them as it read them.
   for (CollectedEntry& entry : series.accepted) {
     entry.matched = entry.observation.cell;
     entry.far.reset();
+    entry.out_of_range = out_of_range(entry.observation, series.variable, entry.x_text);
+    if (entry.x_sd &&
+        !x_sd_in_range(*entry.x_sd, entry.observation.x.value, series.variable)) {
+      entry.x_sd.reset();
+    }
   }
   warn_listed_twice(series, notes);
   const std::vector<CollectedEntry*> entries = possible_entries(series);

@@ -23,6 +23,9 @@ struct SeriesNote {
 
 // `outlier_limits.distance`: a fraction; 0 switches the check of far
 // entries off. One file or one cell listed at two values of x is a note.
+// An entry with a number outside its range (value_ranges) is marked, with
+// no note (the front end tells it as it reads it), and an sd of x outside
+// its range is dropped.
 std::vector<SeriesNote> check_series(CollectedSeries& series, OutlierLimits outlier_limits);
 
 }  // namespace tkcell

@@ -59,6 +59,14 @@ RoundedSd rounded_sd(double sd) {
   return rounded;
 }
 
+// At the ends of the double range (a subnormal sd) the powers of ten
+// overflow or vanish and the digits are inf: the value then stands alone,
+// as without an uncertainty.
+bool representable(const RoundedSd& rounded) {
+  return std::isfinite(rounded.digits) && rounded.digits >= 1.0 &&
+         std::isfinite(std::pow(10.0, rounded.place)) && std::pow(10.0, rounded.place) > 0.0;
+}
+
 // No uncertainty, 0 (fixed by symmetry), or one at the rounding noise of a
 // double (a fit through exact points): the value stands alone.
 bool without_sd(double value, std::optional<double> sd) {
@@ -69,6 +77,7 @@ std::string with_exponent(double value, const RoundedSd& sd, double magnitude) {
   const int exponent = static_cast<int>(std::floor(std::log10(magnitude)));
   const int decimals = std::max(0, exponent - sd.place);
   const double scale = std::pow(10.0, exponent);
+  if (!(scale > 0.0) || !std::isfinite(value / scale)) return significant_text(value, 10);
   return fixed_text(value / scale, decimals) + "(" + fixed_text(sd.digits, 0) + ")e" +
          std::to_string(exponent);
 }
@@ -79,6 +88,7 @@ std::string value_with_sd_exponent(double value, std::optional<double> sd) {
   if (!std::isfinite(value)) return "";
   if (without_sd(value, sd)) return significant_text(value, 10);
   const RoundedSd rounded = rounded_sd(*sd);
+  if (!representable(rounded)) return significant_text(value, 10);
   return with_exponent(value, rounded,
                        std::max(std::fabs(value), rounded.digits * std::pow(10.0, rounded.place)));
 }
@@ -87,7 +97,9 @@ std::string value_with_sd(double value, std::optional<double> sd) {
   if (!std::isfinite(value)) return "";
   // The value alone, to ten digits, as a file states it.
   if (without_sd(value, sd)) return significant_text(value, 10);
-  const auto [place, digits] = rounded_sd(*sd);
+  const RoundedSd rounded = rounded_sd(*sd);
+  if (!representable(rounded)) return significant_text(value, 10);
+  const auto [place, digits] = rounded;
   const double magnitude = std::max(std::fabs(value), digits * std::pow(10.0, place));
   if (place >= 0 && magnitude < 1e6) {
     // Whole units: the uncertainty as an integer in units.

@@ -48,10 +48,12 @@ TEST(Manners, OptionValuesAreCheckedBeforeTheRun) {
     const char* message;
   } cases[] = {
       {{"--fit", "gls", "s.buf"}, "--fit: gls is neither ols nor wls"},
-      {{"--outlier-limit", "nan", "s.buf"}, "--outlier-limit: a percentage of 0 or more"},
-      {{"--outlier-limit", "-1", "s.buf"}, "--outlier-limit: a percentage of 0 or more"},
+      {{"--outlier-limit", "nan", "s.buf"},
+       "--outlier-limit: nan is outside its range: 0 (off), or 0.001 to 100 per cent"},
+      {{"--outlier-limit", "-1", "s.buf"},
+       "--outlier-limit: -1 is outside its range: 0 (off), or 0.001 to 100 per cent"},
       {{"--outlier-limit", "5,0", "s.buf"}, "--outlier-limit: 5,0 is not a number"},
-      {{"--outlier-sigmas", "0", "s.buf"}, "--outlier-sigmas: a number above 0"},
+      {{"--outlier-sigmas", "0", "s.buf"}, "--outlier-sigmas: 0 is outside its range: 0.1 to 1000"},
       {{"--reference-temperature", "300K", "s.buf"}, "300K is not a number"},
       {{"--csv", "--make-buffer", "e100.x"}, "--csv excludes --make-buffer"},
       {{"--title", "t", "s.buf"}, "--title requires --make-buffer"},

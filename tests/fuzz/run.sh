@@ -12,7 +12,7 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 mkdir -p "$build/fuzz-artifacts"
 for target in free_form fixed_point line_reader x_scanner text_formats xds_ascii dials_expt mtz_header \
-  path_pattern svg_text; do
+  path_pattern svg_text series_analyses; do
   mkdir -p "$scratch/$target"
   echo "fuzzing $target for ${seconds}s"
   if ! "$build/tests/fuzz/${target}_fuzz" -max_total_time="$seconds" -print_final_stats=1 \

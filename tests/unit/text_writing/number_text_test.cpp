@@ -63,6 +63,8 @@ TEST(NumberText, ValuesWithUncertaintiesAsCrystallographersWriteThem) {
       {90.0, 0.0, "90"},         // fixed by symmetry: as the file gives it
       {10.2728, std::nullopt, "10.2728"},
       {-10.000000000000002, 1.6e-14, "-10"},  // a perfect fit's rounding noise
+      // The smallest subnormal sd: 10^-325 is 0, and its digits were "inf".
+      {2.121995791e-314, 4.9406564584124654e-324, "2.121995791e-314"},
   };
   for (const Case& c : cases) EXPECT_EQ(value_with_sd(c.value, c.sd), c.text) << c.value;
 }

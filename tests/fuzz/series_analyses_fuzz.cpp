@@ -1,0 +1,262 @@
+// Arbitrary short series through the checks, every analysis and every writer
+// a batch run ends with (the CSV, the expansion or compressibility files, the
+// equations of state, the pictures and the report), in a scratch folder:
+// nothing may crash, and no text written may hold nan or inf.
+//
+// The bytes: one byte of options, then entries until the bytes run out. Each
+// number of an entry is a tag byte and what it asks for: the value a plain
+// series would have (a cell that grows with x, sds of a good refinement),
+// that value slightly changed, scaled by a power of ten up to 10^+-32, or any
+// double at all (8 bytes: nan, inf, subnormals), so that short inputs reach
+// the analyses and long ones reach every corner.
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "crystal/unit_cell.hpp"
+#include "cli/eos_step.hpp"
+#include "cli/expansion_step.hpp"
+#include "cli/messages.hpp"
+#include "records/staged_files.hpp"
+#include "report/curve_pictures.hpp"
+#include "report/eos_pictures.hpp"
+#include "report/html_report.hpp"
+#include "report/parameter_csv.hpp"
+#include "series/series_checks.hpp"
+#include "text_writing/number_text.hpp"
+
+namespace {
+
+using namespace tkcell;
+
+// The scratch folder every input writes into, made on the first input and
+// removed at exit.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tkcell-fuzz-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    path_ = pattern;
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+class Bytes {
+ public:
+  Bytes(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  bool empty() const { return at_ >= size_; }
+  std::uint8_t byte() { return at_ < size_ ? data_[at_++] : 0; }
+  double raw_double() {
+    std::uint8_t bytes[8] = {};
+    for (std::uint8_t& b : bytes) b = byte();
+    double value = 0.0;
+    std::memcpy(&value, bytes, sizeof value);
+    return value;
+  }
+  // A number near `plain`, or anything (see the head of the file).
+  double number(double plain) {
+    const std::uint8_t tag = byte();
+    switch (tag % 4) {
+      case 0:
+        return plain;
+      case 1: {
+        const auto change = static_cast<std::int8_t>(byte());
+        return plain * (1.0 + change * 1e-4);
+      }
+      case 2: {
+        const auto power = static_cast<std::int8_t>(byte());
+        return plain * std::pow(10.0, power / 4);
+      }
+      default:
+        return raw_double();
+    }
+  }
+  // A number that may also be missing.
+  std::optional<double> optional_number(double plain) {
+    if (byte() % 3 == 0) return std::nullopt;
+    return number(plain);
+  }
+
+ private:
+  const std::uint8_t* data_;
+  std::size_t size_;
+  std::size_t at_ = 0;
+};
+
+// The writers write into the current folder: the scratch folder while an
+// input runs, and back where the fuzzer reads and writes its corpus after.
+class InFolder {
+ public:
+  explicit InFolder(const std::filesystem::path& folder)
+      : before_(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+  }
+  ~InFolder() { std::filesystem::current_path(before_); }
+  InFolder(const InFolder&) = delete;
+  InFolder& operator=(const InFolder&) = delete;
+
+ private:
+  std::filesystem::path before_;
+};
+
+// x as a buffer file writes it: a number's text (a non-finite value is what
+// an overflowing text such as 1e999 reads as).
+std::string x_text(double x) {
+  if (std::isfinite(x)) return shortest_text(x);
+  return x < 0 ? "-1e999" : "1e999";
+}
+
+CollectedSeries series_of(Bytes& bytes, SeriesVariable variable) {
+  CollectedSeries series;
+  series.variable = variable;
+  const bool pressure = variable == SeriesVariable::pressure;
+  for (int n = 0; n < 12 && !bytes.empty(); ++n) {
+    const double plain_x = pressure ? 0.5 * n : 100.0 + 20.0 * n;
+    const double x = bytes.number(plain_x);
+    // A cell that grows with temperature and shrinks with pressure.
+    const double strain = pressure ? -0.01 * plain_x : 1e-5 * plain_x;
+    const std::array<double, 6> plain_cell{10.0 * (1 + strain), 12.0 * (1 + 2 * strain),
+                                           14.0 * (1 + 0.5 * strain), 90.0, 95.0 + strain, 90.0};
+    Observation observation;
+    observation.file = "e" + std::to_string(n) + ".x";
+    observation.x = computed_number(x);
+    observation.contents.format = "shelx";
+    std::array<double, 6> cell{};
+    for (std::size_t i = 0; i < 6; ++i) {
+      cell[i] = bytes.number(plain_cell[i]);
+      observation.contents.cell[i] = computed_number(cell[i]);
+    }
+    if (bytes.byte() % 4 != 0) {
+      std::array<double, 6> sd{};
+      for (std::size_t i = 0; i < 6; ++i) sd[i] = bytes.number(i < 3 ? 1e-3 : 1e-2);
+      observation.contents.cell_sd = sd;
+    }
+    if (const auto mosaicity = bytes.optional_number(0.3)) {
+      observation.contents.mosaicity = computed_number(*mosaicity);
+    }
+    observation.volume = static_cast<float>(cell_volume(cell));
+    observation.cell = unit_cell(cell, observation.contents.cell_sd);
+    const long line = n + 3;
+    CollectedEntry entry{observation,  line,         x_text(x),    identity_basis,
+                         observation.cell, std::nullopt, bytes.optional_number(pressure ? 0.05 : 0.5),
+                         std::nullopt, std::nullopt};
+    series.accepted.push_back(std::move(entry));
+    series.entries.push_back({line, observation.file, "shelx", x_text(x), ""});
+  }
+  return series;
+}
+
+bool letter(char c) {
+  return std::isalpha(static_cast<unsigned char>(c)) != 0;
+}
+
+// "nan", "inf" or "infinity" as a word of its own, in any case.
+bool names_non_finite(std::string_view text) {
+  std::string lowered(text);
+  for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const std::string_view word : {"nan", "inf", "infinity"}) {
+    for (std::size_t at = lowered.find(word); at != std::string::npos;
+         at = lowered.find(word, at + 1)) {
+      const bool starts = at == 0 || !letter(lowered[at - 1]);
+      const std::size_t end = at + word.size();
+      const bool ends = end == lowered.size() || !letter(lowered[end]);
+      if (starts && ends) return true;
+    }
+  }
+  return false;
+}
+
+void check_text(std::string_view text, std::string_view where) {
+  if (!names_non_finite(text)) return;
+  std::fprintf(stderr, "a non-finite number in %.*s:\n%.*s\n", static_cast<int>(where.size()),
+               where.data(), static_cast<int>(std::min<std::size_t>(text.size(), 4000)),
+               text.data());
+  std::abort();
+}
+
+void check_written_files(const std::filesystem::path& folder) {
+  for (const auto& file : std::filesystem::directory_iterator(folder)) {
+    std::ifstream in(file.path(), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    check_text(text, file.path().filename().string());
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const ScratchFolder folder;
+  for (const auto& file : std::filesystem::directory_iterator(folder.path())) {
+    std::filesystem::remove(file.path());
+  }
+  const InFolder in_scratch(folder.path());
+  Bytes bytes(data, size);
+  const std::uint8_t options = bytes.byte();
+  const SeriesVariable variable =
+      (options & 1) != 0 ? SeriesVariable::pressure : SeriesVariable::temperature;
+  const FitKind fit = (options & 2) != 0 ? FitKind::wls : FitKind::ols;
+  const auto strain = static_cast<StrainKind>((options >> 2) % 3);
+  // Values the command line accepts, its limits included.
+  constexpr double reference_temperatures[] = {298.15, 1e-3, 1e4, 100.0};
+  constexpr double limits[] = {0.01, 0.0, 1e-5, 1.0};
+  constexpr double sigmas[] = {20.0, 0.1, 1000.0, 5.0};
+  const double reference_temperature = reference_temperatures[(options >> 4) % 4];
+  const OutlierLimits outlier_limits{limits[(options >> 6) % 4], sigmas[(options >> 4) % 4]};
+
+  CollectedSeries series = series_of(bytes, variable);
+  const std::string title = "fuzzed series";
+  const std::string buffer_file = "series.buf";
+  check_series(series, outlier_limits);
+  Messages messages;
+  StagedFiles staged;
+  write_parameter_csv(staged, series);
+  const ExpansionStep expansion = run_expansion_step(
+      staged, series, {strain, fit, reference_temperature, variable}, title, buffer_file, messages);
+  for (const std::string& line : expansion_summary(expansion)) check_text(line, "the summary");
+  EosStep eos;
+  if (variable == SeriesVariable::pressure) {
+    eos = run_eos_step(staged, series, {EosModel::bm2, EosModel::bm3, EosModel::vinet}, fit, {},
+                       title, buffer_file, messages);
+    for (const std::string& line : eos_summary(eos)) check_text(line, "the summary");
+  }
+  const ExpansionResult* analysed = expansion.result ? &*expansion.result : nullptr;
+  const auto curves = curve_plots(series, title, analysed);
+  if (std::any_of(series.accepted.begin(), series.accepted.end(),
+                  [](const CollectedEntry& entry) { return entry.drawn(); })) {
+    write_curve_svgs(staged, curves);
+  }
+  if (analysed != nullptr) {
+    write_svg(staged, strain_svg_name, strain_plot(*analysed, title));
+    if (analysed->coefficient_of_x) write_svg(staged, alpha_svg_name, alpha_plot(*analysed, title));
+  }
+  if (!eos.results.strains.empty()) {
+    write_svg(staged, eos_svg_name, pressure_volume_plot(eos.results, title));
+    write_svg(staged, ff_svg_name, normalised_pressure_plot(eos.results, title));
+  }
+  write_html_report(staged, {title, buffer_file, "2026-01-01 00:00 UTC"}, series, curves, analysed,
+                    variable == SeriesVariable::pressure ? &eos.results : nullptr);
+  staged.commit();
+  check_written_files(folder.path());
+  return 0;
+}
