@@ -45,6 +45,12 @@ bool copy_vt_series(const fs::path& to) {
   const fs::path series = fs::path(TKCELL_REALDATA_DIR) / "shelx" / "vt-series";
   if (!fs::is_directory(series)) return false;
   fs::copy(series, to, fs::copy_options::recursive);
+  // The collection may be read-only; the run writes its files beside them.
+  fs::permissions(to, fs::perms::owner_all, fs::perm_options::add);
+  for (const auto& item : fs::recursive_directory_iterator(to)) {
+    fs::permissions(item.path(), fs::perms::owner_read | fs::perms::owner_write,
+                    fs::perm_options::add);
+  }
   std::ofstream buffer(to / "series.buf", std::ios::binary);
   buffer << "vt-series\nmade by tkcell from 5 files\n";
   for (const char* t : {"200", "210", "220", "230", "240"}) {
