@@ -1,5 +1,5 @@
 // 3 x 3 arithmetic of the ground layer: a few lines of the standard library,
-// so that the specified run needs no matrix library. The analysis converts
+// so that the dialogue's run needs no matrix library. The analysis converts
 // to Eigen where it needs more.
 #pragma once
 

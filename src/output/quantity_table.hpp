@@ -17,7 +17,7 @@ struct Quantity {
   std::string_view column_labels;
   // The curve title before the variable's "=f(T)": "a(A)".
   std::string_view curve_quantity;
-  // Beyond the specified files: its name in messages ("alpha"), the
+  // Beyond the nine files of the table and curves: its name in messages ("alpha"), the
   // pictures' subtitle, and its label with its unit in UTF-8 (the pictures'
   // y axis, the report's column heads).
   std::string_view name;
