@@ -45,13 +45,12 @@ const std::map<std::string, TemperatureSource> source_names{{"file", Temperature
 const std::map<std::string, SeriesVariable> series_names{
     {std::string(traits_of(SeriesVariable::temperature).name), SeriesVariable::temperature},
     {std::string(traits_of(SeriesVariable::pressure).name), SeriesVariable::pressure}};
-constexpr EosModel all_eos_models[] = {EosModel::bm2, EosModel::bm3, EosModel::vinet};
 // --eos's value: one model, or all of them ("all", or the flag alone).
 std::map<std::string, std::vector<EosModel>> eos_names() {
   std::map<std::string, std::vector<EosModel>> names{
-      {"true", {std::begin(all_eos_models), std::end(all_eos_models)}},
-      {"all", {std::begin(all_eos_models), std::end(all_eos_models)}}};
-  for (const EosModel model : all_eos_models) names[std::string(eos_model_name(model))] = {model};
+      {"true", {std::begin(every_eos_model), std::end(every_eos_model)}},
+      {"all", {std::begin(every_eos_model), std::end(every_eos_model)}}};
+  for (const EosModel model : every_eos_model) names[std::string(eos_model_name(model))] = {model};
   return names;
 }
 
@@ -234,8 +233,9 @@ Command batch_command(const CLI::App& app, Parsed& parsed) {
     const auto models = eos_names();
     const auto found = models.find(lowered(parsed.eos));
     if (found == models.end()) {
-      return usage_error("--eos: " + parsed.eos + " is not bm2, bm3, vinet or all",
-                         batch_usage_hint);
+      return usage_error(
+          "--eos: " + parsed.eos + " is not bm2, bm3, vinet, murnaghan, bm4, ns3, tait or all",
+          batch_usage_hint);
     }
     if (parsed.batch.series != SeriesVariable::pressure) {
       return usage_error("--eos needs --series pressure", batch_usage_hint);
@@ -303,9 +303,10 @@ Command parse_command_line(int argc, char** argv) {
       ->type_name("VARIABLE")
       ->transform(named_enum(series_names, "is neither temperature nor pressure"));
   app.add_flag("--eos", parsed.eos,
-               "with --series pressure: fit bm2, bm3, vinet or all (default) to p(V)")
+               "with --series pressure: fit bm2, bm3, vinet, murnaghan, bm4, ns3, tait or all "
+               "(default) to p(V), and to a^3, b^3, c^3")
       ->option_text("[=MODEL]")
-      ->check(named_value(eos_names(), "is not bm2, bm3, vinet or all"));
+      ->check(named_value(eos_names(), "is not bm2, bm3, vinet, murnaghan, bm4, ns3, tait or all"));
   app.add_option("--fit", parsed.batch.fit, "ols (default, HC0 errors) or wls (1/sd^2 weights)")
       ->type_name("KIND")
       ->transform(named_enum(fit_names, "is neither ols nor wls"));

@@ -17,9 +17,17 @@ std::string_view model_title(EosModel model) {
     case EosModel::bm3:
       return "Birch-Murnaghan 3rd order";
     case EosModel::vinet:
+      return "Vinet";
+    case EosModel::murnaghan:
+      return "Murnaghan";
+    case EosModel::bm4:
+      return "Birch-Murnaghan 4th order";
+    case EosModel::ns3:
+      return "natural strain 3rd order";
+    case EosModel::tait:
       break;
   }
-  return "Vinet";
+  return "modified Tait 3rd order (K'' = -K'/K0)";
 }
 
 // A refined parameter's sd, or nothing where it is fixed.
@@ -29,21 +37,24 @@ std::optional<double> refined_sd(const EosFit& fit, std::size_t j, double sd) {
 }
 
 // Columns: model,V0,sd_V0,K0,sd_K0,Kp,sd_Kp,rms,max_residual,chi2,
-// implied_Kpp,corr_K0_Kp (A^3, GPa, GPa^-1; an sd empty where its
-// parameter is fixed, chi2 empty for an unweighted fit, corr_K0_Kp where
-// K0 or K' is fixed).
+// implied_Kpp,corr_K0_Kp,Kpp,sd_Kpp (A^3, GPa, GPa^-1; an sd empty where
+// its parameter is fixed, chi2 empty for an unweighted fit, corr_K0_Kp
+// where K0 or K' is fixed; Kpp and sd_Kpp bm4's refined K'', empty for the
+// others).
 void write_eos_csv(StagedFiles& staged, const EosResults& results) {
   OutputFile file = staged.create(eos_csv_name);
   file.write_record(
-      "model,V0,sd_V0,K0,sd_K0,Kp,sd_Kp,rms,max_residual,chi2,implied_Kpp,corr_K0_Kp");
+      "model,V0,sd_V0,K0,sd_K0,Kp,sd_Kp,rms,max_residual,chi2,implied_Kpp,corr_K0_Kp,Kpp,sd_Kpp");
   for (const EosFit& fit : results.fits) {
-    file.write_record(
-        csv_record({eos_model_name(fit.model), csv_number(fit.value.v0),
-                    csv_number(refined_sd(fit, 0, fit.sd.v0)), csv_number(fit.value.k0),
-                    csv_number(refined_sd(fit, 1, fit.sd.k0)), csv_number(fit.value.kp),
-                    csv_number(refined_sd(fit, 2, fit.sd.kp)), csv_number(fit.rms),
-                    csv_number(fit.max_residual), csv_number(fit.chi2_nu),
-                    csv_number(implied_kpp(fit)), csv_number(k0_kp_correlation(fit))}));
+    const bool kpp = fit.model == EosModel::bm4;
+    file.write_record(csv_record(
+        {eos_model_name(fit.model), csv_number(fit.value.v0),
+         csv_number(refined_sd(fit, 0, fit.sd.v0)), csv_number(fit.value.k0),
+         csv_number(refined_sd(fit, 1, fit.sd.k0)), csv_number(fit.value.kp),
+         csv_number(refined_sd(fit, 2, fit.sd.kp)), csv_number(fit.rms),
+         csv_number(fit.max_residual), csv_number(fit.chi2_nu), csv_number(implied_kpp(fit)),
+         csv_number(k0_kp_correlation(fit)), kpp ? csv_number(fit.value.kpp) : std::string(),
+         kpp ? csv_number(fit.sd.kpp) : std::string()}));
   }
   file.close();
 }
@@ -78,7 +89,10 @@ void write_eos_text(StagedFiles& staged, const EosResults& results, const std::s
                       std::string(model_title(fit.model)) + ": V0 " +
                       parameter(0, fit.value.v0, fit.sd.v0) + " A^3, K0 " +
                       parameter(1, fit.value.k0, fit.sd.k0) + " GPa, K' " +
-                      parameter(2, fit.value.kp, fit.sd.kp));
+                      parameter(2, fit.value.kp, fit.sd.kp) +
+                      (fit.model == EosModel::bm4
+                           ? ", K'' " + value_with_sd(fit.value.kpp, fit.sd.kpp) + " GPa^-1"
+                           : std::string()));
     std::string quality = "     rms " + significant_text(fit.rms, 3) + " GPa, largest residual " +
                           significant_text(fit.max_residual, 3) + " GPa";
     if (fit.chi2_nu) quality += ", chi2_nu " + fixed_text(*fit.chi2_nu, 2);
@@ -117,7 +131,10 @@ void write_eos_text(StagedFiles& staged, const EosResults& results, const std::s
   file.write_record("");
   file.write_record(std::string("Computed by tkcell ") + tkcell_version +
                     ": Birch, F. (1947). Phys. Rev. 71, 809-824; Vinet, P. et al. (1987). J. "
-                    "Geophys. Res. 92, 9319-9325; Angel, R. J. (2000). Rev. Mineral. Geochem. "
+                    "Geophys. Res. 92, 9319-9325; Murnaghan, F. D. (1944). Proc. Natl. Acad. "
+                    "Sci. 30, 244-247; Poirier, J.-P. & Tarantola, A. (1998). Phys. Earth "
+                    "Planet. Inter. 109, 1-8; Holland, T. J. B. & Powell, R. (2011). J. "
+                    "Metamorph. Geol. 29, 333-383; Angel, R. J. (2000). Rev. Mineral. Geochem. "
                     "41, 35-59; Jeanloz, R. (1988). Phys. Rev. B 38, 805-807; Orear, J. (1982). "
                     "Am. J. Phys. 50, 912-916; Gonzalez-Platas, J. et al. (2016). J. Appl. "
                     "Cryst. 49, 1377-1382.");
