@@ -130,20 +130,31 @@ std::optional<std::vector<std::string>> write_the_rest(
 
   std::vector<std::string> more_files;
   const std::string& title = run.title;
+  // A pressure series' K(p) follows its equations of state: every model
+  // when --eos names none.
+  std::optional<EosResults> pressure_fits;
+  if (options.series == SeriesVariable::pressure && (options.expansion || !options.eos.empty())) {
+    const std::vector<EosModel> models =
+        options.eos.empty()
+            ? std::vector<EosModel>(std::begin(every_eos_model), std::end(every_eos_model))
+            : options.eos;
+    stop_if_interrupted();
+    pressure_fits = fit_pressure_series(record, models, options.fit, options.fixed, messages);
+  }
   if (options.expansion) {
     stop_if_interrupted();
     expansion = run_expansion_step(staged, record,
                                    {*options.expansion, options.fit, options.reference_temperature,
                                     options.series, options.fixed.v0},
-                                   title, options.buffer_file, messages);
+                                   title, options.buffer_file, messages,
+                                   pressure_fits ? &*pressure_fits : nullptr);
     remove_stale_beside(staged, expansion_file_names(options.series), expansion.files,
                         "this run's expansion analysis has none");
     more_files = expansion.files;
   }
   if (!options.eos.empty()) {
     stop_if_interrupted();
-    eos = run_eos_step(staged, record, options.eos, options.fit, options.fixed, title,
-                       options.buffer_file, messages);
+    eos = write_eos_step(staged, std::move(*pressure_fits), title, options.buffer_file);
     remove_stale_beside(staged, eos_file_names(), eos.files,
                         "this run's equations of state give no f-F");
     for (const std::string& name : eos.files) more_files.push_back(name);

@@ -1,6 +1,7 @@
 #include "cli/expansion_step.hpp"
 
 #include "analysis/expansion.hpp"
+#include "analysis/fitted_compressibility.hpp"
 #include "report/expansion_files.hpp"
 #include "text_writing/number_text.hpp"
 
@@ -56,7 +57,8 @@ std::vector<std::string> expansion_summary(const ExpansionStep& step) {
 
 ExpansionStep run_expansion_step(StagedFiles& staged, const CollectedSeries& record,
                                  const ExpansionOptions& options, const std::string& title,
-                                 const std::string& buffer_file, Messages& messages) {
+                                 const std::string& buffer_file, Messages& messages,
+                                 const EosResults* pressure_fits) {
   std::vector<SeriesPoint> series;
   ExpansionContext context{title, buffer_file, {}, entries_left_out(record, buffer_file)};
   for (const CollectedEntry& entry : record.accepted) {
@@ -84,6 +86,11 @@ ExpansionStep run_expansion_step(StagedFiles& staged, const CollectedSeries& rec
       for (const std::string& warning : berman.warnings) {
         messages.warning("Berman form: " + warning);
       }
+    }
+  }
+  if (pressure_fits != nullptr) {
+    if (const auto why = use_fitted_compressibility(*step.result, *pressure_fits)) {
+      messages.warning(*why);
     }
   }
   step.files = write_expansion_files(staged, *step.result, context);

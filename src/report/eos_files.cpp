@@ -1,5 +1,6 @@
 #include "report/eos_files.hpp"
 
+#include "analysis/fitted_compressibility.hpp"
 #include "records/output_file.hpp"
 #include "report/correlation_text.hpp"
 #include "text_writing/csv_fields.hpp"
@@ -59,6 +60,23 @@ void write_eos_csv(StagedFiles& staged, const EosResults& results) {
   file.close();
 }
 
+// Columns: axis,model,L0,sd_L0,M0,sd_M0,Mp,sd_Mp,rms,max_residual,chi2 (A,
+// GPa; rms and max_residual those of the cube's p(L^3), GPa; sd_Mp empty
+// where K' is fixed, chi2 for an unweighted fit).
+void write_axial_csv(StagedFiles& staged, const EosResults& results) {
+  OutputFile file = staged.create(axial_eos_csv_name);
+  file.write_record("axis,model,L0,sd_L0,M0,sd_M0,Mp,sd_Mp,rms,max_residual,chi2");
+  for (const AxialEosFit& fit : results.axial.fits) {
+    const bool fixed = fit.cubed.model == EosModel::bm2;
+    file.write_record(csv_record(
+        {axial_axis_names[fit.axis], eos_model_name(fit.cubed.model), csv_number(fit.l0),
+         csv_number(fit.sd_l0), csv_number(fit.m0), csv_number(fit.sd_m0), csv_number(fit.mp),
+         fixed ? std::string() : csv_number(fit.sd_mp), csv_number(fit.cubed.rms),
+         csv_number(fit.cubed.max_residual), csv_number(fit.cubed.chi2_nu)}));
+  }
+  file.close();
+}
+
 // Columns: file,pressure,volume,f,sd_f,F,sd_F (GPa, A^3; F empty at f = 0,
 // the sds where the volume has none).
 void write_ff_csv(StagedFiles& staged, const EosResults& results) {
@@ -96,6 +114,8 @@ void write_eos_text(StagedFiles& staged, const EosResults& results, const std::s
     std::string quality = "     rms " + significant_text(fit.rms, 3) + " GPa, largest residual " +
                           significant_text(fit.max_residual, 3) + " GPa";
     if (fit.chi2_nu) quality += ", chi2_nu " + fixed_text(*fit.chi2_nu, 2);
+    const std::optional<double> criterion = aicc(fit);
+    quality += criterion ? ", AICc " + fixed_text(*criterion, 2) : ", no AICc (N - k - 1 <= 0)";
     file.write_record(quality);
     file.write_record("     implied K'' " + significant_text(implied_kpp(fit), 4) + " GPa^-1");
     std::vector<std::string> names;
@@ -109,6 +129,20 @@ void write_eos_text(StagedFiles& staged, const EosResults& results, const std::s
   }
   for (const std::string& failure : results.failures) file.write_record("no fit: " + failure);
   file.write_record("");
+  file.write_record(
+      results.preferred
+          ? "preferred: " + std::string(eos_model_name(*results.preferred)) +
+                ", the lowest AICc = N ln(S/N) + 2k + 2k(k+1)/(N-k-1) (S the weighted residual "
+                "sum, k the refined parameters); K(p) in TK_strain.csv follows it"
+          : std::string("preferred: none (no fit has N - k - 1 above 0)"));
+  if (!results.axial.fits.empty()) {
+    file.write_record(
+        "axial equations of state (TK_axial_eos.csv): each model fitted to a^3, b^3, c^3; L0 = "
+        "V0^(1/3), M0 = 3 K0, M' = 3 K' (Angel et al. 2014)");
+  }
+  for (const std::string& warning : results.axial.warnings) {
+    file.write_record("warning: " + warning);
+  }
   if (results.fit == FitKind::ols) {
     file.write_record("fit: unweighted; sd: sqrt(diag(s^2 (J^T J)^-1)), s^2 = sum r^2 / (N - k).");
   } else {
@@ -144,14 +178,15 @@ void write_eos_text(StagedFiles& staged, const EosResults& results, const std::s
 }  // namespace
 
 std::vector<std::string> eos_file_names() {
-  return {eos_text_name, eos_csv_name, ff_csv_name};
+  return {eos_text_name, eos_csv_name, axial_eos_csv_name, ff_csv_name};
 }
 
 std::vector<std::string> write_eos_files(StagedFiles& staged, const EosResults& results,
                                          const std::string& title, const std::string& buffer_file) {
   write_eos_csv(staged, results);
   write_eos_text(staged, results, title, buffer_file);
-  std::vector<std::string> names{eos_text_name, eos_csv_name};
+  write_axial_csv(staged, results);
+  std::vector<std::string> names{eos_text_name, eos_csv_name, axial_eos_csv_name};
   if (!results.strains.empty()) {
     write_ff_csv(staged, results);
     names.emplace_back(ff_csv_name);

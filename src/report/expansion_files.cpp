@@ -71,10 +71,12 @@ void write_strain_csv(StagedFiles& staged, const ExpansionResult& result) {
   file.write_record(header);
   // Read in place: a row takes its own element, never a copy of the vectors.
   const auto alpha_fields = [](std::string& record, const CoefficientOfX* alpha, std::size_t n) {
+    // An empty CoefficientOfX: no fit gives this column.
+    const bool given = alpha != nullptr && n < alpha->value.size();
     record += ',';
-    if (alpha) record += csv_number(alpha->value[n]);
+    if (given) record += csv_number(alpha->value[n]);
     record += ',';
-    if (alpha) record += csv_number(alpha->sd[n]);
+    if (given) record += csv_number(alpha->sd[n]);
   };
   for (std::size_t n = 0; n < result.x.size(); ++n) {
     std::string record = csv_number(result.x[n]);
