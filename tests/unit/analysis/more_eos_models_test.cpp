@@ -153,6 +153,26 @@ TEST(MoreEquationsOfState, BulkModulusAndJacobianMatchDifferences) {
   }
 }
 
+// K'' at p = 0 by nested central differences of the laws written here,
+// against what the fits report as implied: Murnaghan 0, ns3 -(1 + (K'-2) +
+// (K'-2)^2)/K0 (Poirier & Tarantola 1998), Tait -K'/K0, bm4 its own K''.
+TEST(MoreEquationsOfState, ImpliedKppIsTheLawsSecondDerivative) {
+  const auto derivative = [](const auto& g, double v, double h) {
+    return (g(v + h) - g(v - h)) / (2 * h);
+  };
+  for (const Law& law : laws) {
+    const double v0 = law.truth[0], h = 1e-3 * v0;
+    const auto p = [&](double v) { return law.pressure(law.truth, v); };
+    const auto k = [&](double v) { return -v * derivative(p, v, h / 8); };
+    const auto kp = [&](double v) { return derivative(k, v, h / 2) / derivative(p, v, h / 8); };
+    const double kpp = derivative(kp, v0, h) / derivative(p, v0, h / 8);
+    EosFit fit;
+    fit.model = law.model;
+    fit.value = {v0, law.truth[1], law.truth[2], law.truth.size() > 3 ? law.truth[3] : 0.0};
+    EXPECT_NEAR(implied_kpp(fit), kpp, 1e-3 * std::fabs(kpp) + 1e-6) << eos_model_name(law.model);
+  }
+}
+
 TEST(MoreEquationsOfState, FitsThatCannotBeMadeGiveAReasonNotANumber) {
   const std::vector<EosPoint> points = series_of(laws[1], 0.0);
   const std::vector<EosPoint> four(points.begin(), points.begin() + 4);
