@@ -445,6 +445,19 @@ void fit_empirical_strains(ExpansionResult& result) {
     }
     fits[3 + q] = fit_axis(strain, sd, result.quantities[q].fit);
   }
+  // K(p) of a principal axis follows its empirical form where there is one
+  // (the quadratic's stands for an axis without).
+  for (std::size_t k = 0; k < 3; ++k) {
+    const auto* fit = std::get_if<EmpiricalFit>(&fits[k]);
+    if (fit == nullptr) continue;
+    CoefficientOfX compressibility;
+    for (const double p : result.x) {
+      const CompressibilityAt at = empirical_compressibility(*fit, p);
+      compressibility.value.push_back(at.value);
+      compressibility.sd.push_back(at.sd);
+    }
+    result.axes[k].coefficient_of_x = std::move(compressibility);
+  }
   result.empirical = std::move(fits);
 }
 

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <vector>
 
+#include "analysis/expansion.hpp"
+
 namespace tkcell {
 namespace {
 
@@ -75,6 +77,33 @@ TEST(EmpiricalStrain, CompressibilityIsMinusThousandTimesTheSlope) {
     const double sd = std::sqrt(g.dot(fit.fit.covariance * g));
     EXPECT_GT(sd, 0.0);
     EXPECT_NEAR(k.sd, sd, 1e-5 * sd);
+  }
+}
+
+// An orthorhombic cell whose a gives a Lagrangian strain ((a/a0)^2 - 1)/2
+// that follows the empirical law exactly: the K(p) of its principal axis in
+// the compressibility analysis is -1000 d eps/dp of the law.
+TEST(EmpiricalStrain, ThePrincipalAxisKOfPIsTheLaws) {
+  const Law law{0.0, -0.035, -0.4, 0.55};
+  const std::vector<double> p = pressures();
+  const double shift = law.lambda * std::pow(p[0] - law.pc, law.nu);  // e(p0) = 0
+  std::vector<SeriesPoint> series;
+  for (const double x : p) {
+    const double e = empirical(-shift, law.lambda, law.pc, law.nu, x);
+    series.push_back({x,
+                      {8.0 * std::sqrt(1.0 + 2.0 * e), 10.0 * (1.0 - 0.002 * x),
+                       12.0 * (1.0 - 0.001 * x), 90.0, 90.0, 90.0},
+                      std::nullopt});
+  }
+  ExpansionOptions options;
+  options.variable = SeriesVariable::pressure;
+  const ExpansionResult result = std::get<ExpansionResult>(analyse_expansion(series, options));
+  // a's axis shrinks most: the largest K, X3.
+  const PrincipalAxis& axis = result.axes[2];
+  ASSERT_TRUE(axis.coefficient_of_x.has_value());
+  for (std::size_t n = 0; n < p.size(); ++n) {
+    const double expected = -1000.0 * law.lambda * law.nu * std::pow(p[n] - law.pc, law.nu - 1.0);
+    EXPECT_NEAR(axis.coefficient_of_x->value[n], expected, 1e-6 * std::fabs(expected)) << n;
   }
 }
 
