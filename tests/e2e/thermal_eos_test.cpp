@@ -157,6 +157,21 @@ TEST_F(ThermalRun, AReferenceFarOutsideTheRangeIsAWarning) {
   for (std::size_t r = 1; r < thermal.size(); ++r) EXPECT_EQ(thermal[r][1], "berman");
 }
 
+// --fix Kp holds the Kroll form's K' at the value given, with no sd.
+TEST_F(ThermalRun, FixKpHoldsTheKrollFormsKPrime) {
+  write_series(10);
+  const auto result = harness.run_with({"--thermal-eos=kroll", "--fix", "Kp=5.5", "series.buf"});
+  ASSERT_EQ(result.exit_status, 0) << result.errors;
+  int rows = 0;
+  for (const auto& row : csv_rows(dir.read("work/TK_thermal_eos.csv"))) {
+    if (row[2] != "Kp") continue;
+    ++rows;
+    EXPECT_EQ(row[3], "5.5");
+    EXPECT_EQ(row[4], "");
+  }
+  EXPECT_EQ(rows, 4);
+}
+
 TEST_F(ThermalRun, UsageErrors) {
   write_series(5);
   for (const std::vector<std::string>& arguments :
