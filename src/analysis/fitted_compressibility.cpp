@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <variant>
 
 namespace tkcell {
 
@@ -108,10 +109,26 @@ std::optional<std::string> use_fitted_compressibility(ExpansionResult& result,
         "converged with more entries than its parameters and one");
   }
   columns[3] = compressibility_from_fit(*preferred, result.x, 1000.0);
+  std::array<bool, 3> axial_fit{};
   for (const AxialEosFit& axial : fits.axial.fits) {
     if (axial.cubed.model != preferred->model) continue;
     // M = -L dp/dL = 3 K of the cube.
     columns[axial.axis] = compressibility_from_fit(axial.cubed, result.x, 1000.0 / 3.0);
+    axial_fit[axial.axis] = true;
+  }
+  // An edge without an axial fit (one that lengthens under pressure) follows
+  // the empirical form of its own strain, as a principal axis does.
+  for (std::size_t q = 0; q < 3; ++q) {
+    if (axial_fit[q] || !result.empirical) continue;
+    const auto* empirical = std::get_if<EmpiricalFit>(&(*result.empirical)[3 + q]);
+    if (empirical == nullptr) continue;
+    CoefficientOfX column;
+    for (const double p : result.x) {
+      const CompressibilityAt at = empirical_compressibility(*empirical, p);
+      column.value.push_back(at.value);
+      column.sd.push_back(at.sd);
+    }
+    columns[q] = std::move(column);
   }
   result.coefficient_of_x = columns;
   std::optional<std::string> why;

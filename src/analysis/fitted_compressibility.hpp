@@ -35,8 +35,9 @@ CoefficientOfX compressibility_from_fit(const EosFit& fit, std::span<const doubl
 
 // K(p) of V and of a, b, c in `result` (a pressure series) from the fits:
 // V from the preferred model's fit, an edge from its axial fit of the same
-// model; an edge without one keeps what it has. With no preferred model the
-// four are emptied; gives why, for a warning.
+// model; an edge without one takes the empirical form of its own strain,
+// -1000 d eps/dp, where that is fitted, and otherwise keeps what it has. With no preferred model
+// the four are emptied; gives why, for a warning.
 std::optional<std::string> use_fitted_compressibility(ExpansionResult& result,
                                                       const EosResults& fits);
 

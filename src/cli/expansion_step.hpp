@@ -8,6 +8,7 @@
 
 #include "analysis/eos_analysis.hpp"
 #include "analysis/expansion.hpp"
+#include "analysis/thermal_eos.hpp"
 #include "cli/messages.hpp"
 #include "records/staged_files.hpp"
 #include "series/collected_series.hpp"
@@ -28,7 +29,8 @@ struct ExpansionStep {
 ExpansionStep run_expansion_step(StagedFiles& staged, const CollectedSeries& record,
                                  const ExpansionOptions& options, const std::string& title,
                                  const std::string& buffer_file, Messages& messages,
-                                 const EosResults* pressure_fits = nullptr);
+                                 const EosResults* pressure_fits = nullptr,
+                                 const ThermalEosResults* thermal = nullptr);
 
 // The lines the terminal shows after the summary: the strain and fit, X1..X3
 // with alpha(sd) and [u v w], alpha_V(sd), and the files with the rest.

@@ -127,6 +127,30 @@ TEST_F(PressureFits, KvOfPascalsSampleIsThatOfItsPrintedBm3) {
   EXPECT_NE(dir.read("work/TK_alpha.svg").find("<svg"), std::string::npos);
 }
 
+// c lengthens, so it has no axial fit: its K(p) is -1000 d eps/dp of the
+// empirical form eps0 + lambda (p - pc)^nu of its own strain, the law the
+// test evaluates from TK_empirical.csv's c row; negative, as c grows.
+TEST_F(PressureFits, AnEdgeWithoutAnAxialFitFollowsItsEmpiricalForm) {
+  write_sample(15);
+  const auto result =
+      harness.run_with({"--series", "pressure", "--expansion", "--eos", "bm3", "series.buf"});
+  ASSERT_EQ(result.exit_status, 0) << result.errors;
+  std::vector<std::string> c_row;
+  for (const std::string& line : split(dir.read("work/TK_empirical.csv"), "\r\n")) {
+    if (line.substr(0, 2) == "c,") c_row = split(line, ",");
+  }
+  ASSERT_EQ(c_row.size(), 10u);
+  const double lambda = std::stod(c_row[3]), pc = std::stod(c_row[5]), nu = std::stod(c_row[7]);
+  const auto kc = strain_column("K_c");
+  ASSERT_EQ(kc.size(), 15u);
+  for (const auto& [p, text] : kc) {
+    ASSERT_FALSE(text.empty()) << p;
+    const double want = -1000.0 * lambda * nu * std::pow(p - pc, nu - 1.0);
+    EXPECT_LT(want, 0.0) << p;
+    EXPECT_NEAR(std::stod(text), want, 1e-3 * std::fabs(want)) << "p " << p;
+  }
+}
+
 TEST_F(PressureFits, WithNoFitTheKColumnsAreEmptyAndAWarningSaysWhy) {
   write_sample(3);
   const auto result =

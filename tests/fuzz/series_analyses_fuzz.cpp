@@ -29,6 +29,7 @@
 #include "cli/eos_step.hpp"
 #include "cli/expansion_step.hpp"
 #include "cli/messages.hpp"
+#include "cli/thermal_eos_step.hpp"
 #include "crystal/unit_cell.hpp"
 #include "records/staged_files.hpp"
 #include "report/curve_pictures.hpp"
@@ -249,9 +250,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         series, std::vector<EosModel>(std::begin(every_eos_model), std::end(every_eos_model)), fit,
         {}, messages);
   }
+  // A temperature series' thermal equations of state, every model, before
+  // the expansion step that carries their alpha(T), as a run does.
+  ThermalEosStep thermal;
+  if (variable == SeriesVariable::temperature) {
+    ThermalEosSettings settings;
+    settings.weighted = fit == FitKind::wls;
+    settings.reference_temperature = reference_temperature;
+    thermal = run_thermal_eos_step(staged, series, settings, title, buffer_file, messages);
+    for (const std::string& line : thermal_eos_summary(thermal)) check_text(line, "the summary");
+  }
   const ExpansionStep expansion =
       run_expansion_step(staged, series, {strain, fit, reference_temperature, variable}, title,
-                         buffer_file, messages, pressure_fits ? &*pressure_fits : nullptr);
+                         buffer_file, messages, pressure_fits ? &*pressure_fits : nullptr,
+                         variable == SeriesVariable::temperature ? &thermal.results : nullptr);
   for (const std::string& line : expansion_summary(expansion)) check_text(line, "the summary");
   EosStep eos;
   if (pressure_fits) {
