@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numeric>
 
+#include "analysis/fitted_compressibility.hpp"
+
 namespace tkcell {
 
 std::vector<FfPoint> ff_points(std::span<const EosPoint> points, std::span<const std::string> files,
@@ -42,7 +44,7 @@ std::vector<FfPoint> ff_points(std::span<const EosPoint> points, std::span<const
 
 EosResults analyse_eos(std::span<const EosPoint> points, std::span<const std::string> files,
                        std::span<const EosModel> models, FitKind fit,
-                       const FixedEosParameters& fixed) {
+                       const FixedEosParameters& fixed, std::span<const AxialPoint> edges) {
   EosResults results;
   results.fit = fit;
   for (const EosModel model : models) {
@@ -56,6 +58,8 @@ EosResults analyse_eos(std::span<const EosPoint> points, std::span<const std::st
       results.fits.push_back(std::get<EosFit>(std::move(fitted)));
     }
   }
+  results.preferred = preferred_model(results.fits);
+  if (!edges.empty()) results.axial = fit_axial_eos(edges, models, fit);
   for (const EosModel preferred : {EosModel::bm3, EosModel::bm2, EosModel::vinet}) {
     const auto found = std::find_if(results.fits.begin(), results.fits.end(),
                                     [&](const EosFit& f) { return f.model == preferred; });

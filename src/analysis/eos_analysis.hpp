@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/axial_eos.hpp"
 #include "analysis/equation_of_state.hpp"
 
 namespace tkcell {
@@ -33,6 +34,11 @@ struct EosResults {
   // `strain_model`'s fit; empty when no fit gives a V0.
   std::optional<EosModel> strain_model;
   std::vector<FfPoint> strains;
+  // The fit with the lowest AICc (see fitted_compressibility.hpp); nothing
+  // when no fit has one.
+  std::optional<EosModel> preferred;
+  // The same models fitted to a^3, b^3 and c^3.
+  AxialEosResults axial;
 };
 
 // f and F of every point against `v0`, in pressure order; `files` names
@@ -41,10 +47,12 @@ std::vector<FfPoint> ff_points(std::span<const EosPoint> points, std::span<const
                                double v0);
 
 // Every model in `models` fitted to the points (named by `files`), with
-// the parameters `fixed` holds at their values, and f-F against the V0 of
-// bm3's fit, else bm2's, else Vinet's.
+// the parameters `fixed` holds at their values, and to the cubed edges of
+// `edges` (none when empty; --fix does not reach them), the preferred
+// model, and f-F against the V0 of bm3's fit, else bm2's, else Vinet's.
 EosResults analyse_eos(std::span<const EosPoint> points, std::span<const std::string> files,
                        std::span<const EosModel> models, FitKind fit,
-                       const FixedEosParameters& fixed = {});
+                       const FixedEosParameters& fixed = {},
+                       std::span<const AxialPoint> edges = {});
 
 }  // namespace tkcell

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/eos_laws.hpp"
 #include "analysis/fit_warnings.hpp"
 
 namespace tkcell {
@@ -10,7 +11,13 @@ namespace tkcell {
 namespace {
 
 EosParameters parameters_of(const Eigen::VectorXd& p) {
-  return {p(0), p(1), p(2)};
+  return {p(0), p(1), p(2), p.size() > 3 ? p(3) : 0.0};
+}
+
+// The parameter vector a model's law reads: (V0, K0, K'), and K'' for bm4.
+Eigen::VectorXd vector_of(EosModel model, const EosParameters& p) {
+  if (model == EosModel::bm4) return Eigen::Vector4d(p.v0, p.k0, p.kp, p.kpp);
+  return Eigen::Vector3d(p.v0, p.k0, p.kp);
 }
 
 // BM3: p = 3 K0 f g^(5/2) (1 + a f), g = 1 + 2f, a = 3/2 (K' - 4); dp/df.
@@ -69,13 +76,22 @@ std::string_view eos_model_name(EosModel model) {
     case EosModel::bm3:
       return "bm3";
     case EosModel::vinet:
+      return "vinet";
+    case EosModel::murnaghan:
+      return "murnaghan";
+    case EosModel::bm4:
+      return "bm4";
+    case EosModel::ns3:
+      return "ns3";
+    case EosModel::tait:
       break;
   }
-  return "vinet";
+  return "tait";
 }
 
 int eos_parameter_count(EosModel model) {
-  return model == EosModel::bm2 ? 2 : 3;
+  if (model == EosModel::bm2) return 2;
+  return model == EosModel::bm4 ? 4 : 3;
 }
 
 double eulerian_strain(double v0, double volume) {
@@ -88,6 +104,18 @@ std::optional<double> normalised_pressure(double pressure, double f) {
 }
 
 double eos_pressure(EosModel model, const EosParameters& p, double volume) {
+  switch (model) {
+    case EosModel::murnaghan:
+      return murnaghan_pressure(vector_of(model, p), volume);
+    case EosModel::bm4:
+      return bm4_pressure(vector_of(model, p), volume);
+    case EosModel::ns3:
+      return natural_strain_pressure(vector_of(model, p), volume);
+    case EosModel::tait:
+      return tait_pressure(vector_of(model, p), volume);
+    default:
+      break;
+  }
   if (model == EosModel::vinet) {
     const double x = std::cbrt(volume / p.v0);
     return 3.0 * p.k0 * (1.0 - x) / (x * x) * std::exp(1.5 * (p.kp - 1.0) * (1.0 - x));
@@ -98,6 +126,18 @@ double eos_pressure(EosModel model, const EosParameters& p, double volume) {
 }
 
 double eos_bulk_modulus(EosModel model, const EosParameters& p, double volume) {
+  switch (model) {
+    case EosModel::murnaghan:
+      return murnaghan_bulk_modulus(vector_of(model, p), volume);
+    case EosModel::bm4:
+      return bm4_bulk_modulus(vector_of(model, p), volume);
+    case EosModel::ns3:
+      return natural_strain_bulk_modulus(vector_of(model, p), volume);
+    case EosModel::tait:
+      return tait_bulk_modulus(vector_of(model, p), volume);
+    default:
+      break;
+  }
   if (model == EosModel::vinet) {
     // K = -V dp/dV = -(x/3) dp/dx, x = (V/V0)^(1/3).
     const double x = std::cbrt(volume / p.v0);
@@ -110,6 +150,7 @@ double eos_bulk_modulus(EosModel model, const EosParameters& p, double volume) {
 }
 
 std::vector<std::string> PressureVolumeModel::parameter_names() const {
+  if (model_ == EosModel::bm4) return {"V0", "K0", "K'", "K''"};
   return {"V0", "K0", "K'"};
 }
 
@@ -118,6 +159,18 @@ double PressureVolumeModel::value(double volume, const Eigen::VectorXd& p) const
 }
 
 Eigen::VectorXd PressureVolumeModel::gradient(double volume, const Eigen::VectorXd& p) const {
+  switch (model_) {
+    case EosModel::murnaghan:
+      return murnaghan_gradient(p, volume);
+    case EosModel::bm4:
+      return bm4_gradient(p, volume);
+    case EosModel::ns3:
+      return natural_strain_gradient(p, volume);
+    case EosModel::tait:
+      return tait_gradient(p, volume);
+    default:
+      break;
+  }
   const double v0 = p(0), k0 = p(1), kp = p(2);
   if (model_ == EosModel::vinet) {
     const double x = std::cbrt(volume / v0);
@@ -153,7 +206,8 @@ std::variant<EosFit, std::string> fit_eos(EosModel model, std::span<const EosPoi
   const FixedEosParameters& given = settings.fixed;
   const std::array<bool, 3> fixed{given.v0.has_value(), given.k0.has_value(),
                                   model == EosModel::bm2 || given.kp.has_value()};
-  const int k = static_cast<int>(std::count(fixed.begin(), fixed.end(), false));
+  const int k = static_cast<int>(std::count(fixed.begin(), fixed.end(), false)) +
+                (model == EosModel::bm4 ? 1 : 0);
   if (k == 0) return std::string("every parameter is fixed (--fix): there is nothing to fit");
   const auto count = static_cast<int>(points.size());
   if (count <= k) {
@@ -182,11 +236,17 @@ std::variant<EosFit, std::string> fit_eos(EosModel model, std::span<const EosPoi
   const FitData data{volumes, pressures,
                      weighted ? std::span<const double>(pressure_sds) : std::span<const double>(),
                      weighted ? std::span<const double>(volume_sds) : std::span<const double>()};
+  std::vector<bool> fixed_list(fixed.begin(), fixed.end());
+  if (model == EosModel::bm4) fixed_list.push_back(false);  // K''
   const FitSettings fit_settings{.weighted = weighted,
-                                 .fixed = {fixed[0], fixed[1], fixed[2]},
+                                 .fixed = fixed_list,
                                  .most_evaluations = settings.most_evaluations,
                                  .most_reweightings = settings.most_reweightings};
-  const Eigen::Vector3d first(start->v0, start->k0, start->kp);
+  EosParameters begin = *start;
+  // bm4 starts where its f^2 term vanishes: K'' = -((K'-4)(K'-3) + 35/9) / K0
+  // (the K'' implied by the third-order form).
+  begin.kpp = -((begin.kp - 4.0) * (begin.kp - 3.0) + 35.0 / 9.0) / begin.k0;
+  const Eigen::VectorXd first = vector_of(model, begin);
   const auto fitted = fit_least_squares(PressureVolumeModel(model), data, first, fit_settings);
   if (const FitFailure* failure = std::get_if<FitFailure>(&fitted)) {
     switch (*failure) {
@@ -206,8 +266,13 @@ std::variant<EosFit, std::string> fit_eos(EosModel model, std::span<const EosPoi
   fit.model = model;
   fit.value = parameters_of(solution.parameters);
   fit.fixed = fixed;
-  fit.covariance = solution.covariance;
-  fit.sd = {solution.sd(0), solution.sd(1), solution.sd(2)};
+  const Eigen::Index size = solution.parameters.size();
+  fit.covariance.topLeftCorner(size, size) = solution.covariance;
+  fit.sd = {solution.sd(0), solution.sd(1), solution.sd(2), size > 3 ? solution.sd(3) : 0.0};
+  fit.points = count;
+  fit.refined = k;
+  fit.residual_sum = weighted ? (solution.residuals.array() / solution.sigma.array()).square().sum()
+                              : solution.residuals.squaredNorm();
   fit.chi2_nu = solution.chi2_nu;
   fit.pressure_sigma.assign(solution.sigma.begin(), solution.sigma.end());
   fit.rms = std::sqrt(solution.residuals.squaredNorm() / static_cast<double>(count));
@@ -231,6 +296,19 @@ std::variant<EosFit, std::string> fit_eos(EosModel model, std::span<const EosPoi
 
 double implied_kpp(const EosFit& fit) {
   const double kp = fit.model == EosModel::bm2 ? 4.0 : fit.value.kp;
+  switch (fit.model) {
+    case EosModel::bm4:
+      return fit.value.kpp;  // refined, not implied
+    case EosModel::murnaghan:
+      return 0.0;  // K = K0 + K' p
+    case EosModel::tait:
+      return -kp / fit.value.k0;  // the form's own choice
+    case EosModel::ns3:
+      // Poirier & Tarantola (1998): K0 K'' = -(1 + (K' - 2) + (K' - 2)^2).
+      return -(1.0 + (kp - 2.0) + (kp - 2.0) * (kp - 2.0)) / fit.value.k0;
+    default:
+      break;
+  }
   if (fit.model == EosModel::vinet) {
     return -((kp / 2.0) * (kp / 2.0) + kp / 2.0 - 19.0 / 36.0) / fit.value.k0;
   }
@@ -242,7 +320,8 @@ Eigen::MatrixXd correlation_matrix(const EosFit& fit, std::vector<std::string>& 
   for (std::size_t j = 0; j < 3; ++j) {
     if (!fit.fixed[j]) names.emplace_back(all[j]);
   }
-  return correlation_of(fit.covariance, {fit.fixed[0], fit.fixed[1], fit.fixed[2]});
+  return correlation_of(fit.covariance.topLeftCorner<3, 3>(),
+                        {fit.fixed[0], fit.fixed[1], fit.fixed[2]});
 }
 
 std::optional<double> k0_kp_correlation(const EosFit& fit) {

@@ -20,17 +20,27 @@
 namespace tkcell {
 
 // bm2: third-order Birch-Murnaghan with K' fixed at 4 (second order); bm3:
-// Birch (1947); vinet: Vinet et al. (1987).
-enum class EosModel { bm2, bm3, vinet };
+// Birch (1947); vinet: Vinet et al. (1987); murnaghan: Murnaghan (1944);
+// bm4: Birch-Murnaghan to fourth order, K'' refined; ns3: third-order
+// natural strain (Poirier & Tarantola 1998); tait: third-order modified Tait
+// (Holland & Powell 2011), K'' = -K'/K0.
+enum class EosModel { bm2, bm3, vinet, murnaghan, bm4, ns3, tait };
 
-std::string_view eos_model_name(EosModel model);  // "bm2", "bm3", "vinet"
-// The number of fitted parameters: 2 for bm2, 3 otherwise.
+// Every model, in the order `all` fits and the files list them.
+inline constexpr EosModel every_eos_model[] = {EosModel::bm2,       EosModel::bm3, EosModel::vinet,
+                                               EosModel::murnaghan, EosModel::bm4, EosModel::ns3,
+                                               EosModel::tait};
+
+std::string_view eos_model_name(EosModel model);  // "bm2", "bm3", "vinet", "murnaghan", ...
+// The number of refined parameters: 2 for bm2, 4 for bm4, 3 otherwise.
 int eos_parameter_count(EosModel model);
 
 struct EosParameters {
   double v0 = 0.0;  // A^3
   double k0 = 0.0;  // GPa
   double kp = 4.0;  // K' = dK/dp, dimensionless
+  // K'' = d2K/dp2, GPa^-1: refined by bm4 only, 0 (and unused) for the others.
+  double kpp = 0.0;
 };
 
 // One entry of the series: its pressure (GPa), its volume (A^3), the
@@ -59,9 +69,9 @@ double eulerian_strain(double v0, double volume);
 // The normalised pressure F = p / (3 f (1 + 2f)^(5/2)), GPa; nothing at f = 0.
 std::optional<double> normalised_pressure(double pressure, double f);
 
-// p(V) of a model for the least-squares core: parameters (V0, K0, K'), the
-// Jacobian in closed form, dp/dV = -K(V)/V. bm2 is bm3's formula, whose K'
-// the fit holds at 4.
+// p(V) of a model for the least-squares core: parameters (V0, K0, K'), and
+// K'' for bm4, the Jacobian in closed form, dp/dV = -K(V)/V. bm2 is bm3's
+// formula, whose K' the fit holds at 4.
 class PressureVolumeModel final : public FitModel {
  public:
   explicit PressureVolumeModel(EosModel model) : model_(model) {}
@@ -81,11 +91,17 @@ class PressureVolumeModel final : public FitModel {
 struct EosFit {
   EosModel model = EosModel::bm3;
   EosParameters value;
-  EosParameters sd;  // 0 where the parameter is fixed (bm2's K', --fix)
-  // V0, K0, K' held fixed rather than refined.
+  EosParameters sd;  // 0 where the parameter is fixed (bm2's K', --fix); sd.kpp but for bm4
+  // V0, K0, K' held fixed rather than refined (bm4's K'' is always refined).
   std::array<bool, 3> fixed{};
-  // Of (V0, K0, K'); a fixed parameter's row and column are 0.
-  Eigen::Matrix3d covariance = Eigen::Matrix3d::Zero();
+  // Of (V0, K0, K', K''); the rows and columns of a fixed or absent
+  // parameter (K'' but in bm4) are 0.
+  Eigen::Matrix4d covariance = Eigen::Matrix4d::Zero();
+  // The weighted residual sum of the fit's last round (unweighted: sum r^2),
+  // the number of points, and the refined parameters: what AICc needs.
+  double residual_sum = 0.0;
+  int points = 0;
+  int refined = 0;
   double rms = 0.0;           // sqrt(mean r^2) of p_obs - p_calc, GPa
   double max_residual = 0.0;  // the largest |p_obs - p_calc|, GPa
   // With weights: chi2 / (N - k); the errors are inflated by sqrt(chi2_nu)

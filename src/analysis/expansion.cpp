@@ -6,10 +6,10 @@
 #include <numeric>
 #include <set>
 
-#include "crystal/unit_cell.hpp"
 #include "analysis/fit_models.hpp"
 #include "analysis/fit_warnings.hpp"
 #include "analysis/least_squares.hpp"
+#include "crystal/unit_cell.hpp"
 
 namespace tkcell {
 
@@ -172,9 +172,8 @@ ParabolaFit parabola_of(const ExpansionResult& result, std::span<const double> v
 void sort_by_x(std::span<const SeriesPoint> series, ExpansionResult& result) {
   result.order.resize(series.size());
   std::iota(result.order.begin(), result.order.end(), std::size_t{0});
-  std::stable_sort(result.order.begin(), result.order.end(), [&](std::size_t l, std::size_t r) {
-    return series[l].x < series[r].x;
-  });
+  std::stable_sort(result.order.begin(), result.order.end(),
+                   [&](std::size_t l, std::size_t r) { return series[l].x < series[r].x; });
   for (const std::size_t index : result.order) {
     result.x.push_back(series[index].x);
     const std::optional<double>& sd = series[index].x_sd;
@@ -186,8 +185,7 @@ void choose_median(const std::vector<double>& distinct, ExpansionResult& result)
   const std::size_t levels = distinct.size();
   const std::size_t k = std::max<std::size_t>(1, (levels + 1) / 2 - 1);
   result.median = static_cast<std::size_t>(
-      std::find(result.x.begin(), result.x.end(), distinct[k]) -
-      result.x.begin());
+      std::find(result.x.begin(), result.x.end(), distinct[k]) - result.x.begin());
 }
 
 // dE/dp for the six cell parameters of `cell` against the fixed reference,
@@ -328,7 +326,7 @@ void fit_edges_and_volume(std::span<const SeriesPoint> series, ExpansionResult& 
 // alpha(T) = x'(T) / x(T) (or x'(T) for a strain, already relative) x 10^6,
 // its uncertainty by the delta method.
 CoefficientOfX coefficients_along(const ExpansionResult& result, const ParabolaFit& parabola,
-                              bool relative) {
+                                  bool relative) {
   const double scale = traits_of(result.options.variable).coefficient_scale;
   CoefficientOfX alpha;
   for (const double t : result.x) {
@@ -421,6 +419,48 @@ void fit_dependence_on_x(ExpansionResult& result) {
   if (thermal) result.berman = berman;
 }
 
+// PASCal's empirical form through each principal strain and each edge's
+// relative change, weighted when the axis's line is.
+void fit_empirical_strains(ExpansionResult& result) {
+  std::array<std::variant<EmpiricalFit, std::string>, 6> fits;
+  const auto fit_axis = [&](const std::vector<double>& strain,
+                            const std::vector<std::optional<double>>& sd, const LineFit& line) {
+    const std::vector<double> weights = present(sd);
+    return fit_empirical_strain(
+        result.x, strain,
+        line.chi2_nu ? std::span<const double>(weights) : std::span<const double>());
+  };
+  for (std::size_t k = 0; k < 3; ++k) {
+    const PrincipalAxis& axis = result.axes[k];
+    fits[k] = fit_axis(axis.strain, axis.strain_sd, axis.coefficient.fit);
+  }
+  for (std::size_t q = 0; q < 3; ++q) {
+    const double reference = result.values[q][0];
+    std::vector<double> strain;
+    std::vector<std::optional<double>> sd;
+    for (std::size_t n = 0; n < result.values[q].size(); ++n) {
+      strain.push_back(result.values[q][n] / reference - 1.0);
+      const auto& value_sd = result.value_sd[q][n];
+      sd.push_back(value_sd ? std::optional<double>(*value_sd / reference) : std::nullopt);
+    }
+    fits[3 + q] = fit_axis(strain, sd, result.quantities[q].fit);
+  }
+  // K(p) of a principal axis follows its empirical form where there is one
+  // (the quadratic's stands for an axis without).
+  for (std::size_t k = 0; k < 3; ++k) {
+    const auto* fit = std::get_if<EmpiricalFit>(&fits[k]);
+    if (fit == nullptr) continue;
+    CoefficientOfX compressibility;
+    for (const double p : result.x) {
+      const CompressibilityAt at = empirical_compressibility(*fit, p);
+      compressibility.value.push_back(at.value);
+      compressibility.sd.push_back(at.sd);
+    }
+    result.axes[k].coefficient_of_x = std::move(compressibility);
+  }
+  result.empirical = std::move(fits);
+}
+
 }  // namespace
 
 std::variant<ExpansionResult, std::string> analyse_expansion(std::span<const SeriesPoint> series,
@@ -443,6 +483,7 @@ std::variant<ExpansionResult, std::string> analyse_expansion(std::span<const Ser
   mark_degenerate_axes(result);
   fit_edges_and_volume(series, result);
   if (levels.size() >= 4) fit_dependence_on_x(result);
+  if (options.variable == SeriesVariable::pressure) fit_empirical_strains(result);
   return result;
 }
 

@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "analysis/empirical_strain.hpp"
 #include "analysis/linear_fit.hpp"
 #include "analysis/strain.hpp"
 #include "crystal/series_variable.hpp"
@@ -115,6 +116,9 @@ struct ExpansionResult {
   std::optional<std::array<CoefficientOfX, 4>> coefficient_of_x;
   std::optional<std::array<BermanFit, 4>> berman;
   std::vector<FitFallback> fallbacks;
+  // A pressure series: PASCal's empirical form of the strains of X1, X2, X3
+  // and of a, b, c (a/a_ref - 1), weighted as their lines; or why none.
+  std::optional<std::array<std::variant<EmpiricalFit, std::string>, 6>> empirical;
 
   const Coefficient& volume() const { return quantities[3]; }
   // The direction of axis `k` (0 for X1) at the median entry.
@@ -122,6 +126,9 @@ struct ExpansionResult {
     return axes[k].directions[median];
   }
 };
+
+// The axes of the empirical fits, in their order: X1, X2, X3, a, b, c.
+inline constexpr std::array<const char*, 6> empirical_axis_names{"X1", "X2", "X3", "a", "b", "c"};
 
 // Gives the results, or why the series cannot be analysed (fewer than three
 // entries, or fewer than two distinct values of the series variable).

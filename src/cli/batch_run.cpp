@@ -13,6 +13,7 @@
 #include "cli/messages.hpp"
 #include "cli/report_time.hpp"
 #include "cli/run_files.hpp"
+#include "cli/thermal_eos_step.hpp"
 #include "formats/any_format_reader.hpp"
 #include "output/parameter_table.hpp"
 #include "output/quantity_table.hpp"
@@ -117,7 +118,8 @@ void warn_series_notes(const std::vector<SeriesNote>& notes, const std::string& 
 // and files were asked for that only entries can make.
 std::optional<std::vector<std::string>> write_the_rest(
     StagedFiles& staged, const BatchOptions& options, const SeriesRun& run, CollectedSeries& record,
-    BatchEvents& events, ExpansionStep& expansion, EosStep& eos, Messages& messages) {
+    BatchEvents& events, ExpansionStep& expansion, EosStep& eos, ThermalEosStep& thermal,
+    Messages& messages) {
   events.warn_about_series();
   warn_series_notes(check_series(record, outlier_limits(options)), options.buffer_file, messages);
   if (options.csv) write_parameter_csv(staged, record);
@@ -130,20 +132,43 @@ std::optional<std::vector<std::string>> write_the_rest(
 
   std::vector<std::string> more_files;
   const std::string& title = run.title;
+  // A pressure series' K(p) follows its equations of state: every model
+  // when --eos names none.
+  std::optional<EosResults> pressure_fits;
+  if (options.series == SeriesVariable::pressure && (options.expansion || !options.eos.empty())) {
+    const std::vector<EosModel> models =
+        options.eos.empty()
+            ? std::vector<EosModel>(std::begin(every_eos_model), std::end(every_eos_model))
+            : options.eos;
+    stop_if_interrupted();
+    pressure_fits = fit_pressure_series(record, models, options.fit, options.fixed, messages);
+  }
+  // Before the expansion: its TK_strain.csv carries the preferred models' alpha(T).
+  if (!options.thermal_eos.empty()) {
+    stop_if_interrupted();
+    ThermalEosSettings settings;
+    settings.models = options.thermal_eos;
+    settings.weighted = options.fit == FitKind::wls;
+    settings.reference_temperature = options.reference_temperature;
+    settings.kroll_kp = options.fixed.kp.value_or(settings.kroll_kp);  // --fix Kp
+    thermal = run_thermal_eos_step(staged, record, settings, title, options.buffer_file, messages);
+  }
   if (options.expansion) {
     stop_if_interrupted();
     expansion = run_expansion_step(staged, record,
                                    {*options.expansion, options.fit, options.reference_temperature,
                                     options.series, options.fixed.v0},
-                                   title, options.buffer_file, messages);
+                                   title, options.buffer_file, messages,
+                                   pressure_fits ? &*pressure_fits : nullptr,
+                                   options.thermal_eos.empty() ? nullptr : &thermal.results);
     remove_stale_beside(staged, expansion_file_names(options.series), expansion.files,
                         "this run's expansion analysis has none");
     more_files = expansion.files;
   }
+  for (const std::string& name : thermal.files) more_files.push_back(name);
   if (!options.eos.empty()) {
     stop_if_interrupted();
-    eos = run_eos_step(staged, record, options.eos, options.fit, options.fixed, title,
-                       options.buffer_file, messages);
+    eos = write_eos_step(staged, std::move(*pressure_fits), title, options.buffer_file);
     remove_stale_beside(staged, eos_file_names(), eos.files,
                         "this run's equations of state give no f-F");
     for (const std::string& name : eos.files) more_files.push_back(name);
@@ -204,14 +229,15 @@ int run_batch(const BatchOptions& options, Messages& messages) {
   // The whole series is kept only for what needs it at the end.
   CollectedSeries record;
   record.variable = options.series;
-  const bool collect =
-      options.csv || options.expansion || !options.eos.empty() || options.svg || options.report;
+  const bool collect = options.csv || options.expansion || !options.eos.empty() ||
+                       !options.thermal_eos.empty() || options.svg || options.report;
   formats::AnyFormatReader reader(collect);
   BatchEvents events(messages, options.buffer_file, options.keep_going, collect ? &record : nullptr,
                      options.series);
   std::vector<std::string> more_files;
   ExpansionStep expansion;
   EosStep eos;
+  ThermalEosStep thermal;
   {
     // Every file goes in place at the end, one after the other; a fault that
     // keeps what was written puts the nine files (and the CSV) in place, an
@@ -227,7 +253,7 @@ int run_batch(const BatchOptions& options, Messages& messages) {
         return exit_missing_x_file;
       }
       const std::optional<std::vector<std::string>> written =
-          write_the_rest(staged, options, run, record, events, expansion, eos, messages);
+          write_the_rest(staged, options, run, record, events, expansion, eos, thermal, messages);
       put_in_place(staged, messages);
       if (!written) {
         messages.line("no picture, report or analysis written: no entry was accepted");
@@ -250,6 +276,7 @@ int run_batch(const BatchOptions& options, Messages& messages) {
     messages.line(summary(options, events, more_files));
     for (const std::string& line : expansion_summary(expansion)) messages.line(line);
     for (const std::string& line : eos_summary(eos)) messages.line(line);
+    for (const std::string& line : thermal_eos_summary(thermal)) messages.line(line);
   }
   return options.strict && messages.warnings() > 0 ? exit_warned : exit_normal;
 }

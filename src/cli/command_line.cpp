@@ -45,13 +45,22 @@ const std::map<std::string, TemperatureSource> source_names{{"file", Temperature
 const std::map<std::string, SeriesVariable> series_names{
     {std::string(traits_of(SeriesVariable::temperature).name), SeriesVariable::temperature},
     {std::string(traits_of(SeriesVariable::pressure).name), SeriesVariable::pressure}};
-constexpr EosModel all_eos_models[] = {EosModel::bm2, EosModel::bm3, EosModel::vinet};
 // --eos's value: one model, or all of them ("all", or the flag alone).
 std::map<std::string, std::vector<EosModel>> eos_names() {
   std::map<std::string, std::vector<EosModel>> names{
-      {"true", {std::begin(all_eos_models), std::end(all_eos_models)}},
-      {"all", {std::begin(all_eos_models), std::end(all_eos_models)}}};
-  for (const EosModel model : all_eos_models) names[std::string(eos_model_name(model))] = {model};
+      {"true", {std::begin(every_eos_model), std::end(every_eos_model)}},
+      {"all", {std::begin(every_eos_model), std::end(every_eos_model)}}};
+  for (const EosModel model : every_eos_model) names[std::string(eos_model_name(model))] = {model};
+  return names;
+}
+
+// --thermal-eos's value: one model, or all of them ("all", or the flag alone).
+std::map<std::string, std::vector<ThermalModel>> thermal_eos_names() {
+  const std::vector<ThermalModel> all(all_thermal_models.begin(), all_thermal_models.end());
+  std::map<std::string, std::vector<ThermalModel>> names{{"true", all}, {"all", all}};
+  for (const ThermalModel model : all_thermal_models) {
+    names[std::string(thermal_model_name(model))] = {model};
+  }
   return names;
 }
 
@@ -102,9 +111,8 @@ struct NumberRange {
 constexpr NumberRange reference_temperatures{[](double x) { return x > 0.0 && x <= 1e4; },
                                              "above 0 K, at most 10000 K"};
 // A limit of 0 switches the check off.
-constexpr NumberRange outlier_limits{
-    [](double x) { return x == 0.0 || (x >= 1e-3 && x <= 100.0); },
-    "0 (off), or 0.001 to 100 per cent"};
+constexpr NumberRange outlier_limits{[](double x) { return x == 0.0 || (x >= 1e-3 && x <= 100.0); },
+                                     "0 (off), or 0.001 to 100 per cent"};
 constexpr NumberRange outlier_sigmas{[](double x) { return x >= 0.1 && x <= 1000.0; },
                                      "0.1 to 1000"};
 
@@ -163,8 +171,9 @@ struct Parsed {
   BatchOptions batch;
   MakeBufferOptions make_buffer;
   bool make_buffer_asked = false;
-  std::string strain;  // "true" for --expansion alone
-  std::string eos;     // "true" for --eos alone
+  std::string strain;       // "true" for --expansion alone
+  std::string eos;          // "true" for --eos alone
+  std::string thermal_eos;  // "true" for --thermal-eos alone
   SeriesVariable series = SeriesVariable::temperature;
   TemperatureSource temperature_source = TemperatureSource::file;
   std::vector<std::string> fixes;  // --fix NAME=VALUE, as given
@@ -177,7 +186,8 @@ constexpr const char* batch_only[] = {"--fit",           "--reference-temperatur
                                       "--expansion",     "--svg",
                                       "--report",        "--keep-going",
                                       "--outlier-limit", "--outlier-sigmas",
-                                      "--eos",           "--fix"};
+                                      "--eos",           "--fix",
+                                      "--thermal-eos"};
 constexpr const char* make_buffer_only[] = {"--title", "--temperature-from",
                                             "--temperature-source"};
 
@@ -222,6 +232,12 @@ Command batch_command(const CLI::App& app, Parsed& parsed) {
     parsed.eos = parsed.arguments.front();
     parsed.arguments.erase(parsed.arguments.begin());
   }
+  if (parsed.arguments.size() == 2 && app.count("--thermal-eos") > 0 &&
+      parsed.thermal_eos == "true" && lowered(parsed.arguments.front()) != "true" &&
+      thermal_eos_names().contains(lowered(parsed.arguments.front()))) {
+    parsed.thermal_eos = parsed.arguments.front();
+    parsed.arguments.erase(parsed.arguments.begin());
+  }
   if (parsed.arguments.size() != 1) {
     return usage_error(
         parsed.arguments.empty()
@@ -234,8 +250,9 @@ Command batch_command(const CLI::App& app, Parsed& parsed) {
     const auto models = eos_names();
     const auto found = models.find(lowered(parsed.eos));
     if (found == models.end()) {
-      return usage_error("--eos: " + parsed.eos + " is not bm2, bm3, vinet or all",
-                         batch_usage_hint);
+      return usage_error(
+          "--eos: " + parsed.eos + " is not bm2, bm3, vinet, murnaghan, bm4, ns3, tait or all",
+          batch_usage_hint);
     }
     if (parsed.batch.series != SeriesVariable::pressure) {
       return usage_error("--eos needs --series pressure", batch_usage_hint);
@@ -249,7 +266,8 @@ Command batch_command(const CLI::App& app, Parsed& parsed) {
   }
   // A fix no fit would see is a mistake, not a no-op.
   const FixedEosParameters& fixed = parsed.batch.fixed;
-  if ((fixed.k0 || fixed.kp) && parsed.batch.eos.empty()) {
+  // Kroll's thermal form also has a K' (--thermal-eos).
+  if ((fixed.k0 || (fixed.kp && parsed.thermal_eos.empty())) && parsed.batch.eos.empty()) {
     return usage_error("--fix K0 or Kp needs --eos", batch_usage_hint);
   }
   if (fixed.v0 && parsed.batch.eos.empty() &&
@@ -257,6 +275,19 @@ Command batch_command(const CLI::App& app, Parsed& parsed) {
     return usage_error(
         "--fix V0 needs --eos, or --expansion in a temperature series (the volume's Berman form)",
         batch_usage_hint);
+  }
+  if (!parsed.thermal_eos.empty()) {
+    const auto models = thermal_eos_names();
+    const auto found = models.find(lowered(parsed.thermal_eos));
+    if (found == models.end()) {
+      return usage_error(
+          "--thermal-eos: " + parsed.thermal_eos + " is not berman, fei, hp, kroll, salje or all",
+          batch_usage_hint);
+    }
+    if (parsed.batch.series == SeriesVariable::pressure) {
+      return usage_error("--thermal-eos belongs to a temperature series", batch_usage_hint);
+    }
+    parsed.batch.thermal_eos = found->second;
   }
   if (parsed.batch.series == SeriesVariable::pressure && app.count("--reference-temperature") > 0) {
     return usage_error("--reference-temperature belongs to a temperature series", batch_usage_hint);
@@ -303,9 +334,15 @@ Command parse_command_line(int argc, char** argv) {
       ->type_name("VARIABLE")
       ->transform(named_enum(series_names, "is neither temperature nor pressure"));
   app.add_flag("--eos", parsed.eos,
-               "with --series pressure: fit bm2, bm3, vinet or all (default) to p(V)")
+               "with --series pressure: fit bm2, bm3, vinet, murnaghan, bm4, ns3, tait or all "
+               "(default) to p(V), and to a^3, b^3, c^3")
       ->option_text("[=MODEL]")
-      ->check(named_value(eos_names(), "is not bm2, bm3, vinet or all"));
+      ->check(named_value(eos_names(), "is not bm2, bm3, vinet, murnaghan, bm4, ns3, tait or all"));
+  // Its line would push the help past a screen; the man page tells it.
+  app.add_flag("--thermal-eos", parsed.thermal_eos,
+               "fit berman, fei, hp, kroll, salje or all (default) to V(T), a^3, b^3, c^3")
+      ->option_text("[=MODEL]")
+      ->group("");  // checked in batch_command: a hidden option's refusal would lose its name
   app.add_option("--fit", parsed.batch.fit, "ols (default, HC0 errors) or wls (1/sd^2 weights)")
       ->type_name("KIND")
       ->transform(named_enum(fit_names, "is neither ols nor wls"));

@@ -9,6 +9,7 @@
 
 #include "analysis/equation_of_state.hpp"
 #include "analysis/expansion.hpp"
+#include "analysis/thermal_eos.hpp"
 #include "crystal/series_variable.hpp"
 
 namespace tkcell {
@@ -21,12 +22,13 @@ struct BatchOptions {
   bool plot = false;
   bool quiet = false;
   std::optional<StrainKind> expansion;
-  std::vector<EosModel> eos;  // the equations of state to fit (pressure series)
+  std::vector<EosModel> eos;              // the equations of state to fit (pressure series)
+  std::vector<ThermalModel> thermal_eos;  // the thermal equations of state to fit
   FitKind fit = FitKind::ols;
   // --fix: V0, K0 and K' held in the volume's fits (V0 also the x0 of the
   // volume's Berman form).
   FixedEosParameters fixed{};
-  double reference_temperature = 298.15;  // T_r of the Berman form
+  double reference_temperature = 298.15;  // T_r of the Berman form and the thermal EoS
   bool svg = false;
   bool report = false;
   bool keep_going = false;       // skip a missing or unreadable entry file

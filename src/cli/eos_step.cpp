@@ -10,30 +10,50 @@ std::vector<EosPoint> eos_points(const CollectedSeries& record, std::vector<std:
   std::vector<EosPoint> points;
   for (const CollectedEntry& entry : record.accepted) {
     if (!entry.analysed()) continue;
-    points.push_back({entry.observation.x.value, entry.matched.volume, entry.matched.volume_sd,
-                      entry.x_sd});
+    points.push_back(
+        {entry.observation.x.value, entry.matched.volume, entry.matched.volume_sd, entry.x_sd});
     files.push_back(entry.observation.file);
   }
   return points;
 }
 
-EosStep run_eos_step(StagedFiles& staged, const CollectedSeries& record,
-                     const std::vector<EosModel>& models, FitKind fit,
-                     const FixedEosParameters& fixed, const std::string& title,
-                     const std::string& buffer_file, Messages& messages) {
-  EosStep step;
+std::vector<AxialPoint> axial_points(const CollectedSeries& record) {
+  std::vector<AxialPoint> points;
+  for (const CollectedEntry& entry : record.accepted) {
+    if (!entry.analysed()) continue;
+    const UnitCell& cell = entry.matched;
+    AxialPoint point{entry.observation.x.value,
+                     {cell.parameters[0], cell.parameters[1], cell.parameters[2]},
+                     std::nullopt};
+    if (cell.sd) point.sd = std::array<double, 3>{(*cell.sd)[0], (*cell.sd)[1], (*cell.sd)[2]};
+    points.push_back(point);
+  }
+  return points;
+}
+
+EosResults fit_pressure_series(const CollectedSeries& record, const std::vector<EosModel>& models,
+                               FitKind fit, const FixedEosParameters& fixed, Messages& messages) {
   std::vector<std::string> files;
   const std::vector<EosPoint> points = eos_points(record, files);
-  step.results = analyse_eos(points, files, models, fit, fixed);
-  for (const std::string& failure : step.results.failures) {
+  const std::vector<AxialPoint> edges = axial_points(record);
+  EosResults results = analyse_eos(points, files, models, fit, fixed, edges);
+  for (const std::string& failure : results.failures) {
     messages.warning("no equation of state " + failure);
   }
-  for (const EosFit& fitted : step.results.fits) {
+  for (const EosFit& fitted : results.fits) {
     for (const std::string& warning : fitted.warnings) {
       messages.warning("equation of state " + std::string(eos_model_name(fitted.model)) + ": " +
                        warning);
     }
   }
+  for (const std::string& warning : results.axial.warnings) messages.warning(warning);
+  return results;
+}
+
+EosStep write_eos_step(StagedFiles& staged, EosResults results, const std::string& title,
+                       const std::string& buffer_file) {
+  EosStep step;
+  step.results = std::move(results);
   step.files = write_eos_files(staged, step.results, title, buffer_file);
   return step;
 }

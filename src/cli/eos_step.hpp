@@ -23,10 +23,18 @@ struct EosStep {
 // order; `files` gets their names.
 std::vector<EosPoint> eos_points(const CollectedSeries& record, std::vector<std::string>& files);
 
-EosStep run_eos_step(StagedFiles& staged, const CollectedSeries& record,
-                     const std::vector<EosModel>& models, FitKind fit,
-                     const FixedEosParameters& fixed, const std::string& title,
-                     const std::string& buffer_file, Messages& messages);
+// The analysed entries' pressures and edges a, b, c with their sds, in
+// input order.
+std::vector<AxialPoint> axial_points(const CollectedSeries& record);
+
+// Every model fitted to the volumes and the cubed edges, each failure and
+// doubt a warning naming the model and the quantity.
+EosResults fit_pressure_series(const CollectedSeries& record, const std::vector<EosModel>& models,
+                               FitKind fit, const FixedEosParameters& fixed, Messages& messages);
+
+// The fits' files written.
+EosStep write_eos_step(StagedFiles& staged, EosResults results, const std::string& title,
+                       const std::string& buffer_file);
 
 // The lines the terminal shows after the summary: one per fit.
 std::vector<std::string> eos_summary(const EosStep& step);

@@ -1,6 +1,8 @@
 #include "cli/expansion_step.hpp"
 
 #include "analysis/expansion.hpp"
+#include "analysis/fitted_compressibility.hpp"
+#include "report/empirical_files.hpp"
 #include "report/expansion_files.hpp"
 #include "text_writing/number_text.hpp"
 
@@ -56,9 +58,11 @@ std::vector<std::string> expansion_summary(const ExpansionStep& step) {
 
 ExpansionStep run_expansion_step(StagedFiles& staged, const CollectedSeries& record,
                                  const ExpansionOptions& options, const std::string& title,
-                                 const std::string& buffer_file, Messages& messages) {
+                                 const std::string& buffer_file, Messages& messages,
+                                 const EosResults* pressure_fits,
+                                 const ThermalEosResults* thermal) {
   std::vector<SeriesPoint> series;
-  ExpansionContext context{title, buffer_file, {}, entries_left_out(record, buffer_file)};
+  ExpansionContext context{title, buffer_file, {}, entries_left_out(record, buffer_file), thermal};
   for (const CollectedEntry& entry : record.accepted) {
     if (!entry.analysed()) continue;
     series.push_back(
@@ -71,6 +75,7 @@ ExpansionStep run_expansion_step(StagedFiles& staged, const CollectedSeries& rec
     return {};
   }
   ExpansionStep step{std::get<ExpansionResult>(std::move(analysed)), {}, context.left_out};
+  for (const std::string& warning : empirical_warnings(*step.result)) messages.warning(warning);
   for (const FitFallback& fallback : step.result->fallbacks) {
     std::string entries;
     for (const std::size_t index : fallback.entries) {
@@ -84,6 +89,11 @@ ExpansionStep run_expansion_step(StagedFiles& staged, const CollectedSeries& rec
       for (const std::string& warning : berman.warnings) {
         messages.warning("Berman form: " + warning);
       }
+    }
+  }
+  if (pressure_fits != nullptr) {
+    if (const auto why = use_fitted_compressibility(*step.result, *pressure_fits)) {
+      messages.warning(*why);
     }
   }
   step.files = write_expansion_files(staged, *step.result, context);

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "analysis/eos_analysis.hpp"
 #include "analysis/expansion.hpp"
+#include "analysis/thermal_eos.hpp"
 #include "cli/messages.hpp"
 #include "records/staged_files.hpp"
 #include "series/collected_series.hpp"
@@ -22,10 +24,13 @@ struct ExpansionStep {
 // The entries that the analysis takes are the accepted ones with a possible
 // cell that are not far from the series, in the reference setting, with
 // their uncertainties. A series that cannot be analysed is a warning, not a
-// fault; so is a weighted line that fell back to an unweighted one.
+// fault; so is a weighted line that fell back to an unweighted one. With
+// `pressure_fits` (a pressure series), K(p) of V, a, b and c follows them.
 ExpansionStep run_expansion_step(StagedFiles& staged, const CollectedSeries& record,
                                  const ExpansionOptions& options, const std::string& title,
-                                 const std::string& buffer_file, Messages& messages);
+                                 const std::string& buffer_file, Messages& messages,
+                                 const EosResults* pressure_fits = nullptr,
+                                 const ThermalEosResults* thermal = nullptr);
 
 // The lines the terminal shows after the summary: the strain and fit, X1..X3
 // with alpha(sd) and [u v w], alpha_V(sd), and the files with the rest.

@@ -12,6 +12,7 @@
 #include "report/expansion_files.hpp"
 #include "report/html_report.hpp"
 #include "report/parameter_csv.hpp"
+#include "report/thermal_eos_files.hpp"
 
 namespace tkcell {
 
@@ -42,6 +43,9 @@ std::vector<std::string> analysis_files(const BatchOptions& options) {
   if (options.expansion) names = expansion_file_names(options.series);
   if (!options.eos.empty()) {
     for (const std::string& name : eos_file_names()) names.push_back(name);
+  }
+  if (!options.thermal_eos.empty()) {
+    for (const std::string& name : thermal_eos_file_names()) names.push_back(name);
   }
   if (options.svg) {
     for (const std::string& name : curve_svg_names()) names.push_back(name);

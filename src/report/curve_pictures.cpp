@@ -1,5 +1,6 @@
 #include "report/curve_pictures.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "crystal/unit_cell.hpp"
@@ -121,12 +122,14 @@ svg::Drawing alpha_plot(const ExpansionResult& expansion, const std::string& tit
                        "plot alpha"};
   const auto series_of = [&](const char* name, const CoefficientOfX& alpha) {
     svg::Series series{name, {}, true, false};
-    for (std::size_t n = 0; n < expansion.x.size(); ++n) {
+    // An empty CoefficientOfX (no fit gives it) draws no points.
+    for (std::size_t n = 0; n < std::min(expansion.x.size(), alpha.value.size()); ++n) {
       series.points.push_back({expansion.x[n], alpha.value[n], alpha.sd[n]});
     }
     return series;
   };
   for (std::size_t k = 0; k < 3; ++k) {
+    if (!expansion.axes[k].coefficient_of_x) continue;  // fewer than four distinct values
     drawing.series.push_back(
         series_of(principal_axis_names[k], *expansion.axes[k].coefficient_of_x));
   }

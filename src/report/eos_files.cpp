@@ -1,5 +1,6 @@
 #include "report/eos_files.hpp"
 
+#include "analysis/fitted_compressibility.hpp"
 #include "records/output_file.hpp"
 #include "report/correlation_text.hpp"
 #include "text_writing/csv_fields.hpp"
@@ -17,9 +18,17 @@ std::string_view model_title(EosModel model) {
     case EosModel::bm3:
       return "Birch-Murnaghan 3rd order";
     case EosModel::vinet:
+      return "Vinet";
+    case EosModel::murnaghan:
+      return "Murnaghan";
+    case EosModel::bm4:
+      return "Birch-Murnaghan 4th order";
+    case EosModel::ns3:
+      return "natural strain 3rd order";
+    case EosModel::tait:
       break;
   }
-  return "Vinet";
+  return "modified Tait 3rd order (K'' = -K'/K0)";
 }
 
 // A refined parameter's sd, or nothing where it is fixed.
@@ -29,21 +38,41 @@ std::optional<double> refined_sd(const EosFit& fit, std::size_t j, double sd) {
 }
 
 // Columns: model,V0,sd_V0,K0,sd_K0,Kp,sd_Kp,rms,max_residual,chi2,
-// implied_Kpp,corr_K0_Kp (A^3, GPa, GPa^-1; an sd empty where its
-// parameter is fixed, chi2 empty for an unweighted fit, corr_K0_Kp where
-// K0 or K' is fixed).
+// implied_Kpp,corr_K0_Kp,Kpp,sd_Kpp (A^3, GPa, GPa^-1; an sd empty where
+// its parameter is fixed, chi2 empty for an unweighted fit, corr_K0_Kp
+// where K0 or K' is fixed; Kpp and sd_Kpp bm4's refined K'', empty for the
+// others).
 void write_eos_csv(StagedFiles& staged, const EosResults& results) {
   OutputFile file = staged.create(eos_csv_name);
   file.write_record(
-      "model,V0,sd_V0,K0,sd_K0,Kp,sd_Kp,rms,max_residual,chi2,implied_Kpp,corr_K0_Kp");
+      "model,V0,sd_V0,K0,sd_K0,Kp,sd_Kp,rms,max_residual,chi2,implied_Kpp,corr_K0_Kp,Kpp,sd_Kpp");
   for (const EosFit& fit : results.fits) {
-    file.write_record(
-        csv_record({eos_model_name(fit.model), csv_number(fit.value.v0),
-                    csv_number(refined_sd(fit, 0, fit.sd.v0)), csv_number(fit.value.k0),
-                    csv_number(refined_sd(fit, 1, fit.sd.k0)), csv_number(fit.value.kp),
-                    csv_number(refined_sd(fit, 2, fit.sd.kp)), csv_number(fit.rms),
-                    csv_number(fit.max_residual), csv_number(fit.chi2_nu),
-                    csv_number(implied_kpp(fit)), csv_number(k0_kp_correlation(fit))}));
+    const bool kpp = fit.model == EosModel::bm4;
+    file.write_record(csv_record(
+        {eos_model_name(fit.model), csv_number(fit.value.v0),
+         csv_number(refined_sd(fit, 0, fit.sd.v0)), csv_number(fit.value.k0),
+         csv_number(refined_sd(fit, 1, fit.sd.k0)), csv_number(fit.value.kp),
+         csv_number(refined_sd(fit, 2, fit.sd.kp)), csv_number(fit.rms),
+         csv_number(fit.max_residual), csv_number(fit.chi2_nu), csv_number(implied_kpp(fit)),
+         csv_number(k0_kp_correlation(fit)), kpp ? csv_number(fit.value.kpp) : std::string(),
+         kpp ? csv_number(fit.sd.kpp) : std::string()}));
+  }
+  file.close();
+}
+
+// Columns: axis,model,L0,sd_L0,M0,sd_M0,Mp,sd_Mp,rms,max_residual,chi2 (A,
+// GPa; rms and max_residual those of the cube's p(L^3), GPa; sd_Mp empty
+// where K' is fixed, chi2 for an unweighted fit).
+void write_axial_csv(StagedFiles& staged, const EosResults& results) {
+  OutputFile file = staged.create(axial_eos_csv_name);
+  file.write_record("axis,model,L0,sd_L0,M0,sd_M0,Mp,sd_Mp,rms,max_residual,chi2");
+  for (const AxialEosFit& fit : results.axial.fits) {
+    const bool fixed = fit.cubed.model == EosModel::bm2;
+    file.write_record(csv_record(
+        {axial_axis_names[fit.axis], eos_model_name(fit.cubed.model), csv_number(fit.l0),
+         csv_number(fit.sd_l0), csv_number(fit.m0), csv_number(fit.sd_m0), csv_number(fit.mp),
+         fixed ? std::string() : csv_number(fit.sd_mp), csv_number(fit.cubed.rms),
+         csv_number(fit.cubed.max_residual), csv_number(fit.cubed.chi2_nu)}));
   }
   file.close();
 }
@@ -78,10 +107,15 @@ void write_eos_text(StagedFiles& staged, const EosResults& results, const std::s
                       std::string(model_title(fit.model)) + ": V0 " +
                       parameter(0, fit.value.v0, fit.sd.v0) + " A^3, K0 " +
                       parameter(1, fit.value.k0, fit.sd.k0) + " GPa, K' " +
-                      parameter(2, fit.value.kp, fit.sd.kp));
+                      parameter(2, fit.value.kp, fit.sd.kp) +
+                      (fit.model == EosModel::bm4
+                           ? ", K'' " + value_with_sd(fit.value.kpp, fit.sd.kpp) + " GPa^-1"
+                           : std::string()));
     std::string quality = "     rms " + significant_text(fit.rms, 3) + " GPa, largest residual " +
                           significant_text(fit.max_residual, 3) + " GPa";
     if (fit.chi2_nu) quality += ", chi2_nu " + fixed_text(*fit.chi2_nu, 2);
+    const std::optional<double> criterion = aicc(fit);
+    quality += criterion ? ", AICc " + fixed_text(*criterion, 2) : ", no AICc (N - k - 1 <= 0)";
     file.write_record(quality);
     file.write_record("     implied K'' " + significant_text(implied_kpp(fit), 4) + " GPa^-1");
     std::vector<std::string> names;
@@ -95,6 +129,20 @@ void write_eos_text(StagedFiles& staged, const EosResults& results, const std::s
   }
   for (const std::string& failure : results.failures) file.write_record("no fit: " + failure);
   file.write_record("");
+  file.write_record(
+      results.preferred
+          ? "preferred: " + std::string(eos_model_name(*results.preferred)) +
+                ", the lowest AICc = N ln(S/N) + 2k + 2k(k+1)/(N-k-1) (S the weighted residual "
+                "sum, k the refined parameters); K(p) in TK_strain.csv follows it"
+          : std::string("preferred: none (no fit has N - k - 1 above 0)"));
+  if (!results.axial.fits.empty()) {
+    file.write_record(
+        "axial equations of state (TK_axial_eos.csv): each model fitted to a^3, b^3, c^3; L0 = "
+        "V0^(1/3), M0 = 3 K0, M' = 3 K' (Angel et al. 2014)");
+  }
+  for (const std::string& warning : results.axial.warnings) {
+    file.write_record("warning: " + warning);
+  }
   if (results.fit == FitKind::ols) {
     file.write_record("fit: unweighted; sd: sqrt(diag(s^2 (J^T J)^-1)), s^2 = sum r^2 / (N - k).");
   } else {
@@ -117,7 +165,10 @@ void write_eos_text(StagedFiles& staged, const EosResults& results, const std::s
   file.write_record("");
   file.write_record(std::string("Computed by tkcell ") + tkcell_version +
                     ": Birch, F. (1947). Phys. Rev. 71, 809-824; Vinet, P. et al. (1987). J. "
-                    "Geophys. Res. 92, 9319-9325; Angel, R. J. (2000). Rev. Mineral. Geochem. "
+                    "Geophys. Res. 92, 9319-9325; Murnaghan, F. D. (1944). Proc. Natl. Acad. "
+                    "Sci. 30, 244-247; Poirier, J.-P. & Tarantola, A. (1998). Phys. Earth "
+                    "Planet. Inter. 109, 1-8; Holland, T. J. B. & Powell, R. (2011). J. "
+                    "Metamorph. Geol. 29, 333-383; Angel, R. J. (2000). Rev. Mineral. Geochem. "
                     "41, 35-59; Jeanloz, R. (1988). Phys. Rev. B 38, 805-807; Orear, J. (1982). "
                     "Am. J. Phys. 50, 912-916; Gonzalez-Platas, J. et al. (2016). J. Appl. "
                     "Cryst. 49, 1377-1382.");
@@ -127,14 +178,15 @@ void write_eos_text(StagedFiles& staged, const EosResults& results, const std::s
 }  // namespace
 
 std::vector<std::string> eos_file_names() {
-  return {eos_text_name, eos_csv_name, ff_csv_name};
+  return {eos_text_name, eos_csv_name, axial_eos_csv_name, ff_csv_name};
 }
 
 std::vector<std::string> write_eos_files(StagedFiles& staged, const EosResults& results,
                                          const std::string& title, const std::string& buffer_file) {
   write_eos_csv(staged, results);
   write_eos_text(staged, results, title, buffer_file);
-  std::vector<std::string> names{eos_text_name, eos_csv_name};
+  write_axial_csv(staged, results);
+  std::vector<std::string> names{eos_text_name, eos_csv_name, axial_eos_csv_name};
   if (!results.strains.empty()) {
     write_ff_csv(staged, results);
     names.emplace_back(ff_csv_name);

@@ -6,6 +6,7 @@
 #include "analysis/least_squares.hpp"
 #include "records/output_file.hpp"
 #include "report/correlation_text.hpp"
+#include "report/empirical_files.hpp"
 #include "text_writing/csv_fields.hpp"
 #include "text_writing/number_text.hpp"
 #include "tkcell_version.hpp"
@@ -59,8 +60,11 @@ void write_coefficients_csv(StagedFiles& staged, const ExpansionResult& result) 
 // Columns: temperature (or pressure); e1..e3 and sd_e1..sd_e3 (per cent);
 // u1..w3; then alpha_1..alpha_3, alpha_a, alpha_b, alpha_c, alpha_V (MK^-1;
 // K_1 ... K_V in TPa^-1 in a pressure series), each followed by its sd_
-// column.
-void write_strain_csv(StagedFiles& staged, const ExpansionResult& result) {
+// column; with the thermal EoS teos_alpha_V, teos_alpha_a, _b, _c of each
+// quantity's preferred model, each followed by its sd_ column (empty
+// without a preferred model).
+void write_strain_csv(StagedFiles& staged, const ExpansionResult& result,
+                      const ThermalEosResults* thermal) {
   OutputFile file = staged.create(strain_csv_name);
   std::string header = std::string(traits_of(result.options.variable).name) +
                        ",e1,e2,e3,sd_e1,sd_e2,sd_e3,u1,v1,w1,u2,v2,w2,u3,v3,w3";
@@ -68,13 +72,20 @@ void write_strain_csv(StagedFiles& staged, const ExpansionResult& result) {
   for (const char* name : {"_1", "_2", "_3", "_a", "_b", "_c", "_V"}) {
     header += "," + symbol + name + ",sd_" + symbol + name;
   }
+  if (thermal != nullptr) {
+    for (const QuantityThermalEos& quantity : thermal->quantities) {
+      header += ",teos_alpha_" + quantity.name + ",sd_teos_alpha_" + quantity.name;
+    }
+  }
   file.write_record(header);
   // Read in place: a row takes its own element, never a copy of the vectors.
   const auto alpha_fields = [](std::string& record, const CoefficientOfX* alpha, std::size_t n) {
+    // An empty CoefficientOfX: no fit gives this column.
+    const bool given = alpha != nullptr && n < alpha->value.size();
     record += ',';
-    if (alpha) record += csv_number(alpha->value[n]);
+    if (given) record += csv_number(alpha->value[n]);
     record += ',';
-    if (alpha) record += csv_number(alpha->sd[n]);
+    if (given) record += csv_number(alpha->sd[n]);
   };
   for (std::size_t n = 0; n < result.x.size(); ++n) {
     std::string record = csv_number(result.x[n]);
@@ -92,6 +103,18 @@ void write_strain_csv(StagedFiles& staged, const ExpansionResult& result) {
     }
     for (std::size_t q = 0; q < 4; ++q) {
       alpha_fields(record, result.coefficient_of_x ? &(*result.coefficient_of_x)[q] : nullptr, n);
+    }
+    if (thermal != nullptr) {
+      for (const QuantityThermalEos& quantity : thermal->quantities) {
+        if (!quantity.preferred) {
+          record += ",,";
+          continue;
+        }
+        const ThermalAlpha alpha =
+            thermal_alpha(quantity.fits[*quantity.preferred], quantity.cubed,
+                          thermal->settings.reference_temperature, result.x[n]);
+        record += "," + csv_number(alpha.value) + "," + csv_number(alpha.sd);
+      }
     }
     file.write_record(record);
   }
@@ -227,6 +250,9 @@ void write_text(StagedFiles& staged, const ExpansionResult& result,
   file.write_record(coefficient_line("c", result.quantities[2], "  [ 0 0 1 ]"));
   file.write_record("");
   write_fit_statement(file, result);
+  if (result.empirical) {
+    for (const std::string& line : empirical_text(result)) file.write_record(line);
+  }
   if (result.berman) {
     write_berman_text(file, result);
   } else if (pressure) {
@@ -308,17 +334,20 @@ std::vector<std::string> expansion_file_names(SeriesVariable variable) {
   std::vector<std::string> names{std::string(texts.coefficients_text_name),
                                  std::string(texts.coefficients_csv_name), strain_csv_name};
   if (texts.berman_form) names.emplace_back(berman_csv_name);
+  if (variable == SeriesVariable::pressure) names.emplace_back(empirical_csv_name);
   return names;
 }
 
 std::vector<std::string> write_expansion_files(StagedFiles& staged, const ExpansionResult& result,
                                                const ExpansionContext& context) {
   write_coefficients_csv(staged, result);
-  write_strain_csv(staged, result);
+  write_strain_csv(staged, result, context.thermal);
   if (result.berman) write_berman_csv(staged, result);
+  if (result.empirical) write_empirical_csv(staged, result);
   write_text(staged, result, context);
   std::vector<std::string> names = expansion_file_names(result.options.variable);
   if (!result.berman) std::erase(names, std::string(berman_csv_name));
+  if (!result.empirical) std::erase(names, std::string(empirical_csv_name));
   return names;
 }
 

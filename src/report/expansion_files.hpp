@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "analysis/expansion.hpp"
+#include "analysis/thermal_eos.hpp"
 #include "records/staged_files.hpp"
 
 namespace tkcell {
@@ -18,6 +19,9 @@ struct ExpansionContext {
   // The entries of the buffer file left out of the analysis, each with where
   // it stands and why.
   std::vector<std::string> left_out;
+  // With --thermal-eos: alpha(T) of each quantity's preferred model joins
+  // TK_strain.csv (teos_alpha_V, _a, _b, _c).
+  const ThermalEosResults* thermal = nullptr;
 };
 
 inline constexpr const char* strain_csv_name = "TK_strain.csv";

@@ -119,9 +119,10 @@ TEST_F(EosRun, QuartzWithTheSdsOfPAndVGivesEosFit7sWeightedFit) {
   const std::vector<std::string> eos = lines_of(dir.read("work/TK_eos.csv"));
   ASSERT_EQ(eos.size(), 2u);
   EXPECT_EQ(eos[0],
-            "model,V0,sd_V0,K0,sd_K0,Kp,sd_Kp,rms,max_residual,chi2,implied_Kpp,corr_K0_Kp");
+            "model,V0,sd_V0,K0,sd_K0,Kp,sd_Kp,rms,max_residual,chi2,implied_Kpp,corr_K0_Kp,Kpp,"
+            "sd_Kpp");
   const std::vector<std::string> bm3 = fields_of(eos[1]);
-  ASSERT_EQ(bm3.size(), 12u);
+  ASSERT_EQ(bm3.size(), 14u);
   EXPECT_NEAR(std::stod(bm3[1]), 112.98088, 3e-4);
   EXPECT_NEAR(std::stod(bm3[2]), 0.00199, 5e-4);
   EXPECT_NEAR(std::stod(bm3[3]), 37.12600, 3e-4);
@@ -151,7 +152,7 @@ TEST_F(EosRun, FixedParametersKeepTheirValuesAndLoseTheirSds) {
                                         "--fix", "KP=5", "--report", "series.buf"});
   ASSERT_EQ(result.exit_status, 0) << result.errors;
   const std::vector<std::string> eos = lines_of(dir.read("work/TK_eos.csv"));
-  ASSERT_EQ(eos.size(), 4u);
+  ASSERT_EQ(eos.size(), 8u);  // every model
   const std::vector<std::string> bm2 = fields_of(eos[1]), bm3 = fields_of(eos[2]);
   EXPECT_EQ(bm2[0], "bm2");
   EXPECT_EQ(bm2[3], "40");
@@ -185,7 +186,7 @@ TEST_F(EosRun, AModelWithNoFreeParameterIsSkippedWithAWarning) {
             std::string::npos)
       << result.errors;
   const std::vector<std::string> eos = lines_of(dir.read("work/TK_eos.csv"));
-  ASSERT_EQ(eos.size(), 3u);
+  ASSERT_EQ(eos.size(), 7u);  // every model but bm2
   EXPECT_EQ(fields_of(eos[1])[0], "bm3");
   EXPECT_NEAR(std::stod(fields_of(eos[1])[5]), 5.0, 1e-6);
   EXPECT_EQ(fields_of(eos[2])[0], "vinet");

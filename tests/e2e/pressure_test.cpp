@@ -110,11 +110,12 @@ TEST_F(PressureRun, EveryFileNamesThePressureAndTheFitsFindTheLaw) {
   EXPECT_GT(std::stod(fields_of(k[4])[1]), 0.0);
 
   const std::vector<std::string> eos = lines_of(dir.read("work/TK_eos.csv"));
-  ASSERT_EQ(eos.size(), 4u);
+  ASSERT_EQ(eos.size(), 8u);
   EXPECT_EQ(eos[0],
-            "model,V0,sd_V0,K0,sd_K0,Kp,sd_Kp,rms,max_residual,chi2,implied_Kpp,corr_K0_Kp");
+            "model,V0,sd_V0,K0,sd_K0,Kp,sd_Kp,rms,max_residual,chi2,implied_Kpp,corr_K0_Kp,Kpp,"
+            "sd_Kpp");
   const std::vector<std::string> bm3 = fields_of(eos[2]);
-  ASSERT_EQ(bm3.size(), 12u);
+  ASSERT_EQ(bm3.size(), 14u);
   EXPECT_EQ(bm3[0], "bm3");
   EXPECT_NEAR(std::stod(bm3[1]), 1000.0, 1e-6);
   EXPECT_NEAR(std::stod(bm3[3]), 40.0, 1e-5);
@@ -123,6 +124,14 @@ TEST_F(PressureRun, EveryFileNamesThePressureAndTheFitsFindTheLaw) {
   EXPECT_EQ(fields_of(eos[1])[0], "bm2");
   EXPECT_EQ(fields_of(eos[1])[6], "");  // K' fixed: no sd
   EXPECT_EQ(fields_of(eos[3])[0], "vinet");
+  EXPECT_EQ(fields_of(eos[4])[0], "murnaghan");
+  EXPECT_EQ(bm3[12], "");  // K'' refined by bm4 alone
+  const std::vector<std::string> bm4 = fields_of(eos[5]);
+  ASSERT_EQ(bm4[0], "bm4");
+  // The BM3 law's own K'' (Anderson 1995): -((K'-4)(K'-3) + 35/9) / K0.
+  EXPECT_NEAR(std::stod(bm4[12]), -(2.0 + 35.0 / 9.0) / 40.0, 1e-4);
+  EXPECT_EQ(fields_of(eos[6])[0], "ns3");
+  EXPECT_EQ(fields_of(eos[7])[0], "tait");
 
   // F = K0 (1 + 3/2 (K' - 4) f) for the exact law: at the last entry,
   // r = 0.895, f by hand.
@@ -204,7 +213,8 @@ TEST_F(PressureRun, PressureOptionsAreCheckedAsUsage) {
     const char* message;
   } cases[] = {
       {{"--eos", "series.buf"}, "--eos needs --series pressure"},
-      {{"--series=pressure", "--eos=bm4", "series.buf"}, "is not bm2, bm3, vinet or all"},
+      {{"--series=pressure", "--eos=bm5", "series.buf"},
+       "is not bm2, bm3, vinet, murnaghan, bm4, ns3, tait or all"},
       {{"--series=volume", "series.buf"}, "neither temperature nor pressure"},
       {{"--series=pressure", "--reference-temperature", "300", "series.buf"},
        "belongs to a temperature series"},

@@ -21,14 +21,16 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "crystal/unit_cell.hpp"
 #include "cli/eos_step.hpp"
 #include "cli/expansion_step.hpp"
 #include "cli/messages.hpp"
+#include "cli/thermal_eos_step.hpp"
+#include "crystal/unit_cell.hpp"
 #include "records/staged_files.hpp"
 #include "report/curve_pictures.hpp"
 #include "report/eos_pictures.hpp"
@@ -136,8 +138,12 @@ CollectedSeries series_of(Bytes& bytes, SeriesVariable variable) {
     const double x = bytes.number(plain_x);
     // A cell that grows with temperature and shrinks with pressure.
     const double strain = pressure ? -0.01 * plain_x : 1e-5 * plain_x;
-    const std::array<double, 6> plain_cell{10.0 * (1 + strain), 12.0 * (1 + 2 * strain),
-                                           14.0 * (1 + 0.5 * strain), 90.0, 95.0 + strain, 90.0};
+    const std::array<double, 6> plain_cell{10.0 * (1 + strain),
+                                           12.0 * (1 + 2 * strain),
+                                           14.0 * (1 + 0.5 * strain),
+                                           90.0,
+                                           95.0 + strain,
+                                           90.0};
     Observation observation;
     observation.file = "e" + std::to_string(n) + ".x";
     observation.x = computed_number(x);
@@ -158,9 +164,15 @@ CollectedSeries series_of(Bytes& bytes, SeriesVariable variable) {
     observation.volume = static_cast<float>(cell_volume(cell));
     observation.cell = unit_cell(cell, observation.contents.cell_sd);
     const long line = n + 3;
-    CollectedEntry entry{observation,  line,         x_text(x),    identity_basis,
-                         observation.cell, std::nullopt, bytes.optional_number(pressure ? 0.05 : 0.5),
-                         std::nullopt, std::nullopt};
+    CollectedEntry entry{observation,
+                         line,
+                         x_text(x),
+                         identity_basis,
+                         observation.cell,
+                         std::nullopt,
+                         bytes.optional_number(pressure ? 0.05 : 0.5),
+                         std::nullopt,
+                         std::nullopt};
     series.accepted.push_back(std::move(entry));
     series.entries.push_back({line, observation.file, "shelx", x_text(x), ""});
   }
@@ -231,13 +243,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Messages messages;
   StagedFiles staged;
   write_parameter_csv(staged, series);
-  const ExpansionStep expansion = run_expansion_step(
-      staged, series, {strain, fit, reference_temperature, variable}, title, buffer_file, messages);
+  // A pressure series' K(p) follows its fits: every model, as a run does.
+  std::optional<EosResults> pressure_fits;
+  if (variable == SeriesVariable::pressure) {
+    pressure_fits = fit_pressure_series(
+        series, std::vector<EosModel>(std::begin(every_eos_model), std::end(every_eos_model)), fit,
+        {}, messages);
+  }
+  // A temperature series' thermal equations of state, every model, before
+  // the expansion step that carries their alpha(T), as a run does.
+  ThermalEosStep thermal;
+  if (variable == SeriesVariable::temperature) {
+    ThermalEosSettings settings;
+    settings.weighted = fit == FitKind::wls;
+    settings.reference_temperature = reference_temperature;
+    thermal = run_thermal_eos_step(staged, series, settings, title, buffer_file, messages);
+    for (const std::string& line : thermal_eos_summary(thermal)) check_text(line, "the summary");
+  }
+  const ExpansionStep expansion =
+      run_expansion_step(staged, series, {strain, fit, reference_temperature, variable}, title,
+                         buffer_file, messages, pressure_fits ? &*pressure_fits : nullptr,
+                         variable == SeriesVariable::temperature ? &thermal.results : nullptr);
   for (const std::string& line : expansion_summary(expansion)) check_text(line, "the summary");
   EosStep eos;
-  if (variable == SeriesVariable::pressure) {
-    eos = run_eos_step(staged, series, {EosModel::bm2, EosModel::bm3, EosModel::vinet}, fit, {},
-                       title, buffer_file, messages);
+  if (pressure_fits) {
+    eos = write_eos_step(staged, std::move(*pressure_fits), title, buffer_file);
     for (const std::string& line : eos_summary(eos)) check_text(line, "the summary");
   }
   const ExpansionResult* analysed = expansion.result ? &*expansion.result : nullptr;

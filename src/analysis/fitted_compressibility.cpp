@@ -1,0 +1,142 @@
+#include "analysis/fitted_compressibility.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <variant>
+
+namespace tkcell {
+
+namespace {
+
+std::array<double, 4> as_array(const EosParameters& p) {
+  return {p.v0, p.k0, p.kp, p.kpp};
+}
+
+EosParameters from_array(const std::array<double, 4>& q) {
+  return {q[0], q[1], q[2], q[3]};
+}
+
+std::optional<double> volume_of(EosModel model, const EosParameters& p, double pressure) {
+  // dp/dV = -K/V: Newton's step V += (p(V) - p) V / K(V).
+  double v = p.v0;
+  for (int round = 0; round < 200; ++round) {
+    const double k = eos_bulk_modulus(model, p, v);
+    const double miss = eos_pressure(model, p, v) - pressure;
+    if (!std::isfinite(k) || !std::isfinite(miss) || !(k > 0.0)) return std::nullopt;
+    double next = v + miss * v / k;
+    // Never more than a fifth of the volume in one step.
+    next = std::min(std::max(next, 0.8 * v), 1.2 * v);
+    if (std::fabs(next - v) <= 1e-15 * v) return next;
+    v = next;
+  }
+  return std::fabs(eos_pressure(model, p, v) - pressure) <= 1e-12 * (1.0 + std::fabs(pressure))
+             ? std::optional<double>(v)
+             : std::nullopt;
+}
+
+std::optional<double> inverse_modulus(EosModel model, const EosParameters& p, double pressure,
+                                      double scale) {
+  const std::optional<double> v = volume_of(model, p, pressure);
+  if (!v) return std::nullopt;
+  const double k = eos_bulk_modulus(model, p, *v);
+  if (!(k > 0.0) || !std::isfinite(k)) return std::nullopt;
+  return scale / k;
+}
+
+}  // namespace
+
+std::optional<double> aicc(const EosFit& fit) {
+  const double n = fit.points, k = fit.refined;
+  if (n - k - 1.0 <= 0.0) return std::nullopt;
+  return n * std::log(fit.residual_sum / n) + 2.0 * k + 2.0 * k * (k + 1.0) / (n - k - 1.0);
+}
+
+std::optional<EosModel> preferred_model(std::span<const EosFit> fits) {
+  std::optional<EosModel> best;
+  double lowest = std::numeric_limits<double>::infinity();
+  for (const EosFit& fit : fits) {
+    const std::optional<double> criterion = aicc(fit);
+    // The first of equals wins: the files' order.
+    if (criterion && (!best || *criterion < lowest)) {
+      best = fit.model;
+      lowest = *criterion;
+    }
+  }
+  return best;
+}
+
+std::optional<double> volume_at(const EosFit& fit, double pressure) {
+  return volume_of(fit.model, fit.value, pressure);
+}
+
+CoefficientOfX compressibility_from_fit(const EosFit& fit, std::span<const double> pressures,
+                                        double scale) {
+  CoefficientOfX result;
+  const std::array<double, 4> q = as_array(fit.value);
+  for (const double pressure : pressures) {
+    const std::optional<double> value = inverse_modulus(fit.model, fit.value, pressure, scale);
+    if (!value) return {};
+    Eigen::Vector4d gradient = Eigen::Vector4d::Zero();
+    for (Eigen::Index j = 0; j < 4; ++j) {
+      if (!(fit.covariance(j, j) > 0.0)) continue;  // fixed, or not a parameter of the model
+      const double h = 1e-6 * std::max(std::fabs(q[static_cast<std::size_t>(j)]), 1e-6);
+      std::array<double, 4> up = q, down = q;
+      up[static_cast<std::size_t>(j)] += h;
+      down[static_cast<std::size_t>(j)] -= h;
+      const auto above = inverse_modulus(fit.model, from_array(up), pressure, scale);
+      const auto below = inverse_modulus(fit.model, from_array(down), pressure, scale);
+      if (!above || !below) return {};
+      gradient(j) = (*above - *below) / (2.0 * h);
+    }
+    result.value.push_back(*value);
+    result.sd.push_back(std::sqrt(std::max(0.0, gradient.dot(fit.covariance * gradient))));
+  }
+  return result;
+}
+
+std::optional<std::string> use_fitted_compressibility(ExpansionResult& result,
+                                                      const EosResults& fits) {
+  std::array<CoefficientOfX, 4> columns;
+  if (result.coefficient_of_x) columns = *result.coefficient_of_x;
+  const auto preferred = std::find_if(fits.fits.begin(), fits.fits.end(), [&](const EosFit& fit) {
+    return fits.preferred && fit.model == *fits.preferred;
+  });
+  if (preferred == fits.fits.end()) {
+    result.coefficient_of_x = std::array<CoefficientOfX, 4>{};
+    return std::string(
+        "the K columns of a, b, c and V in TK_strain.csv are empty: no equation of state "
+        "converged with more entries than its parameters and one");
+  }
+  columns[3] = compressibility_from_fit(*preferred, result.x, 1000.0);
+  std::array<bool, 3> axial_fit{};
+  for (const AxialEosFit& axial : fits.axial.fits) {
+    if (axial.cubed.model != preferred->model) continue;
+    // M = -L dp/dL = 3 K of the cube.
+    columns[axial.axis] = compressibility_from_fit(axial.cubed, result.x, 1000.0 / 3.0);
+    axial_fit[axial.axis] = true;
+  }
+  // An edge without an axial fit (one that lengthens under pressure) follows
+  // the empirical form of its own strain, as a principal axis does.
+  for (std::size_t q = 0; q < 3; ++q) {
+    if (axial_fit[q] || !result.empirical) continue;
+    const auto* empirical = std::get_if<EmpiricalFit>(&(*result.empirical)[3 + q]);
+    if (empirical == nullptr) continue;
+    CoefficientOfX column;
+    for (const double p : result.x) {
+      const CompressibilityAt at = empirical_compressibility(*empirical, p);
+      column.value.push_back(at.value);
+      column.sd.push_back(at.sd);
+    }
+    columns[q] = std::move(column);
+  }
+  result.coefficient_of_x = columns;
+  std::optional<std::string> why;
+  if (columns[3].value.empty()) {
+    why = "K_V in TK_strain.csv is empty: the " + std::string(eos_model_name(preferred->model)) +
+          " fit gives no volume at some pressure of the series";
+  }
+  return why;
+}
+
+}  // namespace tkcell

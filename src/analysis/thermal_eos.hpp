@@ -1,0 +1,102 @@
+// Thermal equations of state of a temperature series, as EosFit7 fits them:
+// x(T) of the volume and of each edge's cube (a^3, b^3, c^3), each model
+// asked for through the least-squares core, the preferred one by the
+// smallest AICc, and alpha(T) of a fit with its uncertainty by the delta
+// method. Plain results, no input or output.
+#pragma once
+
+#include <Eigen/Dense>
+#include <array>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/least_squares.hpp"
+
+namespace tkcell {
+
+// berman: Berman (1988); fei: Fei (1995); hp: Holland & Powell (1998) as
+// EosFit7 modifies it; kroll: Kroll et al. (2012); salje: Salje et al. (1991).
+enum class ThermalModel { berman, fei, hp, kroll, salje };
+
+inline constexpr std::array<ThermalModel, 5> all_thermal_models{
+    ThermalModel::berman, ThermalModel::fei, ThermalModel::hp, ThermalModel::kroll,
+    ThermalModel::salje};
+
+std::string_view thermal_model_name(ThermalModel model);  // "berman", "fei", ...
+// The model's formula for the core at the reference temperature (the
+// Salje form has none: its x0 is the value at 0 K).
+std::unique_ptr<FitModel> thermal_fit_model(ThermalModel model, double reference_temperature);
+
+// One quantity against temperature: the volume (A^3), or an edge whose cube
+// is fitted (A, its sd in A).
+struct ThermalQuantity {
+  std::string name;  // "V", "a", "b", "c"
+  bool cubed = false;
+  std::vector<double> temperatures;
+  std::vector<double> values;
+  std::vector<std::optional<double>> sd;
+};
+
+struct ThermalEosSettings {
+  std::vector<ThermalModel> models{all_thermal_models.begin(), all_thermal_models.end()};
+  bool weighted = false;  // --fit wls: 1/sd^2, where every entry has an sd above 0
+  double reference_temperature = 298.15;
+  double kroll_kp = 4.0;  // K' of the Kroll form, held fixed
+};
+
+struct ThermalEosFit {
+  ThermalModel model = ThermalModel::berman;
+  std::vector<std::string> names;  // the parameters'
+  // Of the fitted x (the cube of an edge); covariance as the core gives it.
+  LeastSquaresFit fit;
+  int n = 0;                      // entries
+  int k = 0;                      // refined parameters
+  double sum_squares = 0.0;       // S: sum r^2, or sum (r/sigma)^2 weighted
+  double rms = 0.0;               // sqrt(mean r^2), in the fitted x's unit
+  std::optional<double> chi2_nu;  // weighted only
+  // n ln(S/n) + 2k + 2k(k+1)/(n-k-1); nothing where n-k-1 <= 0 or S = 0.
+  std::optional<double> aicc;
+};
+
+struct QuantityThermalEos {
+  std::string name;
+  bool cubed = false;
+  bool weighted = false;
+  std::vector<ThermalEosFit> fits;       // those that gave numbers, in the order asked
+  std::optional<std::size_t> preferred;  // into fits: the smallest AICc
+  // A model without numbers, and why: "thermal EoS kroll of V: did not converge".
+  std::vector<std::string> warnings;
+};
+
+struct ThermalEosResults {
+  ThermalEosSettings settings;
+  std::vector<QuantityThermalEos> quantities;
+  std::vector<std::string> warnings;  // of the series as a whole (the reference temperature)
+};
+
+ThermalEosResults analyse_thermal_eos(const std::vector<ThermalQuantity>& quantities,
+                                      const ThermalEosSettings& settings);
+
+// A parameter as reported: x0 of an edge is the length L0 = x0^(1/3) (with
+// its sd carried), the others those of the cube (EosFit7's convention).
+struct ReportedParameter {
+  std::string name;
+  double value = 0.0;
+  std::optional<double> sd;  // nothing where held fixed
+};
+std::vector<ReportedParameter> reported_parameters(const ThermalEosFit& fit, bool cubed);
+
+// alpha(T) = x'(T)/x(T) of a fit in MK^-1 (a third of the cube's for an
+// edge, its linear coefficient), with its sd by the delta method.
+struct ThermalAlpha {
+  double value = 0.0;
+  double sd = 0.0;
+};
+ThermalAlpha thermal_alpha(const ThermalEosFit& fit, bool cubed, double reference_temperature,
+                           double temperature);
+
+}  // namespace tkcell

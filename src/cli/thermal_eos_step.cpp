@@ -1,0 +1,57 @@
+#include "cli/thermal_eos_step.hpp"
+
+#include "report/thermal_eos_files.hpp"
+#include "text_writing/number_text.hpp"
+
+namespace tkcell {
+
+std::vector<ThermalQuantity> thermal_quantities(const CollectedSeries& record) {
+  std::vector<ThermalQuantity> quantities{{"V", false, {}, {}, {}},
+                                          {"a", true, {}, {}, {}},
+                                          {"b", true, {}, {}, {}},
+                                          {"c", true, {}, {}, {}}};
+  for (const CollectedEntry& entry : record.accepted) {
+    if (!entry.analysed()) continue;
+    const double t = entry.observation.x.value;
+    for (ThermalQuantity& quantity : quantities) quantity.temperatures.push_back(t);
+    quantities[0].values.push_back(entry.matched.volume);
+    quantities[0].sd.push_back(entry.matched.volume_sd);
+    for (std::size_t q = 0; q < 3; ++q) {
+      quantities[q + 1].values.push_back(entry.matched.parameters[q]);
+      quantities[q + 1].sd.push_back(entry.matched.sd_of(q));
+    }
+  }
+  return quantities;
+}
+
+ThermalEosStep run_thermal_eos_step(StagedFiles& staged, const CollectedSeries& record,
+                                    const ThermalEosSettings& settings, const std::string& title,
+                                    const std::string& buffer_file, Messages& messages) {
+  ThermalEosStep step;
+  step.results = analyse_thermal_eos(thermal_quantities(record), settings);
+  for (const std::string& warning : step.results.warnings) messages.warning(warning);
+  for (const QuantityThermalEos& quantity : step.results.quantities) {
+    for (const std::string& warning : quantity.warnings) messages.warning(warning);
+  }
+  step.files = write_thermal_eos_files(staged, step.results, title, buffer_file);
+  return step;
+}
+
+std::vector<std::string> thermal_eos_summary(const ThermalEosStep& step) {
+  std::vector<std::string> lines;
+  if (step.results.quantities.empty()) return lines;
+  lines.emplace_back("thermal equations of state, preferred by AICc:");
+  for (const QuantityThermalEos& quantity : step.results.quantities) {
+    if (!quantity.preferred) {
+      lines.push_back("  " + quantity.name + " none");
+      continue;
+    }
+    const ThermalEosFit& fit = quantity.fits[*quantity.preferred];
+    const ReportedParameter x0 = reported_parameters(fit, quantity.cubed).front();
+    lines.push_back("  " + quantity.name + " " + std::string(thermal_model_name(fit.model)) +
+                    (quantity.cubed ? ", L0 " : ", V0 ") + value_with_sd(x0.value, x0.sd));
+  }
+  return lines;
+}
+
+}  // namespace tkcell

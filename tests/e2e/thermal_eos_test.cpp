@@ -1,0 +1,187 @@
+// --thermal-eos end to end: a monoclinic temperature series whose edges
+// follow Berman laws (with a little scatter), through TK_thermal_eos.csv and
+// its text twin; the Berman row of V against TK_berman.csv, and the option's
+// usage errors.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/run_program.hpp"
+#include "support/temp_dir.hpp"
+
+namespace tkcell {
+namespace {
+
+std::vector<std::vector<std::string>> csv_rows(const std::string& text) {
+  std::vector<std::vector<std::string>> rows;
+  std::stringstream stream(text);
+  std::string line;
+  while (std::getline(stream, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) continue;
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    while (true) {
+      const std::size_t comma = line.find(',', start);
+      fields.push_back(line.substr(start, comma - start));
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+    rows.push_back(fields);
+  }
+  return rows;
+}
+
+struct ThermalRun : ::testing::Test {
+  testing::TempDir dir;
+  testing::ProgramHarness harness{dir};
+
+  void write_series(int count) {
+    std::string buffer = "Warmed\nsecond\n";
+    for (int i = 0; i < count; ++i) {
+      const double t = 100.0 + 40.0 * i;
+      const double d = t - 298.15;
+      const double scatter = 1e-5 * ((i * 7) % 5 - 2);
+      const double a = 8.0 * (1.0 + 1.2e-5 * d + 0.5e-8 * d * d + scatter);
+      const double b = 10.0 * (1.0 + 2.5e-5 * d + 1e-8 * d * d - scatter);
+      const double c = 12.0 * (1.0 + 0.8e-5 * d + 0.2e-8 * d * d + 0.5 * scatter);
+      char cell[200];
+      std::snprintf(
+          cell, sizeof cell,
+          "CELL 0.71073 %.7f %.7f %.7f 90 100 90\nZERR 4 0.0002 0.0003 0.0003 0 0.002 0\n", a, b,
+          c);
+      const std::string name = "t" + std::to_string(i) + ".ins";
+      dir.write("work/" + name, "TITL t\n" + std::string(cell) + "END\n");
+      buffer += name + " " + std::to_string(t) + "\n";
+    }
+    dir.write("work/series.buf", buffer);
+  }
+};
+
+TEST_F(ThermalRun, TheBermanRowOfVIsTheBermanFile) {
+  write_series(12);
+  for (const char* fit : {"ols", "wls"}) {
+    const auto result =
+        harness.run_with({"--expansion", "--thermal-eos", "--fit", fit, "series.buf"});
+    ASSERT_EQ(result.exit_status, 0) << result.errors;
+    const auto berman = csv_rows(dir.read("work/TK_berman.csv"));
+    ASSERT_EQ(berman[1][0], "V");
+    const auto thermal = csv_rows(dir.read("work/TK_thermal_eos.csv"));
+    ASSERT_EQ(thermal[0],
+              (std::vector<std::string>{"quantity", "model", "parameter", "value", "sd"}));
+    const std::vector<std::string> names{"x0", "a0", "a1"};
+    int found = 0;
+    for (const auto& row : thermal) {
+      if (row[0] != "V" || row[1] != "berman") continue;
+      for (std::size_t j = 0; j < names.size(); ++j) {
+        if (row[2] != names[j]) continue;
+        ++found;
+        for (std::size_t f = 0; f < 2; ++f) {
+          const double expected = std::stod(berman[1][1 + 2 * j + f]);
+          EXPECT_NEAR(std::stod(row[3 + f]), expected, 1e-9 * std::fabs(expected))
+              << fit << " " << names[j];
+        }
+      }
+      if (row[2] == "rms") {
+        ++found;
+        EXPECT_NEAR(std::stod(row[3]), std::stod(berman[1][7]), 1e-9 * std::stod(berman[1][7]));
+        EXPECT_EQ(row[4], "");
+      }
+    }
+    EXPECT_EQ(found, 4) << fit;
+    // Every model of every quantity: its parameters, then n, rms, chi2, aicc.
+    for (const char* quantity : {"V", "a", "b", "c"}) {
+      for (const char* model : {"berman", "fei", "hp", "kroll", "salje"}) {
+        std::vector<std::string> parameters;
+        for (const auto& row : thermal) {
+          if (row[0] == quantity && row[1] == model) parameters.push_back(row[2]);
+        }
+        EXPECT_GE(parameters.size(), 7u) << quantity << " " << model << "\n" << result.errors;
+        if (parameters.size() >= 4) {
+          EXPECT_EQ(parameters[parameters.size() - 4], "n");
+          EXPECT_EQ(parameters.back(), "aicc");
+        }
+      }
+    }
+    for (const auto& row : thermal) {
+      if (row[1] == "kroll" && row[2] == "Kp") {
+        EXPECT_EQ(row[3], "4");
+        EXPECT_EQ(row[4], "");  // fixed
+      }
+    }
+    const std::string text = dir.read("work/TK_thermal_eos.txt");
+    EXPECT_NE(text.find("  preferred: "), std::string::npos) << text;
+  }
+}
+
+// The Berman form and the quadratic span the same functions of T: alpha_V(T)
+// of the one is the other's, value and sd.
+TEST_F(ThermalRun, AlphaOfTheBermanFormIsTheQuadratics) {
+  write_series(10);
+  const auto result = harness.run_with({"--expansion", "--thermal-eos=berman", "series.buf"});
+  ASSERT_EQ(result.exit_status, 0) << result.errors;
+  const auto strain = csv_rows(dir.read("work/TK_strain.csv"));
+  const auto& header = strain[0];
+  ASSERT_EQ(header.back(), "sd_teos_alpha_c");
+  const auto at = [&](const std::string& name) {
+    for (std::size_t i = 0; i < header.size(); ++i) {
+      if (header[i] == name) return i;
+    }
+    ADD_FAILURE() << name;
+    return std::size_t{0};
+  };
+  ASSERT_EQ(at("teos_alpha_V") + 1, at("sd_teos_alpha_V"));
+  for (std::size_t r = 1; r < strain.size(); ++r) {
+    const double quadratic = std::stod(strain[r][at("alpha_V")]);
+    const double sd = std::stod(strain[r][at("sd_alpha_V")]);
+    EXPECT_NEAR(std::stod(strain[r][at("teos_alpha_V")]), quadratic, 1e-8 * std::fabs(quadratic));
+    EXPECT_NEAR(std::stod(strain[r][at("sd_teos_alpha_V")]), sd, 1e-4 * sd);
+    EXPECT_GT(std::stod(strain[r][at("teos_alpha_a")]), 0.0);
+  }
+}
+
+TEST_F(ThermalRun, AReferenceFarOutsideTheRangeIsAWarning) {
+  write_series(8);
+  const auto result =
+      harness.run_with({"--thermal-eos=berman", "--reference-temperature", "2000", "series.buf"});
+  ASSERT_EQ(result.exit_status, 0) << result.errors;
+  EXPECT_NE(result.errors.find("tkcell: warning: thermal EoS: the reference temperature lies "
+                               "outside"),
+            std::string::npos)
+      << result.errors;
+  const auto thermal = csv_rows(dir.read("work/TK_thermal_eos.csv"));
+  for (std::size_t r = 1; r < thermal.size(); ++r) EXPECT_EQ(thermal[r][1], "berman");
+}
+
+// --fix Kp holds the Kroll form's K' at the value given, with no sd.
+TEST_F(ThermalRun, FixKpHoldsTheKrollFormsKPrime) {
+  write_series(10);
+  const auto result = harness.run_with({"--thermal-eos=kroll", "--fix", "Kp=5.5", "series.buf"});
+  ASSERT_EQ(result.exit_status, 0) << result.errors;
+  int rows = 0;
+  for (const auto& row : csv_rows(dir.read("work/TK_thermal_eos.csv"))) {
+    if (row[2] != "Kp") continue;
+    ++rows;
+    EXPECT_EQ(row[3], "5.5");
+    EXPECT_EQ(row[4], "");
+  }
+  EXPECT_EQ(rows, 4);
+}
+
+TEST_F(ThermalRun, UsageErrors) {
+  write_series(5);
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--series", "pressure", "--thermal-eos", "series.buf"},
+        std::vector<std::string>{"--thermal-eos=murnaghan", "series.buf"}}) {
+    const auto result = harness.run_with(arguments);
+    EXPECT_EQ(result.exit_status, 2) << result.errors;
+    EXPECT_NE(result.errors.find("--thermal-eos"), std::string::npos) << result.errors;
+  }
+}
+
+}  // namespace
+}  // namespace tkcell
