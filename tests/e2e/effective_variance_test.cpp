@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/csv_records.hpp"
 #include "e2e/run_program.hpp"
 #include "support/temp_dir.hpp"
 
@@ -21,27 +22,6 @@ namespace tkcell {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<std::string> fields_of(const std::string& line) {
-  std::vector<std::string> fields;
-  std::stringstream stream(line);
-  std::string field;
-  while (std::getline(stream, field, ',')) fields.push_back(field);
-  if (!line.empty() && line.back() == ',') fields.emplace_back();
-  return fields;
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = text.find("\r\n", start);
-    lines.push_back(text.substr(start, end - start));
-    if (end == std::string::npos) break;
-    start = end + 2;
-  }
-  return lines;
-}
 
 // Birch (1947) to third order, as Angel (2000) prints it.
 double birch_murnaghan(double v0, double k0, double kp, double v) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/csv_records.hpp"
 #include "e2e/run_program.hpp"
 #include "support/temp_dir.hpp"
 
@@ -20,29 +21,6 @@ double birch_murnaghan(double v0, double k0, double kp, double v) {
   const double eta = std::cbrt(v0 / v);
   return 1.5 * k0 * (std::pow(eta, 7) - std::pow(eta, 5)) *
          (1.0 + 0.75 * (kp - 4.0) * (eta * eta - 1.0));
-}
-
-std::vector<std::string> fields_of(const std::string& line) {
-  std::vector<std::string> fields;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t comma = line.find(',', start);
-    fields.push_back(line.substr(start, comma - start));
-    if (comma == std::string::npos) return fields;
-    start = comma + 1;
-  }
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = text.find("\r\n", start);
-    lines.push_back(text.substr(start, end - start));
-    if (end == std::string::npos) break;
-    start = end + 2;
-  }
-  return lines;
 }
 
 struct PressureRun : ::testing::Test {

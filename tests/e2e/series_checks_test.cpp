@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "e2e/batch_folder.hpp"
+#include "e2e/csv_records.hpp"
 
 namespace tkcell {
 namespace {
@@ -410,16 +411,6 @@ namespace {
 std::string cell_at(double t) {
   const auto e = edges_at(t);
   return unit_cell(e[0], e[1], e[2]);
-}
-
-// The fields of a CSV line without quoted fields.
-std::vector<std::string> fields_of(const std::string& line) {
-  std::vector<std::string> fields;
-  std::istringstream text(line);
-  std::string field;
-  while (std::getline(text, field, ',')) fields.push_back(field);
-  if (!line.empty() && line.back() == ',') fields.emplace_back();
-  return fields;
 }
 
 TEST(SeriesChecks, AThirdValueIsTheTemperaturesSd) {

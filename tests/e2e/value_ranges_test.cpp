@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "e2e/batch_folder.hpp"
+#include "e2e/csv_records.hpp"
 
 namespace tkcell {
 namespace {
@@ -56,15 +57,6 @@ bool names_non_finite(const std::string& text) {
     }
   }
   return false;
-}
-
-std::vector<std::string> fields_of(const std::string& record) {
-  std::vector<std::string> fields;
-  std::istringstream in(record);
-  std::string field;
-  while (std::getline(in, field, ',')) fields.push_back(field);
-  if (!record.empty() && record.back() == ',') fields.emplace_back();
-  return fields;
 }
 
 struct RangeCase {
@@ -140,8 +132,7 @@ TEST(ValueRanges, AnEntryWithANumberOutOfRangeIsLeftOutOfEveryAnalysis) {
       if (name.ends_with(".xy") || name.ends_with(".pgf")) continue;
       EXPECT_FALSE(names_non_finite(folder.read(name))) << name << ":\n" << folder.read(name);
     }
-    const std::string coefficients =
-        c.pressure ? "TK_compressibility.csv" : "TK_expansion.csv";
+    const std::string coefficients = c.pressure ? "TK_compressibility.csv" : "TK_expansion.csv";
     ASSERT_EQ(folder.exists(coefficients), c.analysed);
     if (!c.analysed) continue;
     // axis,alpha,sd_alpha,...: every coefficient and its sd is a number.
@@ -184,13 +175,13 @@ TEST(ValueRanges, AnOptionValueOutsideItsRangeIsAUsageError) {
     const char* option;
     const char* value;
   } cases[] = {
-      {"--reference-temperature", "nan"}, {"--reference-temperature", "inf"},
+      {"--reference-temperature", "nan"},   {"--reference-temperature", "inf"},
       {"--reference-temperature", "1e300"}, {"--reference-temperature", "0"},
-      {"--reference-temperature", "-20"},  {"--outlier-limit", "1e-300"},
-      {"--outlier-limit", "nan"},          {"--outlier-limit", "inf"},
-      {"--outlier-limit", "101"},          {"--outlier-limit", "-1"},
-      {"--outlier-sigmas", "nan"},         {"--outlier-sigmas", "0"},
-      {"--outlier-sigmas", "1e9"},         {"--outlier-sigmas", "1e-300"},
+      {"--reference-temperature", "-20"},   {"--outlier-limit", "1e-300"},
+      {"--outlier-limit", "nan"},           {"--outlier-limit", "inf"},
+      {"--outlier-limit", "101"},           {"--outlier-limit", "-1"},
+      {"--outlier-sigmas", "nan"},          {"--outlier-sigmas", "0"},
+      {"--outlier-sigmas", "1e9"},          {"--outlier-sigmas", "1e-300"},
   };
   Folder folder;
   folder.write("e0.ins", shelx(10, 12, 14, 95));
