@@ -450,18 +450,23 @@ void fit_empirical_strains(ExpansionResult& result) {
   for (std::size_t k = 0; k < 3; ++k) {
     const auto* fit = std::get_if<EmpiricalFit>(&fits[k]);
     if (fit == nullptr) continue;
-    CoefficientOfX compressibility;
-    for (const double p : result.x) {
-      const CompressibilityAt at = empirical_compressibility(*fit, p);
-      compressibility.value.push_back(at.value);
-      compressibility.sd.push_back(at.sd);
-    }
-    result.axes[k].coefficient_of_x = std::move(compressibility);
+    result.axes[k].coefficient_of_x = empirical_compressibility_at(*fit, result.x);
   }
   result.empirical = std::move(fits);
 }
 
 }  // namespace
+
+CoefficientOfX empirical_compressibility_at(const EmpiricalFit& fit,
+                                            std::span<const double> pressures) {
+  CoefficientOfX column;
+  for (const double p : pressures) {
+    const CompressibilityAt at = empirical_compressibility(fit, p);
+    column.value.push_back(at.value);
+    column.sd.push_back(at.sd);
+  }
+  return column;
+}
 
 std::variant<ExpansionResult, std::string> analyse_expansion(std::span<const SeriesPoint> series,
                                                              const ExpansionOptions& options) {

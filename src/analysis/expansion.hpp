@@ -59,6 +59,10 @@ struct CoefficientOfX {
   std::vector<double> sd;
 };
 
+// K(p) = -1000 d eps/dp of an empirical fit at every pressure, with its sd.
+CoefficientOfX empirical_compressibility_at(const EmpiricalFit& fit,
+                                            std::span<const double> pressures);
+
 // x(T) = x0 [1 + a0 (T - T_r) + a1/2 (T - T_r)^2] (Berman 1988), each with its
 // uncertainty; rms: sqrt(mean r^2) of the fit, in x's unit.
 struct BermanFit {

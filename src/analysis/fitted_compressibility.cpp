@@ -122,13 +122,7 @@ std::optional<std::string> use_fitted_compressibility(ExpansionResult& result,
     if (axial_fit[q] || !result.empirical) continue;
     const auto* empirical = std::get_if<EmpiricalFit>(&(*result.empirical)[3 + q]);
     if (empirical == nullptr) continue;
-    CoefficientOfX column;
-    for (const double p : result.x) {
-      const CompressibilityAt at = empirical_compressibility(*empirical, p);
-      column.value.push_back(at.value);
-      column.sd.push_back(at.sd);
-    }
-    columns[q] = std::move(column);
+    columns[q] = empirical_compressibility_at(*empirical, result.x);
   }
   result.coefficient_of_x = columns;
   std::optional<std::string> why;
