@@ -137,8 +137,7 @@ Coefficient coefficient_of(ExpansionResult& result, std::span<const double> valu
     }
   }
   if (weighted) {
-    coefficient.fit =
-        fit_line_weighted(result.x, values, present(sd), x_uncertainties(result));
+    coefficient.fit = fit_line_weighted(result.x, values, present(sd), x_uncertainties(result));
     // Entries weighed by x's uncertainty alone have no weight on a level line.
     if (std::isnan(coefficient.fit.slope)) {
       FitFallback fallback{line, {}, "weighed by the uncertainty of x alone on a level line"};
