@@ -7,7 +7,7 @@
 #include <new>
 #include <variant>
 
-#include "cli/batch_run.hpp"
+#include "cli/batch_main.hpp"
 #include "cli/command_line.hpp"
 #include "cli/make_buffer.hpp"
 #include "driver/run.hpp"

@@ -21,6 +21,7 @@ LAYERS = [
     ["cell", "input", "plot", "formats", "analysis"],
     ["output", "series"],
     ["report", "driver"],
+    ["batch"],
     ["cli", "python"],
     ["main.cpp"],
 ]

@@ -7,7 +7,7 @@
 #include <map>
 #include <memory>
 
-#include "cli/messages.hpp"
+#include "batch/messages.hpp"
 #include "records/run_fault.hpp"
 #include "tkcell_version.hpp"
 

@@ -7,35 +7,10 @@
 #include <variant>
 #include <vector>
 
-#include "analysis/equation_of_state.hpp"
-#include "analysis/expansion.hpp"
-#include "analysis/thermal_eos.hpp"
+#include "batch/batch_options.hpp"
 #include "crystal/series_variable.hpp"
 
 namespace tkcell {
-
-struct BatchOptions {
-  std::string buffer_file;
-  SeriesVariable series = SeriesVariable::temperature;  // the buffer file's second number
-  std::string directory;                                // -C: empty to stay where the run started
-  bool csv = false;
-  bool plot = false;
-  bool quiet = false;
-  std::optional<StrainKind> expansion;
-  std::vector<EosModel> eos;              // the equations of state to fit (pressure series)
-  std::vector<ThermalModel> thermal_eos;  // the thermal equations of state to fit
-  FitKind fit = FitKind::ols;
-  // --fix: V0, K0 and K' held in the volume's fits (V0 also the x0 of the
-  // volume's Berman form).
-  FixedEosParameters fixed{};
-  double reference_temperature = 298.15;  // T_r of the Berman form and the thermal EoS
-  bool svg = false;
-  bool report = false;
-  bool keep_going = false;       // skip a missing or unreadable entry file
-  bool strict = false;           // any warning makes the status 3
-  double outlier_limit = 1.0;    // per cent; 0 switches the check off
-  double outlier_sigmas = 20.0;  // far above a quarter of the limit and this many sds
-};
 
 // A number directly followed by K, as in 200K or 150.5K; by GPa in a
 // pressure series.
@@ -55,9 +30,6 @@ struct MakeBufferOptions {
   std::optional<TemperatureSource> temperature_source;
   bool strict = false;  // any warning: status 1 and nothing written
 };
-
-inline constexpr const char* batch_usage_hint =
-    "usage: tkcell [OPTIONS] BUFFER_FILE  (tkcell --help for more)";
 
 // What to run, or the exit status when the run ends with the parse: 0 after
 // --help or --version (shown on standard output), 2 after a usage error

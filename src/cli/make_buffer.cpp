@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/messages.hpp"
+#include "batch/messages.hpp"
 #include "cli/path_pattern.hpp"
 #include "formats/any_format_reader.hpp"
 #include "input/buffer_file.hpp"

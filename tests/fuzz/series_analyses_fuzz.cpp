@@ -26,10 +26,10 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/eos_step.hpp"
-#include "cli/expansion_step.hpp"
-#include "cli/messages.hpp"
-#include "cli/thermal_eos_step.hpp"
+#include "batch/eos_step.hpp"
+#include "batch/expansion_step.hpp"
+#include "batch/messages.hpp"
+#include "batch/thermal_eos_step.hpp"
 #include "crystal/unit_cell.hpp"
 #include "records/staged_files.hpp"
 #include "report/curve_pictures.hpp"

@@ -2,7 +2,7 @@
 // line, with messages on standard error and no question asked.
 #pragma once
 
-#include "cli/command_line.hpp"
+#include "batch/batch_options.hpp"
 
 namespace tkcell {
 

@@ -9,7 +9,7 @@
 #include "analysis/eos_analysis.hpp"
 #include "analysis/expansion.hpp"
 #include "analysis/thermal_eos.hpp"
-#include "cli/messages.hpp"
+#include "batch/messages.hpp"
 #include "records/staged_files.hpp"
 #include "series/collected_series.hpp"
 

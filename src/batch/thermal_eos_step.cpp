@@ -1,4 +1,4 @@
-#include "cli/thermal_eos_step.hpp"
+#include "batch/thermal_eos_step.hpp"
 
 #include "report/thermal_eos_files.hpp"
 #include "text_writing/number_text.hpp"

@@ -1,10 +1,10 @@
-#include "cli/entry_line_advice.hpp"
+#include "batch/entry_line_advice.hpp"
 
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
-#include "cli/messages.hpp"
+#include "batch/messages.hpp"
 #include "input/buffer_file.hpp"
 #include "records/real_number.hpp"
 

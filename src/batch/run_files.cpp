@@ -1,4 +1,4 @@
-#include "cli/run_files.hpp"
+#include "batch/run_files.hpp"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,6 +1,6 @@
 // The advice for entry lines that are not valid, on buffer files written in
 // the test.
-#include "cli/entry_line_advice.hpp"
+#include "batch/entry_line_advice.hpp"
 
 #include <gtest/gtest.h>
 

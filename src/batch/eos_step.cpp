@@ -1,4 +1,4 @@
-#include "cli/eos_step.hpp"
+#include "batch/eos_step.hpp"
 
 #include "report/eos_files.hpp"
 #include "text_writing/csv_fields.hpp"

@@ -1,4 +1,4 @@
-#include "cli/expansion_step.hpp"
+#include "batch/expansion_step.hpp"
 
 #include "analysis/expansion.hpp"
 #include "analysis/fitted_compressibility.hpp"

@@ -1,4 +1,4 @@
-#include "cli/batch_events.hpp"
+#include "batch/batch_events.hpp"
 
 #include <cmath>
 

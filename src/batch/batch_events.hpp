@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/entry_line_advice.hpp"
-#include "cli/messages.hpp"
+#include "batch/entry_line_advice.hpp"
+#include "batch/messages.hpp"
 #include "series/collected_series.hpp"
 #include "series/series_run.hpp"
 

@@ -1,19 +1,17 @@
-#include "cli/batch_run.hpp"
+#include "batch/batch_run.hpp"
 
 #include <algorithm>
-#include <filesystem>
-#include <new>
 #include <optional>
 #include <string>
 
-#include "cli/batch_events.hpp"
-#include "cli/command_line.hpp"
-#include "cli/eos_step.hpp"
-#include "cli/expansion_step.hpp"
-#include "cli/messages.hpp"
-#include "cli/report_time.hpp"
-#include "cli/run_files.hpp"
-#include "cli/thermal_eos_step.hpp"
+#include "batch/batch_events.hpp"
+#include "batch/batch_options.hpp"
+#include "batch/eos_step.hpp"
+#include "batch/expansion_step.hpp"
+#include "batch/messages.hpp"
+#include "batch/report_time.hpp"
+#include "batch/run_files.hpp"
+#include "batch/thermal_eos_step.hpp"
 #include "formats/any_format_reader.hpp"
 #include "output/parameter_table.hpp"
 #include "output/quantity_table.hpp"
@@ -39,15 +37,6 @@ namespace {
 
 // Pictures, a report or analyses were asked for, and no entry was accepted.
 constexpr int exit_no_entry = 1;
-
-void change_directory(const std::string& directory) {
-  std::error_code error;
-  std::filesystem::current_path(directory, error);
-  if (error) {
-    throw RunFault(exit_refused,
-                   "cannot change to the directory " + directory + ": " + error.message());
-  }
-}
 
 std::string summary(const BatchOptions& options, const BatchEvents& events,
                     const std::vector<std::string>& more_files) {
@@ -220,8 +209,9 @@ std::optional<std::vector<std::string>> write_the_rest(
   return more_files;
 }
 
+}  // namespace
+
 int run_batch(const BatchOptions& options, Messages& messages) {
-  if (!options.directory.empty()) change_directory(options.directory);
   if (const std::optional<int> status = check_outputs(options, messages)) return *status;
   // Held to the end of the run, --plot included: no other run replaces the
   // files while they are written or plotted.
@@ -279,25 +269,6 @@ int run_batch(const BatchOptions& options, Messages& messages) {
     for (const std::string& line : thermal_eos_summary(thermal)) messages.line(line);
   }
   return options.strict && messages.warnings() > 0 ? exit_warned : exit_normal;
-}
-
-}  // namespace
-
-int batch_main(const BatchOptions& options) {
-  Messages messages;
-  try {
-    return run_batch(options, messages);
-  } catch (const RunFault& fault) {
-    messages.line(fault.what());
-    if (fault.effect() == FaultEffect::interrupted) end_by_signal(interruption_signal());
-    return fault.status();
-  } catch (const std::bad_alloc&) {
-    messages.line("out of memory");
-    return exit_internal;
-  } catch (const std::exception& error) {
-    messages.line(std::string("internal error: ") + error.what());
-    return exit_internal;
-  }
 }
 
 }  // namespace tkcell

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "analysis/eos_analysis.hpp"
-#include "cli/messages.hpp"
+#include "batch/messages.hpp"
 #include "records/staged_files.hpp"
 #include "series/collected_series.hpp"
 

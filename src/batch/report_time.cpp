@@ -1,4 +1,4 @@
-#include "cli/report_time.hpp"
+#include "batch/report_time.hpp"
 
 #include <charconv>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "cli/messages.hpp"
+#include "batch/messages.hpp"
 
 #include <cstdio>
 #include <string>

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/command_line.hpp"
-#include "cli/messages.hpp"
+#include "batch/batch_options.hpp"
+#include "batch/messages.hpp"
 #include "records/staged_files.hpp"
 
 namespace tkcell {

@@ -1,0 +1,43 @@
+// What a batch run is asked to do: filled by the command line (cli/), read
+// by the run's steps here, so that every front end runs the same steps.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/equation_of_state.hpp"
+#include "analysis/expansion.hpp"
+#include "analysis/thermal_eos.hpp"
+#include "crystal/series_variable.hpp"
+
+namespace tkcell {
+
+struct BatchOptions {
+  std::string buffer_file;
+  SeriesVariable series = SeriesVariable::temperature;  // the buffer file's second number
+  std::string directory;                                // -C: empty to stay where the run started
+  bool csv = false;
+  bool plot = false;
+  bool quiet = false;
+  std::optional<StrainKind> expansion;
+  std::vector<EosModel> eos;              // the equations of state to fit (pressure series)
+  std::vector<ThermalModel> thermal_eos;  // the thermal equations of state to fit
+  FitKind fit = FitKind::ols;
+  // --fix: V0, K0 and K' held in the volume's fits (V0 also the x0 of the
+  // volume's Berman form).
+  FixedEosParameters fixed{};
+  double reference_temperature = 298.15;  // T_r of the Berman form and the thermal EoS
+  bool svg = false;
+  bool report = false;
+  bool keep_going = false;       // skip a missing or unreadable entry file
+  bool strict = false;           // any warning makes the status 3
+  double outlier_limit = 1.0;    // per cent; 0 switches the check off
+  double outlier_sigmas = 20.0;  // far above a quarter of the limit and this many sds
+};
+
+// Said after a usage error, on the command line or found by the run.
+inline constexpr const char* batch_usage_hint =
+    "usage: tkcell [OPTIONS] BUFFER_FILE  (tkcell --help for more)";
+
+}  // namespace tkcell
