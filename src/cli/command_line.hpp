@@ -29,6 +29,9 @@ struct BatchOptions {
   // volume's Berman form).
   FixedEosParameters fixed{};
   double reference_temperature = 298.15;  // T_r of the Berman form and the thermal EoS
+  // --degree: the Chebyshev polynomials' degree in a charge series (none:
+  // chosen by AICc).
+  std::optional<int> degree;
   bool svg = false;
   bool report = false;
   bool keep_going = false;       // skip a missing or unreadable entry file
@@ -41,6 +44,8 @@ struct BatchOptions {
 // pressure series.
 inline constexpr const char* default_temperature_pattern = R"((\d+(?:\.\d+)?)K)";
 inline constexpr const char* default_pressure_pattern = R"((\d+(?:\.\d+)?)GPa)";
+// By mAhg in a charge series, as in 120.5mAhg/.
+inline constexpr const char* default_charge_pattern = R"((\d+(?:\.\d+)?)mAhg)";
 
 // Which temperature --make-buffer takes when a file records one and its
 // path shows another; the other serves when the first is absent.

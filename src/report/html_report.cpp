@@ -136,7 +136,7 @@ std::string fit_words(const ExpansionResult& expansion) {
   }
   const bool x_sd =
       std::any_of(expansion.x_sd.begin(), expansion.x_sd.end(), [](double sd) { return sd > 0.0; });
-  const std::string x = expansion.options.variable == SeriesVariable::pressure ? "p" : "T";
+  const std::string x(traits_of(expansion.options.variable).symbol);
   const std::string weights =
       x_sd ? "w = 1/\xCF\x83\xC2\xB2, \xCF\x83\xC2\xB2 = sd\xC2\xB2 + (slope sd<sub>" + x +
                  "</sub>)\xC2\xB2, the effective variance"
