@@ -46,6 +46,7 @@ std::size_t column_of(const std::vector<std::string>& header, const std::string&
 struct Series {
   std::vector<double> q;
   std::array<std::vector<double>, 3> edges;
+  std::array<std::vector<double>, 3> sd;  // of the edges; empty: unweighted fits
   bool hexagonal = false;
 };
 
@@ -71,8 +72,9 @@ struct Expected {
 };
 
 Expected expected_of(const std::string& axis, const std::vector<double>& q,
-                     const std::vector<double>& y, bool relative) {
-  const testing::ReferencePolynomial fit = testing::reference_by_aicc(q, y);
+                     const std::vector<double>& y, bool relative,
+                     const std::vector<double>& sd = {}) {
+  const testing::ReferencePolynomial fit = testing::reference_by_aicc(q, y, sd);
   Expected e{axis, 0, 0, fit.degree, {}, {}};
   std::tie(e.derivative, e.sd) = fit.derivative_at(q[median_entry(q)], relative, 1e6L);
   for (const double x : q) {
@@ -84,12 +86,19 @@ Expected expected_of(const std::string& axis, const std::vector<double>& q,
 }
 
 std::vector<Expected> expected_rows(const Series& s, std::array<int, 3>& edge_of_axis) {
+  // Weighted: sd(e) = L sd_L / L0^2 with the reference held fixed, sd(V) =
+  // V sqrt(sum (sd_L / L)^2) at right angles.
+  const bool weighted = !s.sd[0].empty();
   std::array<Expected, 3> strains;
   for (std::size_t i = 0; i < 3; ++i) {
-    std::vector<double> e;
-    for (const double l : s.edges[i])
-      e.push_back(((l / s.edges[i][0]) * (l / s.edges[i][0]) - 1) / 2);
-    strains[i] = expected_of("", s.q, e, false);
+    const double l0 = s.edges[i][0];
+    std::vector<double> e, sd_e;
+    for (std::size_t n = 0; n < s.q.size(); ++n) {
+      const double l = s.edges[i][n];
+      e.push_back(((l / l0) * (l / l0) - 1) / 2);
+      if (weighted) sd_e.push_back(l * s.sd[i][n] / (l0 * l0));
+    }
+    strains[i] = expected_of("", s.q, e, false, sd_e);
   }
   std::array<int, 3> order{0, 1, 2};
   std::stable_sort(order.begin(), order.end(),
@@ -101,13 +110,19 @@ std::vector<Expected> expected_rows(const Series& s, std::array<int, 3>& edge_of
     edge_of_axis[k] = order[k];
   }
   const double area = s.hexagonal ? std::sin(std::acos(-1.0) * 2 / 3) : 1.0;
-  std::vector<double> volume;
+  std::vector<double> volume, sd_volume;
   for (std::size_t n = 0; n < s.q.size(); ++n) {
     volume.push_back(s.edges[0][n] * s.edges[1][n] * s.edges[2][n] * area);
+    if (!weighted) continue;
+    double relative = 0;
+    for (std::size_t i = 0; i < 3; ++i) relative += std::pow(s.sd[i][n] / s.edges[i][n], 2);
+    sd_volume.push_back(volume.back() * std::sqrt(relative));
   }
-  rows.push_back(expected_of("V", s.q, volume, true));
+  rows.push_back(expected_of("V", s.q, volume, true, sd_volume));
   const char* names[] = {"a", "b", "c"};
-  for (std::size_t i = 0; i < 3; ++i) rows.push_back(expected_of(names[i], s.q, s.edges[i], true));
+  for (std::size_t i = 0; i < 3; ++i) {
+    rows.push_back(expected_of(names[i], s.q, s.edges[i], true, s.sd[i]));
+  }
   return rows;
 }
 
@@ -162,8 +177,9 @@ void check_against_reference(const testing::TempDir& dir, const Series& s, bool 
 }
 
 // SHELX files of an orthorhombic cell whose edges are polynomials of q
-// with a fixed pattern of errors (A), written with 7 decimals.
-Series write_orthorhombic(const testing::TempDir& dir, int count) {
+// with a fixed pattern of errors (A), written with 7 decimals; `with_sds`:
+// with a ZERR line of sds that grow along the series, and no sd of q.
+Series write_orthorhombic(const testing::TempDir& dir, int count, bool with_sds = false) {
   Series s;
   const double errors[] = {0.0, 2e-5, -3e-5, 1e-5, 3e-5, -2e-5, -1e-5, 2.5e-5, -1.5e-5};
   std::string buffer = "Orthorhombic against charge\nsecond\n";
@@ -185,8 +201,20 @@ Series write_orthorhombic(const testing::TempDir& dir, int count) {
     s.edges[1].push_back(b);
     s.edges[2].push_back(c);
     const std::string name = "q" + std::to_string(n) + ".ins";
-    dir.write("work/" + name, "TITL t\n" + std::string(cell) + "END\n");
-    buffer += name + " " + charge + " 0.01\n";
+    std::string zerr;
+    if (with_sds) {
+      const double sds[] = {1.5e-5 * (1 + 0.1 * n), 2e-5 * (1 + 0.05 * n), 4e-5};
+      char line[160];
+      std::snprintf(line, sizeof line, "ZERR 2 %.7f %.7f %.7f 0 0 0\n", sds[0], sds[1], sds[2]);
+      zerr = line;
+      double sa = 0, sb = 0, sc = 0;
+      std::sscanf(line, "ZERR 2 %lf %lf %lf", &sa, &sb, &sc);
+      s.sd[0].push_back(sa);
+      s.sd[1].push_back(sb);
+      s.sd[2].push_back(sc);
+    }
+    dir.write("work/" + name, "TITL t\n" + std::string(cell) + zerr + "END\n");
+    buffer += name + " " + charge + (with_sds ? "\n" : " 0.01\n");
   }
   dir.write("work/series.buf", buffer);
   return s;
@@ -224,6 +252,18 @@ TEST(ChargeRun, TheDerivativesAreThoseOfAnIndependentFitAndTheFilesNameTheCharge
   EXPECT_NE(dir.read("work/TK_strain.svg").find("X1 fit"), std::string::npos);
   EXPECT_NE(dir.read("work/TK_cell_c.svg").find("Chebyshev fit"), std::string::npos);
   EXPECT_NE(dir.read("work/TK_report.html").find("<th>degree</th>"), std::string::npos);
+}
+
+TEST(ChargeRun, WeightedFitsAreThoseOfAnIndependentWeightedFit) {
+  testing::TempDir dir;
+  testing::ProgramHarness harness{dir};
+  const Series s = write_orthorhombic(dir, 15, true);
+  const auto result =
+      harness.run_with({"--series", "charge", "--expansion", "--fit", "wls", "series.buf"});
+  ASSERT_EQ(result.exit_status, 0) << result.errors;
+  EXPECT_EQ(result.errors.find("warning"), std::string::npos) << result.errors;
+  check_against_reference(dir, s, true);
+  EXPECT_NE(dir.read("work/TK_charge.txt").find("chi2_nu: X1 "), std::string::npos);
 }
 
 TEST(ChargeRun, DegreeSetsEveryPolynomialsDegree) {

@@ -1,8 +1,10 @@
 // An independent least-squares polynomial for the tests: monomials in
 // u = (2x - low - high) / (high - low) (the same functions as a Chebyshev
 // series of that degree), normal equations solved by Gauss-Jordan in long
-// double, unweighted; the residual sum, AICc, the derivative dy/dx and its
-// sd by the delta method from s^2 (X^T X)^-1. Nothing of the program's.
+// double, unweighted or weighted by 1/sd^2; the (weighted) residual sum,
+// AICc, the derivative dy/dx and its sd by the delta method from s^2
+// (X^T X)^-1, or (X^T W X)^-1 max(1, chi2_nu) weighted. Nothing of the
+// program's.
 #pragma once
 
 #include <cmath>
@@ -68,7 +70,11 @@ struct ReferencePolynomial {
 };
 
 inline ReferencePolynomial reference_polynomial(const std::vector<double>& x,
-                                                const std::vector<double>& y, int degree) {
+                                                const std::vector<double>& y, int degree,
+                                                const std::vector<double>& sd = {}) {
+  const auto weight = [&](std::size_t n) {
+    return sd.empty() ? 1.0L : 1.0L / (static_cast<long double>(sd[n]) * sd[n]);
+  };
   ReferencePolynomial fit;
   fit.degree = degree;
   const std::set<double> levels(x.begin(), x.end());
@@ -80,8 +86,8 @@ inline ReferencePolynomial reference_polynomial(const std::vector<double>& x,
   for (std::size_t n = 0; n < x.size(); ++n) {
     const std::vector<long double> b = fit.basis(x[n]);
     for (std::size_t i = 0; i < k; ++i) {
-      for (std::size_t j = 0; j < k; ++j) m[i][j] += b[i] * b[j];
-      m[i][k] += b[i] * y[n];
+      for (std::size_t j = 0; j < k; ++j) m[i][j] += weight(n) * b[i] * b[j];
+      m[i][k] += weight(n) * b[i] * y[n];
     }
   }
   for (std::size_t i = 0; i < k; ++i) m[i][k + 1 + i] = 1.0L;
@@ -101,11 +107,12 @@ inline ReferencePolynomial reference_polynomial(const std::vector<double>& x,
   for (std::size_t i = 0; i < k; ++i) fit.c.push_back(m[i][k]);
   for (std::size_t n = 0; n < x.size(); ++n) {
     const long double r = y[n] - fit.value(x[n]);
-    fit.sum += r * r;
+    fit.sum += weight(n) * r * r;
   }
   const auto count = static_cast<long double>(x.size());
   const auto parameters = static_cast<long double>(k);
-  const long double s2 = count > parameters ? fit.sum / (count - parameters) : 0.0L;
+  long double s2 = count > parameters ? fit.sum / (count - parameters) : 0.0L;
+  if (!sd.empty()) s2 = std::max(1.0L, s2);  // inflated, never shrunk
   fit.covariance.assign(k, std::vector<long double>(k, 0.0L));
   for (std::size_t i = 0; i < k; ++i)
     for (std::size_t j = 0; j < k; ++j) fit.covariance[i][j] = s2 * m[i][k + 1 + j];
@@ -119,12 +126,13 @@ inline ReferencePolynomial reference_polynomial(const std::vector<double>& x,
 // The degree from 1 to 5 (and below the distinct x) with the lowest AICc;
 // 1 where none has one.
 inline ReferencePolynomial reference_by_aicc(const std::vector<double>& x,
-                                             const std::vector<double>& y) {
+                                             const std::vector<double>& y,
+                                             const std::vector<double>& sd = {}) {
   const std::set<double> levels(x.begin(), x.end());
   const int most = std::min(5, static_cast<int>(levels.size()) - 1);
-  ReferencePolynomial best = reference_polynomial(x, y, 1);
+  ReferencePolynomial best = reference_polynomial(x, y, 1, sd);
   for (int degree = 2; degree <= most; ++degree) {
-    ReferencePolynomial candidate = reference_polynomial(x, y, degree);
+    ReferencePolynomial candidate = reference_polynomial(x, y, degree, sd);
     if (candidate.aicc && (!best.aicc || *candidate.aicc < *best.aicc)) best = candidate;
   }
   return best;
