@@ -26,6 +26,10 @@ struct SeriesVariableTraits {
   std::string_view function_of;      // the curve titles' "=f(T)"
   std::string_view axis_label;       // the pictures' x axis, table heads: "T (K)"
   std::string_view recorded_column;  // the CSV column of the value a file records
+  // Whether a processing program's file may record the variable (none
+  // records a charge): its value is then compared with the buffer file's
+  // and shown beside it.
+  bool recorded;
 
   // The coefficient of the strain analysis: the relative slope per unit of
   // the variable times `coefficient_scale`: 10^6 per kelvin (MK^-1); -10^3
@@ -63,6 +67,7 @@ inline constexpr std::array<SeriesVariableTraits, 3> series_variable_table{{
      .function_of = "=f(T)",
      .axis_label = "T (K)",
      .recorded_column = "file_temperature",
+     .recorded = true,
      .coefficient_scale = 1e6,
      .analysis = "Thermal expansion",
      .analysis_word = "expansion",
@@ -88,6 +93,7 @@ inline constexpr std::array<SeriesVariableTraits, 3> series_variable_table{{
      .function_of = "=f(p)",
      .axis_label = "p (GPa)",
      .recorded_column = "file_pressure",
+     .recorded = true,
      .coefficient_scale = -1e3,
      .analysis = "Compressibility",
      .analysis_word = "compressibility",
@@ -113,6 +119,7 @@ inline constexpr std::array<SeriesVariableTraits, 3> series_variable_table{{
      .function_of = "=f(q)",
      .axis_label = "q (mAh/g)",
      .recorded_column = "file_charge",
+     .recorded = false,
      .coefficient_scale = 1e6,
      .analysis = "Electrochemical strain",
      .analysis_word = "charge",

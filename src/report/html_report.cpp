@@ -99,7 +99,10 @@ void values_table(std::string& html, const CollectedSeries& record) {
   for (const Quantity& quantity : quantity_table) {
     html += "<th>" + std::string(quantity.label) + "</th>";
   }
-  html += "<th>file " + variable + "</th></tr></thead><tbody>";
+  // No file records a charge: no column that would stay empty.
+  const bool recorded = traits_of(record.variable).recorded;
+  if (recorded) html += "<th>file " + variable + "</th>";
+  html += "</tr></thead><tbody>";
   for (const CollectedEntry& entry : record.accepted) {
     const Observation& observation = entry.observation;
     const FileContents& contents = observation.contents;
@@ -111,8 +114,10 @@ void values_table(std::string& html, const CollectedSeries& record) {
     html += value_cell(measured.volume, measured.volume_sd);
     html +=
         cell(contents.mosaicity ? escape_markup(csv_number(contents.mosaicity->value)) : "", true);
-    html +=
-        cell(escape_markup(csv_number(recorded_value(contents, record.variable))), true) + "</tr>";
+    if (recorded) {
+      html += cell(escape_markup(csv_number(recorded_value(contents, record.variable))), true);
+    }
+    html += "</tr>";
   }
   html += "</tbody></table>";
 }

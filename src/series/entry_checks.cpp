@@ -9,14 +9,13 @@
 
 namespace tkcell {
 
-// No file of a processing program records a charge.
 std::optional<double> recorded_value(const FileContents& contents, SeriesVariable variable) {
-  if (variable == SeriesVariable::charge) return std::nullopt;
+  if (!traits_of(variable).recorded) return std::nullopt;
   return variable == SeriesVariable::pressure ? contents.file_pressure : contents.file_temperature;
 }
 
 std::optional<double> recorded_sd(const FileContents& contents, SeriesVariable variable) {
-  if (variable == SeriesVariable::charge) return std::nullopt;
+  if (!traits_of(variable).recorded) return std::nullopt;
   return variable == SeriesVariable::pressure ? contents.file_pressure_sd
                                               : contents.file_temperature_sd;
 }
