@@ -334,6 +334,26 @@ TEST(ChargeRun, PascalsNmc811SampleAgreesWithAnIndependentFit) {
   EXPECT_LT(std::stod(charge[5][1]), 0.0);
 }
 
+TEST(ChargeRun, MakeBufferTakesTheChargeFromThePath) {
+  testing::TempDir dir;
+  testing::ProgramHarness harness{dir};
+  for (const char* folder : {"12.5mAhg", "0mAhg", "101mAhg"}) {
+    std::filesystem::create_directories(harness.work() / folder);
+    dir.write(std::string("work/") + folder + "/a.ins",
+              "TITL t\nCELL 1.5406 2.87 2.87 14.19 90 90 120\nEND\n");
+  }
+  const auto result = harness.run_with(
+      {"--make-buffer", "--series", "charge", "0mAhg/a.ins", "101mAhg/a.ins", "12.5mAhg/a.ins"});
+  ASSERT_EQ(result.exit_status, 0) << result.errors;
+  std::vector<std::string> lines;
+  std::istringstream written(result.transcript);
+  for (std::string line; std::getline(written, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 5u) << result.transcript;
+  EXPECT_EQ(lines[2], "'0mAhg/a.ins' 0");
+  EXPECT_EQ(lines[3], "'12.5mAhg/a.ins' 12.5");
+  EXPECT_EQ(lines[4], "'101mAhg/a.ins' 101");
+}
+
 TEST(ChargeRun, OptionsOfOtherSeriesAreUsageErrors) {
   testing::TempDir dir;
   testing::ProgramHarness harness{dir};
