@@ -367,6 +367,11 @@ void write_text(StagedFiles& staged, const ExpansionResult& result,
   file.write_record(std::string("Computed by tkcell ") + tkcell_version +
                     " with the method of PASCal: cite Cliffe, M. J. & Goodwin, A. L. (2012). J. "
                     "Appl. Cryst. 45, 1321-1329.");
+  if (variable.chebyshev) {
+    file.write_record(
+        "The charge analysis follows PASCal 2.x: Lertkiattrakul, M., Evans, M. L. & Cliffe, M. J. "
+        "(2023). J. Open Source Softw.");
+  }
   file.close();
 }
 
