@@ -181,6 +181,19 @@ void write_chebyshev_statement(OutputFile& file, const ExpansionResult& result) 
                                            : "the lowest AICc of degrees 1 to 5, Hurvich & "
                                              "Tsai 1989") +
                     "): " + degrees + ".");
+  // Strains are fractions; a, b, c in A, V in A^3.
+  std::string rms;
+  const auto add_rms = [&](const char* name, const Coefficient& coefficient, const char* unit) {
+    if (!coefficient.chebyshev) return;
+    rms += std::string(rms.empty() ? "" : ", ") + name + " " +
+           significant_text(coefficient.chebyshev->rms, 3) + unit;
+  };
+  for (std::size_t k = 0; k < 3; ++k)
+    add_rms(principal_axis_names[k], result.axes[k].coefficient, "");
+  for (const std::size_t q : quantity_rows) {
+    add_rms(quantity_names[q], result.quantities[q], q == 3 ? " A^3" : " A");
+  }
+  if (!rms.empty()) file.write_record("rms residual: " + rms + ".");
   if (result.options.fit == FitKind::ols) {
     file.write_record(
         "fit: ordinary least squares; sd: from the covariance s^2 (J^T J)^-1, s^2 = sum r^2 / "
