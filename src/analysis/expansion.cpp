@@ -5,6 +5,7 @@
 #include <limits>
 #include <numeric>
 #include <set>
+#include <tuple>
 
 #include "analysis/fit_models.hpp"
 #include "analysis/fit_warnings.hpp"
@@ -121,13 +122,64 @@ std::optional<FitFallback> weights_missing(const std::vector<std::optional<doubl
   return fallback;
 }
 
+// d y/dx of a Chebyshev fit at x times `scale`, divided by y(x) where
+// `relative`, with its sd by the delta method from the fit's covariance.
+std::pair<double, double> chebyshev_derivative_at(const ChebyshevFit& fit, double x, bool relative,
+                                                  double scale) {
+  const double slope = fit.derivative(x);
+  Eigen::VectorXd gradient = fit.derivative_gradient(x);
+  double value = slope;
+  if (relative) {
+    const double y = fit.value(x);
+    value = slope / y;
+    gradient = (gradient * y - slope * fit.value_gradient(x)) / (y * y);
+  }
+  return {value * scale, fit.sd_along(gradient) * std::fabs(scale)};
+}
+
+// The Chebyshev polynomial through `values` against the charge, weighted
+// when asked and possible (an unweighted fit stands for a weighted one that
+// cannot be made), its derivative at the median entry the coefficient.
+Coefficient chebyshev_coefficient(ExpansionResult& result, std::span<const double> values,
+                                  const std::vector<std::optional<double>>& sd, bool relative,
+                                  bool weighted, const std::string& line) {
+  Coefficient coefficient;
+  const std::vector<double> weights = present(sd);
+  ChebyshevRequest request{weighted, result.options.degree};
+  auto fitted =
+      fit_chebyshev(result.x, values, weighted ? weights : std::span<const double>(),
+                    weighted ? x_uncertainties(result) : std::span<const double>(), request);
+  if (const auto* why = std::get_if<std::string>(&fitted); why != nullptr && weighted) {
+    FitFallback fallback{line, {}, "gave no weighted polynomial (" + *why + ")"};
+    for (std::size_t n = 0; n < sd.size(); ++n) fallback.entries.push_back(result.order[n]);
+    result.fallbacks.push_back(std::move(fallback));
+    request.weighted = false;
+    fitted = fit_chebyshev(result.x, values, {}, {}, request);
+  }
+  if (const auto* why = std::get_if<std::string>(&fitted)) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    coefficient.value = nan;
+    coefficient.sd = nan;
+    result.curve_failures.push_back(line + ": " + *why);
+    return coefficient;
+  }
+  coefficient.chebyshev = std::get<ChebyshevFit>(std::move(fitted));
+  coefficient.fit.chi2_nu = coefficient.chebyshev->chi2_nu;
+  const double scale = traits_of(result.options.variable).coefficient_scale;
+  std::tie(coefficient.value, coefficient.sd) =
+      chebyshev_derivative_at(*coefficient.chebyshev, result.x[result.median], relative, scale);
+  return coefficient;
+}
+
 // The line through `values` against temperature, weighted when asked and
 // possible (by the effective variance where x has uncertainties); the
 // slope per MK divided by `reference` (1 for a strain, the reference
-// entry's value for a length or a volume).
+// entry's value for a length or a volume). In a charge series, the
+// Chebyshev polynomial's derivative instead, of a length or a volume
+// divided by its value (`relative`).
 Coefficient coefficient_of(ExpansionResult& result, std::span<const double> values,
                            const std::vector<std::optional<double>>& sd, double reference,
-                           const std::string& line) {
+                           bool relative, const std::string& line) {
   Coefficient coefficient;
   bool weighted = result.options.fit == FitKind::wls;
   if (weighted) {
@@ -135,6 +187,9 @@ Coefficient coefficient_of(ExpansionResult& result, std::span<const double> valu
       result.fallbacks.push_back(std::move(*fallback));
       weighted = false;
     }
+  }
+  if (traits_of(result.options.variable).chebyshev) {
+    return chebyshev_coefficient(result, values, sd, relative, weighted, line);
   }
   if (weighted) {
     coefficient.fit = fit_line_weighted(result.x, values, present(sd), x_uncertainties(result));
@@ -270,7 +325,7 @@ std::array<PrincipalAxis, 3> track_principal_axes(std::span<const SeriesPoint> s
 void fit_principal_axes(std::array<PrincipalAxis, 3>& tracked, ExpansionResult& result) {
   for (std::size_t i = 0; i < 3; ++i) {
     tracked[i].coefficient = coefficient_of(result, tracked[i].strain, tracked[i].strain_sd, 1.0,
-                                            "principal strain " + std::to_string(i + 1));
+                                            false, "principal strain " + std::to_string(i + 1));
   }
   std::array<std::size_t, 3> by_alpha{0, 1, 2};
   std::stable_sort(by_alpha.begin(), by_alpha.end(), [&](std::size_t l, std::size_t r) {
@@ -318,7 +373,7 @@ void fit_edges_and_volume(std::span<const SeriesPoint> series, ExpansionResult& 
   }
   for (std::size_t q = 0; q < 4; ++q) {
     result.quantities[q] = coefficient_of(result, result.values[q], result.value_sd[q],
-                                          result.values[q][0], quantity_names[q]);
+                                          result.values[q][0], true, quantity_names[q]);
   }
 }
 
@@ -418,6 +473,26 @@ void fit_dependence_on_x(ExpansionResult& result) {
   if (thermal) result.berman = berman;
 }
 
+// The charge derivatives at every entry from each quantity's Chebyshev
+// polynomial (none where it could not be fitted).
+void fit_dependence_on_charge(ExpansionResult& result) {
+  const double scale = traits_of(result.options.variable).coefficient_scale;
+  const auto along = [&](const Coefficient& coefficient, bool relative) {
+    CoefficientOfX column;
+    if (!coefficient.chebyshev) return column;
+    for (const double x : result.x) {
+      const auto [value, sd] = chebyshev_derivative_at(*coefficient.chebyshev, x, relative, scale);
+      column.value.push_back(value);
+      column.sd.push_back(sd);
+    }
+    return column;
+  };
+  for (PrincipalAxis& axis : result.axes) axis.coefficient_of_x = along(axis.coefficient, false);
+  std::array<CoefficientOfX, 4> derivatives;
+  for (std::size_t q = 0; q < 4; ++q) derivatives[q] = along(result.quantities[q], true);
+  result.coefficient_of_x = std::move(derivatives);
+}
+
 // PASCal's empirical form through each principal strain and each edge's
 // relative change, weighted when the axis's line is.
 void fit_empirical_strains(ExpansionResult& result) {
@@ -481,12 +556,25 @@ std::variant<ExpansionResult, std::string> analyse_expansion(std::span<const Ser
     return "it needs at least two distinct " + std::string(traits_of(options.variable).name) + "s";
   }
   choose_median(std::vector<double>(levels.begin(), levels.end()), result);
+  if (const std::optional<int> degree = options.degree;
+      degree && traits_of(options.variable).chebyshev &&
+      (static_cast<int>(levels.size()) <= *degree ||
+       static_cast<int>(series.size()) <= *degree + 1)) {
+    return "--degree " + std::to_string(*degree) + " needs " + std::to_string(*degree + 1) +
+           " distinct " + std::string(traits_of(options.variable).plural) + " and " +
+           std::to_string(*degree + 2) + " entries; the series has " +
+           std::to_string(levels.size()) + " and " + std::to_string(series.size());
+  }
 
   std::array<PrincipalAxis, 3> tracked = track_principal_axes(series, result);
   fit_principal_axes(tracked, result);
   mark_degenerate_axes(result);
   fit_edges_and_volume(series, result);
-  if (levels.size() >= 4) fit_dependence_on_x(result);
+  if (traits_of(options.variable).chebyshev) {
+    fit_dependence_on_charge(result);
+  } else if (levels.size() >= 4) {
+    fit_dependence_on_x(result);
+  }
   if (options.variable == SeriesVariable::pressure) fit_empirical_strains(result);
   return result;
 }

@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "analysis/chebyshev_fit.hpp"
 #include "analysis/empirical_strain.hpp"
 #include "analysis/linear_fit.hpp"
 #include "analysis/strain.hpp"
@@ -33,6 +34,9 @@ struct ExpansionOptions {
   SeriesVariable variable = SeriesVariable::temperature;
   // --fix V0: the x0 of the volume's Berman form held at this value.
   std::optional<double> volume_x0{};
+  // --degree: the Chebyshev polynomials' degree in a charge series; without
+  // it, each quantity's is chosen by AICc.
+  std::optional<int> degree{};
 };
 
 struct SeriesPoint {
@@ -44,11 +48,15 @@ struct SeriesPoint {
 };
 
 // Coefficients are in MK^-1 (10^-6 per kelvin), +slope x 10^6; in a pressure
-// series linear compressibilities in TPa^-1, -slope x 10^3 (PASCal's unit).
+// series linear compressibilities in TPa^-1, -slope x 10^3 (PASCal's unit);
+// in a charge series the derivative of the Chebyshev polynomial at the
+// median entry in microstrain per mAh g^-1, x 10^6 (of a, b, c and V
+// divided by the polynomial's value there).
 struct Coefficient {
   double value = 0.0;
   double sd = 0.0;
-  LineFit fit;  // of the quantity (or the strain) against x
+  LineFit fit;  // of the quantity (or the strain) against x; a charge series: its chi2_nu only
+  std::optional<ChebyshevFit> chebyshev;  // a charge series
 };
 
 // The coefficient at every entry (alpha(T), or K(p) in a pressure series),
@@ -120,6 +128,9 @@ struct ExpansionResult {
   std::optional<std::array<CoefficientOfX, 4>> coefficient_of_x;
   std::optional<std::array<BermanFit, 4>> berman;
   std::vector<FitFallback> fallbacks;
+  // A Chebyshev polynomial that could not be fitted even unweighted: which
+  // and why (its numbers are NaN).
+  std::vector<std::string> curve_failures;
   // A pressure series: PASCal's empirical form of the strains of X1, X2, X3
   // and of a, b, c (a/a_ref - 1), weighted as their lines; or why none.
   std::optional<std::array<std::variant<EmpiricalFit, std::string>, 6>> empirical;
@@ -135,7 +146,8 @@ struct ExpansionResult {
 inline constexpr std::array<const char*, 6> empirical_axis_names{"X1", "X2", "X3", "a", "b", "c"};
 
 // Gives the results, or why the series cannot be analysed (fewer than three
-// entries, or fewer than two distinct values of the series variable).
+// entries, fewer than two distinct values of the series variable, or too few
+// for the Chebyshev degree asked for).
 std::variant<ExpansionResult, std::string> analyse_expansion(std::span<const SeriesPoint> series,
                                                              const ExpansionOptions& options);
 

@@ -28,6 +28,9 @@ struct BatchOptions {
   // volume's Berman form).
   FixedEosParameters fixed{};
   double reference_temperature = 298.15;  // T_r of the Berman form and the thermal EoS
+  // --degree: the Chebyshev polynomials' degree in a charge series (none:
+  // chosen by AICc).
+  std::optional<int> degree;
   bool svg = false;
   bool report = false;
   bool keep_going = false;       // skip a missing or unreadable entry file

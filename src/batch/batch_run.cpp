@@ -146,7 +146,7 @@ std::optional<std::vector<std::string>> write_the_rest(
     stop_if_interrupted();
     expansion = run_expansion_step(staged, record,
                                    {*options.expansion, options.fit, options.reference_temperature,
-                                    options.series, options.fixed.v0},
+                                    options.series, options.fixed.v0, options.degree},
                                    title, options.buffer_file, messages,
                                    pressure_fits ? &*pressure_fits : nullptr,
                                    options.thermal_eos.empty() ? nullptr : &thermal.results);

@@ -81,8 +81,13 @@ ExpansionStep run_expansion_step(StagedFiles& staged, const CollectedSeries& rec
     for (const std::size_t index : fallback.entries) {
       entries += (entries.empty() ? "" : ", ") + context.files[index];
     }
-    messages.warning("--fit wls: the line of " + fallback.line + " is not weighted: " + entries +
-                     " " + fallback.why + "; an unweighted fit stands for it");
+    // A charge series fits polynomials, not lines.
+    const char* fit = traits_of(options.variable).chebyshev ? "the polynomial of " : "the line of ";
+    messages.warning("--fit wls: " + std::string(fit) + fallback.line + " is not weighted: " +
+                     entries + " " + fallback.why + "; an unweighted fit stands for it");
+  }
+  for (const std::string& failure : step.result->curve_failures) {
+    messages.warning("no Chebyshev polynomial of " + failure + "; its derivatives are not known");
   }
   if (step.result->berman) {
     for (const BermanFit& berman : *step.result->berman) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 
+#include "analysis/chebyshev_fit.hpp"
 #include "batch/messages.hpp"
 #include "records/run_fault.hpp"
 #include "tkcell_version.hpp"
@@ -44,7 +45,8 @@ const std::map<std::string, TemperatureSource> source_names{{"file", Temperature
                                                             {"path", TemperatureSource::path}};
 const std::map<std::string, SeriesVariable> series_names{
     {std::string(traits_of(SeriesVariable::temperature).name), SeriesVariable::temperature},
-    {std::string(traits_of(SeriesVariable::pressure).name), SeriesVariable::pressure}};
+    {std::string(traits_of(SeriesVariable::pressure).name), SeriesVariable::pressure},
+    {std::string(traits_of(SeriesVariable::charge).name), SeriesVariable::charge}};
 // --eos's value: one model, or all of them ("all", or the flag alone).
 std::map<std::string, std::vector<EosModel>> eos_names() {
   std::map<std::string, std::vector<EosModel>> names{
@@ -115,6 +117,10 @@ constexpr NumberRange outlier_limits{[](double x) { return x == 0.0 || (x >= 1e-
                                      "0 (off), or 0.001 to 100 per cent"};
 constexpr NumberRange outlier_sigmas{[](double x) { return x >= 0.1 && x <= 1000.0; },
                                      "0.1 to 1000"};
+// A whole degree the Chebyshev fits can take (a line at least).
+constexpr NumberRange chebyshev_degrees{
+    [](double x) { return x >= 1.0 && x <= most_chebyshev_degree && x == std::floor(x); },
+    "a whole number from 1 to 5"};
 
 // An option whose value is a number in `range`, read by number_in into
 // `target`; CLI11 says a refusal with the option's name (also for an option
@@ -177,6 +183,7 @@ struct Parsed {
   SeriesVariable series = SeriesVariable::temperature;
   TemperatureSource temperature_source = TemperatureSource::file;
   std::vector<std::string> fixes;  // --fix NAME=VALUE, as given
+  double degree = 0.0;             // --degree, read as a number
 };
 
 // Options that belong to one form only, by their long names.
@@ -187,7 +194,7 @@ constexpr const char* batch_only[] = {"--fit",           "--reference-temperatur
                                       "--report",        "--keep-going",
                                       "--outlier-limit", "--outlier-sigmas",
                                       "--eos",           "--fix",
-                                      "--thermal-eos"};
+                                      "--thermal-eos",   "--degree"};
 constexpr const char* make_buffer_only[] = {"--title", "--temperature-from",
                                             "--temperature-source"};
 
@@ -284,13 +291,21 @@ Command batch_command(const CLI::App& app, Parsed& parsed) {
           "--thermal-eos: " + parsed.thermal_eos + " is not berman, fei, hp, kroll, salje or all",
           batch_usage_hint);
     }
-    if (parsed.batch.series == SeriesVariable::pressure) {
+    if (parsed.batch.series != SeriesVariable::temperature) {
       return usage_error("--thermal-eos belongs to a temperature series", batch_usage_hint);
     }
     parsed.batch.thermal_eos = found->second;
   }
-  if (parsed.batch.series == SeriesVariable::pressure && app.count("--reference-temperature") > 0) {
+  if (parsed.batch.series != SeriesVariable::temperature &&
+      app.count("--reference-temperature") > 0) {
     return usage_error("--reference-temperature belongs to a temperature series", batch_usage_hint);
+  }
+  if (app.count("--degree") > 0) {
+    if (parsed.batch.series != SeriesVariable::charge) {
+      return usage_error("--degree belongs to a charge series (--series charge)", batch_usage_hint);
+    }
+    if (parsed.strain.empty()) return usage_error("--degree needs --expansion", batch_usage_hint);
+    parsed.batch.degree = static_cast<int>(parsed.degree);
   }
   if (!parsed.strain.empty()) parsed.batch.expansion = strain_names.at(lowered(parsed.strain));
   return parsed.batch;
@@ -330,9 +345,10 @@ Command parse_command_line(int argc, char** argv) {
       ->option_text("[=STRAIN]")
       ->check(named_value(strain_names, "is not a strain (lagrangian, eulerian or infinitesimal)"));
   app.add_option("--series", parsed.series,
-                 "the second number of an entry: temperature (K, default) or pressure (GPa)")
+                 "the second number of an entry: temperature (K, default), pressure (GPa) or "
+                 "charge (mAh/g)")
       ->type_name("VARIABLE")
-      ->transform(named_enum(series_names, "is neither temperature nor pressure"));
+      ->transform(named_enum(series_names, "is not temperature, pressure or charge"));
   app.add_flag("--eos", parsed.eos,
                "with --series pressure: fit bm2, bm3, vinet, murnaghan, bm4, ns3, tait or all "
                "(default) to p(V), and to a^3, b^3, c^3")
@@ -355,6 +371,12 @@ Command parse_command_line(int argc, char** argv) {
   add_number(app, "--reference-temperature", parsed.batch.reference_temperature,
              "T_r of the Berman form, K (default 298.15)", reference_temperatures)
       ->type_name("K");
+  // Its line would push the help past a screen; the man page tells it.
+  add_number(app, "--degree", parsed.degree,
+             "with --series charge: the Chebyshev degree (default: by AICc, at most 5)",
+             chebyshev_degrees)
+      ->type_name("N")
+      ->group("");
   app.add_flag("--svg", parsed.batch.svg, "also draw each curve as SVG (TK_cell_a.svg ...)");
   app.add_flag("--report", parsed.batch.report, "also write TK_report.html");
   app.add_flag("--keep-going", parsed.batch.keep_going,
@@ -407,6 +429,10 @@ Command parse_command_line(int argc, char** argv) {
   if (parsed.make_buffer_asked && app.count("--temperature-from") == 0 &&
       parsed.make_buffer.series == SeriesVariable::pressure) {
     parsed.make_buffer.temperature_pattern = default_pressure_pattern;
+  }
+  if (parsed.make_buffer_asked && app.count("--temperature-from") == 0 &&
+      parsed.make_buffer.series == SeriesVariable::charge) {
+    parsed.make_buffer.temperature_pattern = default_charge_pattern;
   }
   return parsed.make_buffer_asked ? make_buffer_command(parsed) : batch_command(app, parsed);
 }

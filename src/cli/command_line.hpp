@@ -16,6 +16,8 @@ namespace tkcell {
 // pressure series.
 inline constexpr const char* default_temperature_pattern = R"((\d+(?:\.\d+)?)K)";
 inline constexpr const char* default_pressure_pattern = R"((\d+(?:\.\d+)?)GPa)";
+// By mAhg in a charge series, as in 120.5mAhg/.
+inline constexpr const char* default_charge_pattern = R"((\d+(?:\.\d+)?)mAhg)";
 
 // Which temperature --make-buffer takes when a file records one and its
 // path shows another; the other serves when the first is absent.

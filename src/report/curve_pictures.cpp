@@ -21,6 +21,19 @@ svg::Series fitted_line(const LineFit& fit, double low, double high, std::string
   return line;
 }
 
+// A charge series' Chebyshev polynomial across the series, times `factor`
+// (100 for a strain in per cent), in the colour of its data.
+svg::Series fitted_polynomial(const ChebyshevFit& fit, double low, double high, double factor,
+                              std::string name, std::size_t colour) {
+  constexpr int steps = 100;  // smooth at any size the pictures are drawn
+  svg::Series curve{std::move(name), {}, false, true, colour};
+  for (int i = 0; i <= steps; ++i) {
+    const double x = low + (high - low) * i / steps;
+    curve.points.push_back({x, fit.value(x) * factor, std::nullopt});
+  }
+  return curve;
+}
+
 }  // namespace
 
 std::array<svg::Drawing, 8> curve_plots(const CollectedSeries& record, const std::string& title,
@@ -69,6 +82,13 @@ std::array<svg::Drawing, 8> curve_plots(const CollectedSeries& record, const std
          {2, &expansion->quantities[2]},
          {6, &expansion->quantities[3]}}};
     for (const auto& [q, coefficient] : fits) {
+      if (traits_of(expansion->options.variable).chebyshev) {
+        if (coefficient->chebyshev) {
+          plots[q].series.push_back(
+              fitted_polynomial(*coefficient->chebyshev, low, high, 1.0, "Chebyshev fit", 0));
+        }
+        continue;
+      }
       plots[q].series.push_back(fitted_line(coefficient->fit, low, high, "least-squares line", 0));
     }
   }
@@ -91,7 +111,16 @@ svg::Drawing strain_plot(const ExpansionResult& expansion, const std::string& ti
     drawing.series.push_back(std::move(series));
   }
   for (std::size_t k = 0; k < 3; ++k) {
-    LineFit percent = expansion.axes[k].coefficient.fit;
+    const Coefficient& coefficient = expansion.axes[k].coefficient;
+    if (traits_of(expansion.options.variable).chebyshev) {
+      if (coefficient.chebyshev) {
+        drawing.series.push_back(fitted_polynomial(*coefficient.chebyshev, low, high, 100.0,
+                                                   std::string(principal_axis_names[k]) + " fit",
+                                                   k));
+      }
+      continue;
+    }
+    LineFit percent = coefficient.fit;
     percent.intercept *= 100.0;
     percent.slope *= 100.0;
     drawing.series.push_back(

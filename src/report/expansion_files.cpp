@@ -28,17 +28,25 @@ constexpr std::array<std::size_t, 4> quantity_rows{3, 0, 1, 2};
 constexpr std::array<const char*, 4> edge_directions{",1,0,0", ",0,1,0", ",0,0,1", ",,,"};
 
 // Columns: axis,alpha,sd_alpha,u,v,w,chi2; in a pressure series
-// axis,K,sd_K,u,v,w.
+// axis,K,sd_K,u,v,w; in a charge series axis,derivative,sd_derivative,u,v,w,
+// degree (of the Chebyshev polynomial; empty where none was fitted).
 void write_coefficients_csv(StagedFiles& staged, const ExpansionResult& result) {
   const SeriesVariableTraits& texts = traits_of(result.options.variable);
   const bool pressure = result.options.variable == SeriesVariable::pressure;
-  const std::string symbol(texts.coefficient_symbol);
+  const std::string symbol(texts.coefficient_column);
   OutputFile file = staged.create(std::string(texts.coefficients_csv_name));
-  file.write_record("axis," + symbol + ",sd_" + symbol + ",u,v,w" + (pressure ? "" : ",chi2"));
-  const auto chi2 = [pressure](const Coefficient& coefficient) {
+  file.write_record("axis," + symbol + ",sd_" + symbol + ",u,v,w" +
+                    (pressure          ? ""
+                     : texts.chebyshev ? ",degree"
+                                       : ",chi2"));
+  const auto chi2 = [pressure, &texts](const Coefficient& coefficient) {
     std::string field;
     if (pressure) return field;
     field += ',';
+    if (texts.chebyshev) {
+      if (coefficient.chebyshev) field += std::to_string(coefficient.chebyshev->degree);
+      return field;
+    }
     field += csv_number(coefficient.fit.chi2_nu);
     return field;
   };
@@ -153,7 +161,64 @@ std::string coefficient_line(const char* name, const Coefficient& coefficient,
   return line + padded(value_with_sd(coefficient.value, coefficient.sd), 14) + direction;
 }
 
+// The Chebyshev polynomials' degrees and how they were chosen, and the
+// per-entry derivatives' place.
+void write_chebyshev_statement(OutputFile& file, const ExpansionResult& result) {
+  file.write_record(
+      "derivative: of a Chebyshev polynomial in the charge (its range mapped to [-1, 1]) through "
+      "all entries, at the median entry, x 10^6 (microstrain per mAh/g); for V, a, b and c "
+      "divided by the polynomial's value there. TK_strain.csv gives it at every entry, each sd "
+      "by the delta method from the fit's covariance.");
+  std::string degrees;
+  const auto add = [&](const char* name, const Coefficient& coefficient) {
+    degrees += std::string(degrees.empty() ? "" : ", ") + name + " " +
+               (coefficient.chebyshev ? std::to_string(coefficient.chebyshev->degree) : "(none)");
+  };
+  for (std::size_t k = 0; k < 3; ++k) add(principal_axis_names[k], result.axes[k].coefficient);
+  for (const std::size_t q : quantity_rows) add(quantity_names[q], result.quantities[q]);
+  file.write_record(std::string("degree (") +
+                    (result.options.degree ? "--degree"
+                                           : "the lowest AICc of degrees 1 to 5, Hurvich & "
+                                             "Tsai 1989") +
+                    "): " + degrees + ".");
+  // Strains are fractions; a, b, c in A, V in A^3.
+  std::string rms;
+  const auto add_rms = [&](const char* name, const Coefficient& coefficient, const char* unit) {
+    if (!coefficient.chebyshev) return;
+    rms += std::string(rms.empty() ? "" : ", ") + name + " " +
+           significant_text(coefficient.chebyshev->rms, 3) + unit;
+  };
+  for (std::size_t k = 0; k < 3; ++k)
+    add_rms(principal_axis_names[k], result.axes[k].coefficient, "");
+  for (const std::size_t q : quantity_rows) {
+    add_rms(quantity_names[q], result.quantities[q], q == 3 ? " A^3" : " A");
+  }
+  if (!rms.empty()) file.write_record("rms residual: " + rms + ".");
+  if (result.options.fit == FitKind::ols) {
+    file.write_record(
+        "fit: ordinary least squares; sd: from the covariance s^2 (J^T J)^-1, s^2 = sum r^2 / "
+        "(N - k).");
+    return;
+  }
+  std::string chi2;
+  const auto add_chi2 = [&](const char* name, const Coefficient& coefficient) {
+    chi2 += std::string(chi2.empty() ? "" : ", ") + name + " " +
+            (coefficient.fit.chi2_nu ? fixed_text(*coefficient.fit.chi2_nu, 2) : "(unweighted)");
+  };
+  for (std::size_t k = 0; k < 3; ++k) add_chi2(principal_axis_names[k], result.axes[k].coefficient);
+  for (const std::size_t q : quantity_rows) add_chi2(quantity_names[q], result.quantities[q]);
+  file.write_record(
+      "fit: weighted least squares, w = 1/sigma^2, sigma^2 = sd^2 + (dy/dq sd_q)^2 (the effective "
+      "variance, Orear 1982, iterated; sd_q 0 where the buffer file gives none); sd: from the "
+      "covariance (J^T W J)^-1 x max(1, chi2_nu).");
+  file.write_record("chi2_nu: " + chi2 + ".");
+}
+
 void write_fit_statement(OutputFile& file, const ExpansionResult& result) {
+  if (traits_of(result.options.variable).chebyshev) {
+    write_chebyshev_statement(file, result);
+    return;
+  }
   if (result.options.variable == SeriesVariable::pressure) {
     file.write_record(
         "K: minus the slope of a least-squares line through all entries against pressure x "
@@ -181,7 +246,7 @@ void write_fit_statement(OutputFile& file, const ExpansionResult& result) {
   if (x_sd) {
     file.write_record(
         "fit: weighted least squares, w = 1/sigma^2, sigma^2 = sd^2 + (slope sd_" +
-        std::string(result.options.variable == SeriesVariable::pressure ? "p" : "T") +
+        std::string(traits_of(result.options.variable).symbol) +
         ")^2 (the effective variance, Orear 1982), iterated; sd: sqrt([(X^T W X)^-1]_11) x "
         "max(1, sqrt(chi2_nu)).");
   } else {
@@ -238,6 +303,12 @@ void write_text(StagedFiles& staged, const ExpansionResult& result,
   // Columns: the coefficient's head in 1-23, the direction's from 24 on.
   std::string head = "axis  " + std::string(variable.coefficient_symbol) + "(sd) " +
                      std::string(variable.coefficient_unit);
+  // A unit too long for the columns gets a line of its own above them.
+  if (head.size() > 22) {
+    file.write_record(std::string(variable.coefficient_symbol) + " in " +
+                      std::string(variable.coefficient_unit));
+    head = "axis  " + std::string(variable.coefficient_symbol) + "(sd)";
+  }
   head.resize(23, ' ');
   file.write_record(head + "direction");
   for (std::size_t k = 0; k < 3; ++k) {
@@ -255,6 +326,8 @@ void write_text(StagedFiles& staged, const ExpansionResult& result,
   }
   if (result.berman) {
     write_berman_text(file, result);
+  } else if (variable.chebyshev) {
+    // The derivatives at every entry need no more than the coefficients.
   } else if (pressure) {
     if (!result.coefficient_of_x) {
       file.write_record(
@@ -280,6 +353,9 @@ void write_text(StagedFiles& staged, const ExpansionResult& result,
       for (const std::string& warning : berman.warnings) notes.push_back("Berman form: " + warning);
     }
   }
+  for (const std::string& failure : result.curve_failures) {
+    notes.push_back("no Chebyshev polynomial of " + failure);
+  }
   std::string degenerate;
   for (std::size_t k = 0; k < 3; ++k) {
     if (result.degenerate[k])
@@ -304,6 +380,11 @@ void write_text(StagedFiles& staged, const ExpansionResult& result,
   file.write_record(std::string("Computed by tkcell ") + tkcell_version +
                     " with the method of PASCal: cite Cliffe, M. J. & Goodwin, A. L. (2012). J. "
                     "Appl. Cryst. 45, 1321-1329.");
+  if (variable.chebyshev) {
+    file.write_record(
+        "The charge analysis follows PASCal 2.x: Lertkiattrakul, M., Evans, M. L. & Cliffe, M. J. "
+        "(2023). J. Open Source Softw.");
+  }
   file.close();
 }
 

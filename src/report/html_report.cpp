@@ -99,7 +99,10 @@ void values_table(std::string& html, const CollectedSeries& record) {
   for (const Quantity& quantity : quantity_table) {
     html += "<th>" + std::string(quantity.label) + "</th>";
   }
-  html += "<th>file " + variable + "</th></tr></thead><tbody>";
+  // No file records a charge: no column that would stay empty.
+  const bool recorded = traits_of(record.variable).recorded;
+  if (recorded) html += "<th>file " + variable + "</th>";
+  html += "</tr></thead><tbody>";
   for (const CollectedEntry& entry : record.accepted) {
     const Observation& observation = entry.observation;
     const FileContents& contents = observation.contents;
@@ -111,8 +114,10 @@ void values_table(std::string& html, const CollectedSeries& record) {
     html += value_cell(measured.volume, measured.volume_sd);
     html +=
         cell(contents.mosaicity ? escape_markup(csv_number(contents.mosaicity->value)) : "", true);
-    html +=
-        cell(escape_markup(csv_number(recorded_value(contents, record.variable))), true) + "</tr>";
+    if (recorded) {
+      html += cell(escape_markup(csv_number(recorded_value(contents, record.variable))), true);
+    }
+    html += "</tr>";
   }
   html += "</tbody></table>";
 }
@@ -125,18 +130,31 @@ std::string coefficient_row(const std::string& name, const Coefficient& coeffici
                             const std::string& direction) {
   const std::string chi2 =
       coefficient.fit.chi2_nu ? fixed_text(*coefficient.fit.chi2_nu, 2) : std::string();
+  // A charge series' Chebyshev polynomial gives its degree there as well.
+  const std::string degree =
+      coefficient.chebyshev ? cell(std::to_string(coefficient.chebyshev->degree), true) : "";
   return "<tr>" + cell(name) + value_cell(coefficient.value, coefficient.sd) + cell(direction) +
-         cell(chi2, true) + "</tr>";
+         cell(chi2, true) + degree + "</tr>";
 }
 
 std::string fit_words(const ExpansionResult& expansion) {
   const std::string symbol(traits_of(expansion.options.variable).coefficient_symbol_utf8);
+  if (traits_of(expansion.options.variable).chebyshev) {
+    return std::string(
+               "Chebyshev polynomials in the charge (its range mapped to [\xE2\x88\x92"
+               "1, 1]), of the degree ") +
+           (expansion.options.degree ? "given" : "of lowest AICc up to 5") + ", by " +
+           (expansion.options.fit == FitKind::ols ? "ordinary" : "weighted") + " least squares; " +
+           symbol +
+           " their derivative at the median entry (of V, a, b and c divided by the value "
+           "there), its sd by the delta method from the fit's covariance";
+  }
   if (expansion.options.fit == FitKind::ols) {
     return "ordinary least squares, " + symbol + " with its HC0 standard error";
   }
   const bool x_sd =
       std::any_of(expansion.x_sd.begin(), expansion.x_sd.end(), [](double sd) { return sd > 0.0; });
-  const std::string x = expansion.options.variable == SeriesVariable::pressure ? "p" : "T";
+  const std::string x(traits_of(expansion.options.variable).symbol);
   const std::string weights =
       x_sd ? "w = 1/\xCF\x83\xC2\xB2, \xCF\x83\xC2\xB2 = sd\xC2\xB2 + (slope sd<sub>" + x +
                  "</sub>)\xC2\xB2, the effective variance"
@@ -187,8 +205,8 @@ void expansion_section(std::string& html, const ExpansionResult& expansion,
   html += "<table class=\"expansion\"><thead><tr><th>axis</th><th>" +
           std::string(variable.coefficient_symbol_utf8) + " (" +
           std::string(variable.coefficient_unit_markup) + ")" +
-          "</th><th>direction</th><th>\xCF\x87\xC2\xB2<sub>\xCE\xBD</sub></th></tr></thead>"
-          "<tbody>";
+          "</th><th>direction</th><th>\xCF\x87\xC2\xB2<sub>\xCE\xBD</sub></th>" +
+          (variable.chebyshev ? "<th>degree</th>" : "") + "</tr></thead><tbody>";
   for (std::size_t k = 0; k < 3; ++k) {
     html += coefficient_row(principal_axis_names[k], expansion.axes[k].coefficient,
                             direction_cell(expansion.median_direction(k)));

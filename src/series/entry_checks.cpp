@@ -10,10 +10,12 @@
 namespace tkcell {
 
 std::optional<double> recorded_value(const FileContents& contents, SeriesVariable variable) {
+  if (!traits_of(variable).recorded) return std::nullopt;
   return variable == SeriesVariable::pressure ? contents.file_pressure : contents.file_temperature;
 }
 
 std::optional<double> recorded_sd(const FileContents& contents, SeriesVariable variable) {
+  if (!traits_of(variable).recorded) return std::nullopt;
   return variable == SeriesVariable::pressure ? contents.file_pressure_sd
                                               : contents.file_temperature_sd;
 }

@@ -33,12 +33,18 @@ bool x_in_range(double x, SeriesVariable variable) {
     return x >= lowest_pressure && x <= highest_pressure &&
            (x == 0.0 || std::fabs(x) >= smallest_pressure);
   }
+  if (variable == SeriesVariable::charge) {
+    return x >= lowest_charge && x <= highest_charge &&
+           (x == 0.0 || std::fabs(x) >= smallest_pressure);
+  }
   return x >= lowest_temperature && x <= highest_temperature;
 }
 
 bool x_sd_in_range(double sd, double x, SeriesVariable variable) {
   return sd_in_range(sd, x,
-                     variable == SeriesVariable::pressure ? highest_pressure : highest_temperature);
+                     variable == SeriesVariable::pressure ? highest_pressure
+                     : variable == SeriesVariable::charge ? highest_charge
+                                                          : highest_temperature);
 }
 
 std::optional<std::string> out_of_range(const Observation& observation, SeriesVariable variable,
@@ -48,6 +54,8 @@ std::optional<std::string> out_of_range(const Observation& observation, SeriesVa
   if (!x_in_range(x, variable)) {
     const std::string range = variable == SeriesVariable::pressure
                                   ? "-5 to 1000 GPa (0, or 1e-9 GPa or more from it)"
+                              : variable == SeriesVariable::charge
+                                  ? "-10000 to 10000 mAh/g (0, or 1e-9 mAh/g or more from it)"
                                   : "0.001 to 10000 K";
     return std::string(texts.name) + " " + std::string(x_text) + " " + std::string(texts.unit) +
            " is outside " + range;

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "series/observation.hpp"
 #include "crystal/series_variable.hpp"
+#include "series/observation.hpp"
 
 namespace tkcell {
 
@@ -24,6 +24,11 @@ inline constexpr double highest_temperature = 1e4;
 inline constexpr double lowest_pressure = -5.0;
 inline constexpr double highest_pressure = 1e3;
 inline constexpr double smallest_pressure = 1e-9;
+// A charge: -10^4 to 10^4 mAh g^-1 (lithium metal, the most any electrode
+// holds, gives 3860), 0 or at least 10^-9 away from it as a pressure; below
+// 0 for a series counted from a charged state.
+inline constexpr double lowest_charge = -1e4;
+inline constexpr double highest_charge = 1e4;
 // An sd is 0 (exact, as a CIF gives an angle fixed by symmetry) or at least
 // this fraction of its value (of 1 for values below 1): below it, 1/sd^2
 // would leave the range of a double's weights, and no measurement is that

@@ -225,8 +225,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const InFolder in_scratch(folder.path());
   Bytes bytes(data, size);
   const std::uint8_t options = bytes.byte();
-  const SeriesVariable variable =
-      (options & 1) != 0 ? SeriesVariable::pressure : SeriesVariable::temperature;
+  // Bit 0 a pressure series; with it, the fourth strain value (bits 2-3 both
+  // set, otherwise the Lagrangian strain again) a charge series.
+  const SeriesVariable variable = (options & 1) == 0          ? SeriesVariable::temperature
+                                  : ((options >> 2) & 3) == 3 ? SeriesVariable::charge
+                                                              : SeriesVariable::pressure;
   const FitKind fit = (options & 2) != 0 ? FitKind::wls : FitKind::ols;
   const auto strain = static_cast<StrainKind>((options >> 2) % 3);
   // Values the command line accepts, its limits included.

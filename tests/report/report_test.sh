@@ -34,7 +34,11 @@ if [ "$check" = markup ]; then
     printf 'p%s.ins %s\n' "$1" "$1" >> "$work/pressure/p.buf"
   done
   "$tkcell" -q -C "$work/pressure" --series pressure --expansion --eos --svg --report p.buf
-  "$python" "$here/check_markup.py" "$work/example" "$work/awkward" "$work/pressure"
+  # A charge series: Chebyshev polynomials and their derivatives.
+  mkdir "$work/charge"
+  cp "$examples"/charge/*.ins "$examples"/charge/series.buf "$work/charge/"
+  "$tkcell" -q -C "$work/charge" --series charge --expansion --svg --report series.buf 2>/dev/null
+  "$python" "$here/check_markup.py" "$work/example" "$work/awkward" "$work/pressure" "$work/charge"
   exit $?
 fi
 

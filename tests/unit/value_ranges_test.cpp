@@ -1,12 +1,12 @@
 // The ranges of the numbers a batch run reads, at their edges: what is in,
-// what is out and why, for a temperature and a pressure series.
+// what is out and why, for a temperature, a pressure and a charge series.
+#include "series/value_ranges.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <string>
-
-#include "series/value_ranges.hpp"
 
 namespace tkcell {
 namespace {
@@ -59,6 +59,14 @@ TEST(ValueRanges, EveryNumberOfAnEntryIsCheckedAgainstItsRange) {
       {"a ZERR sd of 1e-200", SeriesVariable::pressure,
        observed(1, good_cell, Sd{1e-3, 1e-200, 1e-3, 0, 1e-2, 0}),
        "the sd 1e-200 of b 12 is neither 0 nor from 1e-12 times the value to the value"},
+      {"the start of a charge", SeriesVariable::charge, observed(0, good_cell), ""},
+      {"a charge counted from the charged state", SeriesVariable::charge,
+       observed(-242.4, good_cell), ""},
+      {"lithium metal's 3860 mAh/g", SeriesVariable::charge, observed(3860, good_cell), ""},
+      {"a charge in mAh/kg", SeriesVariable::charge, observed(2.424e5, good_cell),
+       "charge 1e309 mAh/g is outside -10000 to 10000 mAh/g (0, or 1e-9 mAh/g or more from it)"},
+      {"a charge of 1e-300 mAh/g", SeriesVariable::charge, observed(1e-300, good_cell),
+       "charge 1e309 mAh/g is outside -10000 to 10000 mAh/g (0, or 1e-9 mAh/g or more from it)"},
       {"a mosaicity of 1e400", SeriesVariable::temperature,
        observed(100, good_cell, std::nullopt, inf),
        "the mosaicity above the largest double is outside 0 or 1e-6 to 90 degrees"},
@@ -100,6 +108,9 @@ TEST(ValueRanges, AnSdOfXIsZeroOrWithinItsRange) {
       {1001, 2, SeriesVariable::pressure, false},
       {inf, 2, SeriesVariable::pressure, false},
       {std::nan(""), 2, SeriesVariable::pressure, false},
+      {0.01, 0, SeriesVariable::charge, true},
+      {1e4, 100, SeriesVariable::charge, true},
+      {1.5e4, 100, SeriesVariable::charge, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(x_sd_in_range(c.sd, c.x, c.variable), c.in_range) << c.sd << " of " << c.x;
