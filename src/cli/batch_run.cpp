@@ -151,6 +151,7 @@ std::optional<std::vector<std::string>> write_the_rest(
     settings.weighted = options.fit == FitKind::wls;
     settings.reference_temperature = options.reference_temperature;
     settings.kroll_kp = options.fixed.kp.value_or(settings.kroll_kp);  // --fix Kp
+    settings.fixed_v0 = options.fixed.v0;
     thermal = run_thermal_eos_step(staged, record, settings, title, options.buffer_file, messages);
   }
   if (options.expansion) {

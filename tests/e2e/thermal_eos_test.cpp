@@ -40,7 +40,8 @@ struct ThermalRun : ::testing::Test {
   testing::TempDir dir;
   testing::ProgramHarness harness{dir};
 
-  void write_series(int count) {
+  // `sd_t`, when given, follows each temperature in the buffer file.
+  void write_series(int count, const std::string& sd_t = "") {
     std::string buffer = "Warmed\nsecond\n";
     for (int i = 0; i < count; ++i) {
       const double t = 100.0 + 40.0 * i;
@@ -56,7 +57,7 @@ struct ThermalRun : ::testing::Test {
           c);
       const std::string name = "t" + std::to_string(i) + ".ins";
       dir.write("work/" + name, "TITL t\n" + std::string(cell) + "END\n");
-      buffer += name + " " + std::to_string(t) + "\n";
+      buffer += name + " " + std::to_string(t) + (sd_t.empty() ? "" : " " + sd_t) + "\n";
     }
     dir.write("work/series.buf", buffer);
   }
@@ -116,6 +117,53 @@ TEST_F(ThermalRun, TheBermanRowOfVIsTheBermanFile) {
     const std::string text = dir.read("work/TK_thermal_eos.txt");
     EXPECT_NE(text.find("  preferred: "), std::string::npos) << text;
   }
+}
+
+// With sds of T under --fit wls both Berman fits weigh by the effective
+// variance, and --fix V0 holds both x0: the V rows agree again, and every
+// form of V but Salje's (whose x0 is the value at 0 K) reports V0 as given
+// with no sd.
+TEST_F(ThermalRun, TheTemperaturesSdsAndFixV0ReachTheThermalFits) {
+  write_series(12, "1.5");
+  for (const bool fix : {false, true}) {
+    std::vector<std::string> arguments{"--expansion", "--thermal-eos", "--fit", "wls"};
+    if (fix) arguments.insert(arguments.end(), {"--fix", "V0=945.4"});
+    arguments.emplace_back("series.buf");
+    const auto result = harness.run_with(arguments);
+    ASSERT_EQ(result.exit_status, 0) << result.errors;
+    const auto berman = csv_rows(dir.read("work/TK_berman.csv"));
+    ASSERT_EQ(berman[1][0], "V");
+    int x0_rows = 0;
+    for (const auto& row : csv_rows(dir.read("work/TK_thermal_eos.csv"))) {
+      if (row[0] != "V") continue;
+      if (row[1] == "berman" && (row[2] == "a0" || row[2] == "a1")) {
+        const std::size_t column = row[2] == "a0" ? 3 : 5;
+        for (std::size_t f = 0; f < 2; ++f) {
+          const double expected = std::stod(berman[1][column + f]);
+          EXPECT_NEAR(std::stod(row[3 + f]), expected, 1e-9 * std::fabs(expected))
+              << fix << " " << row[2];
+        }
+      }
+      if (row[2] != "x0") continue;
+      ++x0_rows;
+      if (fix && row[1] != "salje") {
+        EXPECT_EQ(row[3], "945.4") << row[1];
+        EXPECT_EQ(row[4], "") << row[1];
+      } else {
+        EXPECT_NE(row[4], "") << row[1];
+      }
+    }
+    EXPECT_EQ(x0_rows, 5);
+    EXPECT_EQ(result.errors.find("not weighted"), std::string::npos) << result.errors;
+    EXPECT_EQ(result.errors.find("salje of V refines its x0") != std::string::npos, fix)
+        << result.errors;
+    if (fix) {
+      EXPECT_EQ(berman[1][1], "945.4");
+    }
+  }
+  // --fix V0 with --thermal-eos alone is no usage error.
+  EXPECT_EQ(harness.run_with({"--thermal-eos=hp", "--fix", "V0=945.4", "series.buf"}).exit_status,
+            0);
 }
 
 // The Berman form and the quadratic span the same functions of T: alpha_V(T)
