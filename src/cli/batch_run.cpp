@@ -191,7 +191,9 @@ std::optional<std::vector<std::string>> write_the_rest(
         names.emplace_back(strain_svg_name);
         pictures += ", " + std::string(strain_svg_name);
         if (analysed->coefficient_of_x) {
-          write_svg(staged, alpha_svg_name, alpha_plot(*analysed, title));
+          write_svg(staged, alpha_svg_name,
+                    alpha_plot(*analysed, title,
+                               options.thermal_eos.empty() ? nullptr : &thermal.results));
           names.emplace_back(alpha_svg_name);
           pictures += ", " + std::string(alpha_svg_name);
         }

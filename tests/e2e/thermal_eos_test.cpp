@@ -192,6 +192,32 @@ TEST_F(ThermalRun, AlphaOfTheBermanFormIsTheQuadratics) {
   }
 }
 
+// TK_alpha.svg draws each quantity's preferred alpha(T) beside the
+// quadratic's: one dashed series per quantity, a marker per entry; none
+// without --thermal-eos.
+TEST_F(ThermalRun, TheAlphaPictureDrawsTheThermalEos) {
+  write_series(10);
+  const auto result =
+      harness.run_with({"--expansion", "--thermal-eos=berman", "--svg", "series.buf"});
+  ASSERT_EQ(result.exit_status, 0) << result.errors;
+  const std::string svg = dir.read("work/TK_alpha.svg");
+  for (const char* quantity : {"V", "a", "b", "c"}) {
+    const std::string title = "<title>" + std::string(quantity) + " berman</title>";
+    const std::size_t at = svg.find(title);
+    ASSERT_NE(at, std::string::npos) << quantity;
+    const std::size_t begin = svg.rfind("<g class=\"series\"", at);
+    const std::string group = svg.substr(begin, svg.find("</g>", at) - begin);
+    EXPECT_NE(group.find("stroke-dasharray"), std::string::npos) << quantity;
+    std::size_t markers = 0;
+    for (std::size_t p = group.find("<circle"); p != std::string::npos;
+         p = group.find("<circle", p + 1))
+      ++markers;
+    EXPECT_EQ(markers, 10u) << quantity;
+  }
+  ASSERT_EQ(harness.run_with({"--expansion", "--svg", "series.buf"}).exit_status, 0);
+  EXPECT_EQ(dir.read("work/TK_alpha.svg").find("berman"), std::string::npos);
+}
+
 TEST_F(ThermalRun, AReferenceFarOutsideTheRangeIsAWarning) {
   write_series(8);
   const auto result =
