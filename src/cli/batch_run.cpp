@@ -216,7 +216,8 @@ std::optional<std::vector<std::string>> write_the_rest(
       const ReportTime made = report_time();
       if (made.warning) messages.warning(*made.warning);
       write_html_report(staged, {title, options.buffer_file, made.text}, record, curves, analysed,
-                        options.eos.empty() ? nullptr : &eos.results);
+                        options.eos.empty() ? nullptr : &eos.results,
+                        options.thermal_eos.empty() ? nullptr : &thermal.results);
       more_files.push_back(report_name);
     }
   }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/report_tables.hpp"
 #include "e2e/run_program.hpp"
 #include "support/temp_dir.hpp"
 
@@ -216,6 +217,51 @@ TEST_F(ThermalRun, TheAlphaPictureDrawsTheThermalEos) {
   }
   ASSERT_EQ(harness.run_with({"--expansion", "--svg", "series.buf"}).exit_status, 0);
   EXPECT_EQ(dir.read("work/TK_alpha.svg").find("berman"), std::string::npos);
+}
+
+// The report's thermal section tables every fit of TK_thermal_eos.csv,
+// each parameter rounded to the place its sd shows (a held one "(fixed)"),
+// the preferred model of each quantity marked once, and links to it.
+TEST_F(ThermalRun, TheReportTablesEveryThermalFit) {
+  write_series(12);
+  const auto result = harness.run_with({"--thermal-eos", "--report", "series.buf"});
+  ASSERT_EQ(result.exit_status, 0) << result.errors;
+  const std::string html = dir.read("work/TK_report.html");
+  EXPECT_NE(html.find("<a href=\"#thermal-eos\">"), std::string::npos);
+  const auto rows = table_rows(html, "thermal-eos");
+  ASSERT_EQ(rows.size(), 20u);
+  const auto csv = csv_rows(dir.read("work/TK_thermal_eos.csv"));
+  int preferred = 0, checked = 0;
+  for (const auto& row : rows) {
+    ASSERT_EQ(row.size(), 9u);
+    std::string model = row[1];
+    if (model.ends_with(" (preferred)")) {
+      ++preferred;
+      model.erase(model.size() - 12);
+    }
+    // The parameters: x0, then "name value(sd)" cells.
+    for (std::size_t k = 2; k < 6; ++k) {
+      if (row[k].empty()) continue;
+      std::string name = "x0", text = row[k];
+      if (k > 2) {
+        name = text.substr(0, text.find(' '));
+        text = text.substr(text.find(' ') + 1);
+      }
+      for (const auto& line : csv) {
+        if (line[0] != row[0] || line[1] != model || line[2] != name) continue;
+        ++checked;
+        if (line[4].empty()) {
+          EXPECT_EQ(text, line[3] + " (fixed)");
+        } else {
+          EXPECT_TRUE(shows(text, std::stod(line[3]), std::stod(line[4])))
+              << row[0] << " " << model << " " << name << ": " << text << " against " << line[3]
+              << " " << line[4];
+        }
+      }
+    }
+  }
+  EXPECT_EQ(preferred, 4);
+  EXPECT_EQ(checked, 4 * (3 + 4 + 3 + 4 + 3));
 }
 
 TEST_F(ThermalRun, AReferenceFarOutsideTheRangeIsAWarning) {

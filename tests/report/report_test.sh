@@ -34,7 +34,11 @@ if [ "$check" = markup ]; then
     printf 'p%s.ins %s\n' "$1" "$1" >> "$work/pressure/p.buf"
   done
   "$tkcell" -q -C "$work/pressure" --series pressure --expansion --eos --svg --report p.buf
-  "$python" "$here/check_markup.py" "$work/example" "$work/awkward" "$work/pressure"
+  # The example as a temperature series with its thermal equations of state.
+  mkdir "$work/thermal"
+  cp "$examples"/*.x "$examples"/*.buf "$work/thermal/"
+  "$tkcell" -q -C "$work/thermal" --expansion --thermal-eos --svg --report series.buf 2>/dev/null
+  "$python" "$here/check_markup.py" "$work/example" "$work/awkward" "$work/pressure" "$work/thermal"
   exit $?
 fi
 
