@@ -216,6 +216,26 @@ TEST(ThermalEos, AModelThatCannotBeFittedIsAWarningNotANumber) {
   }
 }
 
+// A falling series that passes 0 before the reference temperature: the
+// Berman form fits it exactly, but its x0 = x(Tr) is below 0, not a volume:
+// a warning naming the model, the quantity and the parameter, no numbers.
+TEST(ThermalEos, ANonPhysicalX0IsAWarningNotANumber) {
+  ThermalQuantity falling{"V", false, {}, {}, {}};
+  for (int i = 0; i < 10; ++i) {
+    const double t = 100.0 + 10.0 * i;
+    falling.temperatures.push_back(t);
+    falling.values.push_back(10.0 - 0.06 * (t - 100.0));  // -1.889 at Tr
+    falling.sd.emplace_back(std::nullopt);
+  }
+  ThermalEosSettings settings;
+  settings.models = {ThermalModel::berman};
+  const QuantityThermalEos v = analyse_thermal_eos({falling}, settings).quantities[0];
+  EXPECT_TRUE(v.fits.empty());
+  EXPECT_FALSE(v.preferred);
+  ASSERT_EQ(v.warnings.size(), 1u);
+  EXPECT_EQ(v.warnings[0], "thermal EoS berman of V: x0 not above 0 (not physical); no numbers");
+}
+
 // d alpha/dp in closed form against central differences of the models'
 // own alpha = slope / value (both checked above against differences and
 // the published formulas). x0 cancels; Kroll's K' is held, its element 0.
