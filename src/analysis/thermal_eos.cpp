@@ -303,6 +303,7 @@ ThermalEosResults analyse_thermal_eos(const std::vector<ThermalQuantity>& quanti
                              "its temperature");
     }
     out.weighted = every_sd;
+    out.effective_variance = every_sd && !sd_t.empty();
     // --fix V0 names the volume's x0 only; Salje's x0 is the value at 0 K.
     const std::optional<double> fixed_v0 = quantity.cubed ? std::nullopt : settings.fixed_v0;
     for (const ThermalModel model : settings.models) {

@@ -73,6 +73,8 @@ struct QuantityThermalEos {
   std::string name;
   bool cubed = false;
   bool weighted = false;
+  // Weighted, and by the effective variance: some temperature has an sd.
+  bool effective_variance = false;
   std::vector<ThermalEosFit> fits;       // those that gave numbers, in the order asked
   std::optional<std::size_t> preferred;  // into fits: the smallest AICc
   // A model without numbers, and why: "thermal EoS kroll of V: did not converge".

@@ -99,6 +99,26 @@ void append_thermal_eos_section(std::string& html, const ThermalEosResults& ther
       "2k(k+1)/(n\xE2\x88\x92k\xE2\x88\x92"
       "1). Berman (1988), Fei (1995), Holland &amp; Powell (1998, modified), Kroll et al. "
       "(2012), Salje et al. (1991, x<sub>0</sub> at 0 K).</p>";
+  // How each quantity is weighted, said once when they all are alike.
+  std::vector<std::string> weights;
+  for (const QuantityThermalEos& quantity : thermal.quantities) {
+    weights.emplace_back(quantity.effective_variance
+                             ? "weighted by 1/\xCF\x83\xC2\xB2, \xCF\x83\xC2\xB2 = sd\xC2\xB2 + "
+                               "(dx/dT sd<sub>T</sub>)\xC2\xB2, the effective variance"
+                         : quantity.weighted ? "weighted by 1/sd\xC2\xB2"
+                                             : "unweighted");
+  }
+  if (!weights.empty()) {
+    std::string words;
+    if (std::all_of(weights.begin(), weights.end(),
+                    [&](const std::string& w) { return w == weights.front(); })) {
+      words = weights.front();
+    } else {
+      for (std::size_t q = 0; q < weights.size(); ++q)
+        words += (q == 0 ? "" : "; ") + thermal.quantities[q].name + " " + weights[q];
+    }
+    html += "<p>Fits: " + words + ".</p>";
+  }
   std::vector<std::string> warnings = thermal.warnings;
   bool any = false;
   for (const QuantityThermalEos& quantity : thermal.quantities) any = any || !quantity.fits.empty();

@@ -327,6 +327,7 @@ TEST(ThermalEos, TheTemperaturesSdsWeighByTheEffectiveVariance) {
     const QuantityThermalEos& out = results.quantities[0];
     ASSERT_EQ(out.fits.size(), 1u) << thermal_model_name(c.model);
     ASSERT_TRUE(out.weighted);
+    EXPECT_TRUE(out.effective_variance);
     const LeastSquaresFit& fit = out.fits[0].fit;
     std::vector<bool> free(c.p.size(), true);
     if (c.model == ThermalModel::kroll) free[3] = false;
