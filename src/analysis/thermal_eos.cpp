@@ -141,10 +141,20 @@ std::vector<std::pair<Eigen::Index, const char*>> physical_parameters(ThermalMod
   return {{0, "x0"}};
 }
 
-// One model fitted to one quantity, or a warning naming both and no number.
+// The temperatures' sds for the effective variance: none when no entry
+// gives one.
+std::span<const double> temperature_uncertainties(const ThermalQuantity& quantity) {
+  for (const double sd : quantity.temperature_sd) {
+    if (sd > 0.0) return quantity.temperature_sd;
+  }
+  return {};
+}
+
+// One model fitted to one quantity (x0 held at `fixed_x0` when given), or a
+// warning naming both and no number.
 void fit_one(ThermalModel model, const ThermalQuantity& quantity, const VectorXd& x,
-             const VectorXd& sd, bool weighted, const ThermalEosSettings& settings,
-             QuantityThermalEos& out) {
+             const VectorXd& sd, bool weighted, std::optional<double> fixed_x0,
+             const ThermalEosSettings& settings, QuantityThermalEos& out) {
   const std::string name =
       "thermal EoS " + std::string(thermal_model_name(model)) + " of " + quantity.name + ": ";
   const double tr = model == ThermalModel::salje ? 0.0 : settings.reference_temperature;
@@ -153,11 +163,11 @@ void fit_one(ThermalModel model, const ThermalQuantity& quantity, const VectorXd
   FitSettings fit_settings;
   fit_settings.weighted = weighted;
   const int parameters = static_cast<int>(formula->parameter_names().size());
-  int refined = parameters;
-  if (model == ThermalModel::kroll) {
-    fit_settings.fixed = {false, false, false, true};  // K'
-    refined = 3;
-  }
+  fit_settings.fixed.assign(static_cast<std::size_t>(parameters), false);
+  if (model == ThermalModel::kroll) fit_settings.fixed[3] = true;  // K'
+  if (fixed_x0) fit_settings.fixed[0] = true;
+  const int refined =
+      static_cast<int>(std::count(fit_settings.fixed.begin(), fit_settings.fixed.end(), false));
   const int n = static_cast<int>(x.size());
   if (n <= refined) {
     out.warnings.push_back(name + "needs more entries than it has");
@@ -165,10 +175,9 @@ void fit_one(ThermalModel model, const ThermalQuantity& quantity, const VectorXd
   }
   const std::vector<double> xs(x.data(), x.data() + x.size());
   const std::vector<double> sds(sd.data(), sd.data() + sd.size());
-  const FitData data{quantity.temperatures,
-                     xs,
+  const FitData data{quantity.temperatures, xs,
                      weighted ? std::span<const double>(sds) : std::span<const double>(),
-                     {}};
+                     weighted ? temperature_uncertainties(quantity) : std::span<const double>()};
   std::optional<LeastSquaresFit> best;
   std::optional<FitFailure> failure;
   double best_s = std::numeric_limits<double>::infinity();
@@ -176,7 +185,8 @@ void fit_one(ThermalModel model, const ThermalQuantity& quantity, const VectorXd
     return weighted ? fit.residuals.cwiseQuotient(fit.sigma).squaredNorm()
                     : fit.residuals.squaredNorm();
   };
-  for (const VectorXd& start : starts(model, quantity.temperatures, xs, tr, settings.kroll_kp)) {
+  for (VectorXd start : starts(model, quantity.temperatures, xs, tr, settings.kroll_kp)) {
+    if (fixed_x0) start(0) = *fixed_x0;
     if (!start.allFinite()) continue;
     auto fitted = fit_least_squares(*formula, data, start, fit_settings);
     if (const auto* why = std::get_if<FitFailure>(&fitted)) {
@@ -194,7 +204,7 @@ void fit_one(ThermalModel model, const ThermalQuantity& quantity, const VectorXd
     return;
   }
   for (const auto& [index, parameter] : physical_parameters(model)) {
-    if (!(best->parameters(index) > 0.0)) {
+    if (!(best->parameters(index) > 0.0) && !(index == 0 && fixed_x0)) {
       out.warnings.push_back(name + parameter + " not above 0 (not physical); no numbers");
       return;
     }
@@ -274,6 +284,7 @@ ThermalEosResults analyse_thermal_eos(const std::vector<ThermalQuantity>& quanti
     out.cubed = quantity.cubed;
     const auto n = static_cast<Eigen::Index>(quantity.values.size());
     VectorXd x(n), sd(n);
+    const std::span<const double> sd_t = temperature_uncertainties(quantity);
     bool every_sd = settings.weighted;
     for (Eigen::Index i = 0; i < n; ++i) {
       const auto j = static_cast<std::size_t>(i);
@@ -281,15 +292,29 @@ ThermalEosResults analyse_thermal_eos(const std::vector<ThermalQuantity>& quanti
       x(i) = quantity.cubed ? v * v * v : v;
       const double s = quantity.sd[j].value_or(0.0);
       sd(i) = quantity.cubed ? 3.0 * v * v * s : s;
-      every_sd = every_sd && sd(i) > 0.0 && std::isfinite(sd(i));
+      const bool own = sd(i) > 0.0 && std::isfinite(sd(i));
+      const bool of_t = !sd_t.empty() && sd_t[j] > 0.0 && std::isfinite(sd_t[j]);
+      if (!std::isfinite(sd(i))) sd(i) = 0.0;
+      every_sd = every_sd && (own || of_t);
     }
     if (settings.weighted && !every_sd) {
       out.warnings.push_back("--fit wls: the thermal EoS of " + quantity.name +
-                             " are not weighted: an entry has no sd above 0");
+                             " are not weighted: an entry has no sd above 0, of its own or of "
+                             "its temperature");
     }
     out.weighted = every_sd;
-    for (const ThermalModel model : settings.models)
-      fit_one(model, quantity, x, sd, every_sd, settings, out);
+    out.effective_variance = every_sd && !sd_t.empty();
+    // --fix V0 names the volume's x0 only; Salje's x0 is the value at 0 K.
+    const std::optional<double> fixed_v0 = quantity.cubed ? std::nullopt : settings.fixed_v0;
+    for (const ThermalModel model : settings.models) {
+      const bool holds = fixed_v0 && model != ThermalModel::salje;
+      if (fixed_v0 && !holds) {
+        out.warnings.push_back("--fix V0: the thermal EoS salje of " + quantity.name +
+                               " refines its x0, the value at 0 K, not at the reference "
+                               "temperature");
+      }
+      fit_one(model, quantity, x, sd, every_sd, holds ? fixed_v0 : std::nullopt, settings, out);
+    }
     for (std::size_t i = 0; i < out.fits.size(); ++i) {
       if (!out.fits[i].aicc) continue;
       if (!out.preferred || *out.fits[i].aicc < *out.fits[*out.preferred].aicc) out.preferred = i;
@@ -320,22 +345,37 @@ ThermalAlpha thermal_alpha(const ThermalEosFit& fit, bool cubed, double referenc
                            double temperature) {
   const std::unique_ptr<FitModel> formula = thermal_fit_model(fit.model, reference_temperature);
   const double scale = (cubed ? 1.0 / 3.0 : 1.0) * 1e6;
-  const auto alpha = [&](const VectorXd& p) {
-    return formula->slope(temperature, p) / formula->value(temperature, p) * scale;
-  };
   const VectorXd& p = fit.fit.parameters;
-  // The delta method's gradient by central differences, each step a
-  // thousandth of the parameter's sd (the scale on which it is known).
-  VectorXd gradient = VectorXd::Zero(p.size());
+  const double alpha = formula->slope(temperature, p) / formula->value(temperature, p);
+  VectorXd gradient = alpha_gradient(fit.model, reference_temperature, temperature, p);
   for (Eigen::Index j = 0; j < p.size(); ++j) {
-    const double step = 1e-3 * fit.fit.sd(j);
-    if (fit.fit.fixed[static_cast<std::size_t>(j)] || !(step > 0.0)) continue;
-    VectorXd up = p, down = p;
-    up(j) += step;
-    down(j) -= step;
-    gradient(j) = (alpha(up) - alpha(down)) / (2.0 * step);
+    if (fit.fit.fixed[static_cast<std::size_t>(j)]) gradient(j) = 0.0;
   }
-  return {alpha(p), fit.fit.sd_along(gradient)};
+  return {alpha * scale, fit.fit.sd_along(gradient) * scale};
+}
+
+VectorXd alpha_gradient(ThermalModel model, double reference_temperature, double temperature,
+                        const VectorXd& p) {
+  const double t = temperature;
+  switch (model) {
+    case ThermalModel::berman: {
+      // alpha = N / D, N = a0 + a1 d, D = 1 + a0 d + a1/2 d^2; x0 cancels.
+      const double d = t - reference_temperature;
+      const double n = p(1) + p(2) * d;
+      const double den = 1.0 + p(1) * d + 0.5 * p(2) * d * d;
+      return Eigen::Vector3d(0.0, (den - n * d) / (den * den),
+                             (d * den - 0.5 * n * d * d) / (den * den));
+    }
+    case ThermalModel::fei:
+      return FeiModel(reference_temperature).alpha_gradient(t, p);
+    case ThermalModel::hp:
+      return HollandPowellModel(reference_temperature).alpha_gradient(t, p);
+    case ThermalModel::kroll:
+      return KrollModel(reference_temperature).alpha_gradient(t, p);
+    case ThermalModel::salje:
+      break;
+  }
+  return SaljeModel().alpha_gradient(t, p);
 }
 
 }  // namespace tkcell

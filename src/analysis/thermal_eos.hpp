@@ -39,13 +39,20 @@ struct ThermalQuantity {
   std::vector<double> temperatures;
   std::vector<double> values;
   std::vector<std::optional<double>> sd;
+  // The sd of each temperature (K), 0 where none is given; empty: none.
+  std::vector<double> temperature_sd{};
 };
 
 struct ThermalEosSettings {
   std::vector<ThermalModel> models{all_thermal_models.begin(), all_thermal_models.end()};
-  bool weighted = false;  // --fit wls: 1/sd^2, where every entry has an sd above 0
+  // --fit wls: 1/sigma^2, sigma^2 = sd^2 + (dx/dT sd_T)^2 (the effective
+  // variance), where every entry has an sd above 0 of its own or of its T.
+  bool weighted = false;
   double reference_temperature = 298.15;
   double kroll_kp = 4.0;  // K' of the Kroll form, held fixed
+  // --fix V0: x0 of the volume's forms whose x0 is the value at the
+  // reference temperature (every form but Salje's, whose x0 is at 0 K).
+  std::optional<double> fixed_v0;
 };
 
 struct ThermalEosFit {
@@ -66,6 +73,8 @@ struct QuantityThermalEos {
   std::string name;
   bool cubed = false;
   bool weighted = false;
+  // Weighted, and by the effective variance: some temperature has an sd.
+  bool effective_variance = false;
   std::vector<ThermalEosFit> fits;       // those that gave numbers, in the order asked
   std::optional<std::size_t> preferred;  // into fits: the smallest AICc
   // A model without numbers, and why: "thermal EoS kroll of V: did not converge".
@@ -96,7 +105,13 @@ struct ThermalAlpha {
   double value = 0.0;
   double sd = 0.0;
 };
+// The gradient in closed form.
 ThermalAlpha thermal_alpha(const ThermalEosFit& fit, bool cubed, double reference_temperature,
                            double temperature);
+
+// d alpha / dp of a model's alpha(T) = x'(T)/x(T), per K, in closed form
+// (the Kroll form's K' element 0: the fit holds K').
+Eigen::VectorXd alpha_gradient(ThermalModel model, double reference_temperature, double temperature,
+                               const Eigen::VectorXd& p);
 
 }  // namespace tkcell

@@ -36,6 +36,11 @@ double FeiModel::slope(double t, const Eigen::VectorXd& p) const {
   return value(t, p) * (p(1) + p(2) * t + p(3) / (t * t));
 }
 
+// alpha = a0 + a1 T + a2 / T^2.
+Eigen::VectorXd FeiModel::alpha_gradient(double t, const Eigen::VectorXd& /*p*/) const {
+  return Eigen::Vector4d(0.0, 1.0, t, 1.0 / (t * t));
+}
+
 std::vector<std::string> HollandPowellModel::parameter_names() const {
   return {"x0", "a0", "a1"};
 }
@@ -54,6 +59,20 @@ Eigen::VectorXd HollandPowellModel::gradient(double t, const Eigen::VectorXd& p)
 
 double HollandPowellModel::slope(double t, const Eigen::VectorXd& p) const {
   return p(0) * (p(1) - (10.0 * p(1) + p(2)) / std::sqrt(t));
+}
+
+// alpha = N / B, N = a0 - (10 a0 + a1) / sqrt T, B = 1 + a0 (T - Tr) -
+// 2 (10 a0 + a1)(sqrt T - sqrt Tr); x0 cancels.
+Eigen::VectorXd HollandPowellModel::alpha_gradient(double t, const Eigen::VectorXd& p) const {
+  const double root = std::sqrt(t);
+  const double d = t - reference_;
+  const double s = root - std::sqrt(reference_);
+  const double n = p(1) - (10.0 * p(1) + p(2)) / root;
+  const double b = 1.0 + p(1) * d - 2.0 * (10.0 * p(1) + p(2)) * s;
+  const double dn_da0 = 1.0 - 10.0 / root, dn_da1 = -1.0 / root;
+  const double db_da0 = d - 20.0 * s, db_da1 = -2.0 * s;
+  return Eigen::Vector3d(0.0, (dn_da0 * b - n * db_da0) / (b * b),
+                         (dn_da1 * b - n * db_da1) / (b * b));
 }
 
 // The parts of the Kroll form at one temperature, shared by its value and
@@ -122,6 +141,31 @@ double KrollModel::slope(double t, const Eigen::VectorXd& p) const {
   return p(0) * (k.zm / k.z) * p(1) * theta / k.xi0 * dn_dt;
 }
 
+// alpha = E H / G, E = Z^(-1/q - 1) = dG/dA, H = dA/dT = a0 theta / xi0
+// n (1 + n) theta / T^2. Through A: dZ = -q/(K'+1) dA, dE = (-1/q - 1) E/Z
+// dZ, dG = E dA; H's own: dH/da0 = H/a0, d ln H / dtheta = 2/theta -
+// (1 + 2n)/T - (2/ur - 1 - 2 nr)/Tr. x0 cancels.
+Eigen::VectorXd KrollModel::alpha_gradient(double t, const Eigen::VectorXd& p) const {
+  const KrollParts k = kroll_parts(t, reference_, p);
+  const double theta = p(2), kp = p(3);
+  const double ur = theta / reference_;
+  const double e = k.zm / k.z;
+  const double h_per_a0 = theta / k.xi0 * k.n * (1.0 + k.n) * theta / (t * t);
+  const double h = p(1) * h_per_a0;
+  const double alpha = e * h / k.g;
+  const double dd_dtheta = -k.n * (1.0 + k.n) / t + k.nr * (1.0 + k.nr) / reference_;
+  const double da_da0 = theta / k.xi0 * k.d;
+  const double da_dtheta = p(1) / k.xi0 * (theta * dd_dtheta - k.d + k.d * ur * (1.0 + 2.0 * k.nr));
+  const double dh_dtheta =
+      h * (2.0 / theta - (1.0 + 2.0 * k.n) / t - (2.0 / ur - 1.0 - 2.0 * k.nr) / reference_);
+  // The part of d alpha that goes through A, per unit of dA.
+  const double through_a = alpha * ((-1.0 / k.q - 1.0) / k.z * (-k.q / (kp + 1.0)) - e / k.g);
+  Eigen::VectorXd g = Eigen::VectorXd::Zero(4);
+  g(1) = through_a * da_da0 + e * h_per_a0 / k.g;
+  g(2) = through_a * da_dtheta + e * dh_dtheta / k.g;
+  return g;
+}
+
 bool KrollModel::admissible(const Eigen::VectorXd& p) const {
   return p(0) > 0.0;
 }
@@ -163,6 +207,23 @@ double SaljeModel::slope(double t, const Eigen::VectorXd& p) const {
   const double l = salje_length(t, p);
   const double sinh_u = std::sinh(p(2) / t);
   return 3.0 * l * l * p(1) * p(2) * p(2) / (t * t * sinh_u * sinh_u);
+}
+
+// alpha = 3 S / l, S = dl/dT = p1 theta^2 / (T^2 sinh^2 u), u = theta/T.
+Eigen::VectorXd SaljeModel::alpha_gradient(double t, const Eigen::VectorXd& p) const {
+  const double l = salje_length(t, p);
+  const double theta = p(2);
+  const double u = theta / t;
+  const double c = coth_less_one(u);
+  const double sinh_u = std::sinh(u);
+  const double sinh2 = sinh_u * sinh_u;
+  const double s_per_p1 = theta * theta / (t * t * sinh2);
+  const double s = p(1) * s_per_p1;
+  const Eigen::Vector3d dl(1.0 / (3.0 * std::cbrt(p(0)) * std::cbrt(p(0))), theta * c,
+                           p(1) * (c - u / sinh2));
+  const Eigen::Vector3d ds(0.0, s_per_p1,
+                           p(1) / (t * t) * 2.0 * theta / sinh2 * (1.0 - u / std::tanh(u)));
+  return 3.0 * (ds * l - s * dl) / (l * l);
 }
 
 bool SaljeModel::admissible(const Eigen::VectorXd& p) const {

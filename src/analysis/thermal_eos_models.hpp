@@ -17,6 +17,8 @@ class FeiModel final : public FitModel {
   double value(double t, const Eigen::VectorXd& p) const override;
   Eigen::VectorXd gradient(double t, const Eigen::VectorXd& p) const override;
   double slope(double t, const Eigen::VectorXd& p) const override;
+  // d alpha / dp of alpha = slope / value, per K.
+  Eigen::VectorXd alpha_gradient(double t, const Eigen::VectorXd& p) const;
 
  private:
   double reference_;
@@ -31,6 +33,7 @@ class HollandPowellModel final : public FitModel {
   double value(double t, const Eigen::VectorXd& p) const override;
   Eigen::VectorXd gradient(double t, const Eigen::VectorXd& p) const override;
   double slope(double t, const Eigen::VectorXd& p) const override;
+  Eigen::VectorXd alpha_gradient(double t, const Eigen::VectorXd& p) const;
 
  private:
   double reference_;
@@ -47,6 +50,8 @@ class KrollModel final : public FitModel {
   double value(double t, const Eigen::VectorXd& p) const override;
   Eigen::VectorXd gradient(double t, const Eigen::VectorXd& p) const override;
   double slope(double t, const Eigen::VectorXd& p) const override;
+  // Of x0, a0 and theta; the K' element is 0, as the fit always holds K'.
+  Eigen::VectorXd alpha_gradient(double t, const Eigen::VectorXd& p) const;
   // x0 above 0.
   bool admissible(const Eigen::VectorXd& p) const override;
 
@@ -62,6 +67,7 @@ class SaljeModel final : public FitModel {
   double value(double t, const Eigen::VectorXd& p) const override;
   Eigen::VectorXd gradient(double t, const Eigen::VectorXd& p) const override;
   double slope(double t, const Eigen::VectorXd& p) const override;
+  Eigen::VectorXd alpha_gradient(double t, const Eigen::VectorXd& p) const;
   // x0 above 0 (its cube root is taken).
   bool admissible(const Eigen::VectorXd& p) const override;
 };

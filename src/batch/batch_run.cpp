@@ -140,6 +140,7 @@ std::optional<std::vector<std::string>> write_the_rest(
     settings.weighted = options.fit == FitKind::wls;
     settings.reference_temperature = options.reference_temperature;
     settings.kroll_kp = options.fixed.kp.value_or(settings.kroll_kp);  // --fix Kp
+    settings.fixed_v0 = options.fixed.v0;
     thermal = run_thermal_eos_step(staged, record, settings, title, options.buffer_file, messages);
   }
   if (options.expansion) {
@@ -179,7 +180,9 @@ std::optional<std::vector<std::string>> write_the_rest(
         names.emplace_back(strain_svg_name);
         pictures += ", " + std::string(strain_svg_name);
         if (analysed->coefficient_of_x) {
-          write_svg(staged, alpha_svg_name, alpha_plot(*analysed, title));
+          write_svg(staged, alpha_svg_name,
+                    alpha_plot(*analysed, title,
+                               options.thermal_eos.empty() ? nullptr : &thermal.results));
           names.emplace_back(alpha_svg_name);
           pictures += ", " + std::string(alpha_svg_name);
         }
@@ -202,7 +205,8 @@ std::optional<std::vector<std::string>> write_the_rest(
       const ReportTime made = report_time();
       if (made.warning) messages.warning(*made.warning);
       write_html_report(staged, {title, options.buffer_file, made.text}, record, curves, analysed,
-                        options.eos.empty() ? nullptr : &eos.results);
+                        options.eos.empty() ? nullptr : &eos.results,
+                        options.thermal_eos.empty() ? nullptr : &thermal.results);
       more_files.push_back(report_name);
     }
   }

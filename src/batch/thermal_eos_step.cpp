@@ -1,5 +1,7 @@
 #include "batch/thermal_eos_step.hpp"
 
+#include <cmath>
+
 #include "report/thermal_eos_files.hpp"
 #include "text_writing/number_text.hpp"
 
@@ -13,7 +15,11 @@ std::vector<ThermalQuantity> thermal_quantities(const CollectedSeries& record) {
   for (const CollectedEntry& entry : record.accepted) {
     if (!entry.analysed()) continue;
     const double t = entry.observation.x.value;
-    for (ThermalQuantity& quantity : quantities) quantity.temperatures.push_back(t);
+    const double sd_t = entry.x_sd.value_or(0.0);
+    for (ThermalQuantity& quantity : quantities) {
+      quantity.temperatures.push_back(t);
+      quantity.temperature_sd.push_back(sd_t > 0.0 && std::isfinite(sd_t) ? sd_t : 0.0);
+    }
     quantities[0].values.push_back(entry.matched.volume);
     quantities[0].sd.push_back(entry.matched.volume_sd);
     for (std::size_t q = 0; q < 3; ++q) {

@@ -19,7 +19,7 @@ struct ThermalEosStep {
 };
 
 // V, a, b and c of the analysed entries (in the reference setting) with
-// their uncertainties, in input order.
+// their uncertainties and those of the temperatures, in input order.
 std::vector<ThermalQuantity> thermal_quantities(const CollectedSeries& record);
 
 ThermalEosStep run_thermal_eos_step(StagedFiles& staged, const CollectedSeries& record,

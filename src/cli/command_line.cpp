@@ -278,9 +278,11 @@ Command batch_command(const CLI::App& app, Parsed& parsed) {
     return usage_error("--fix K0 or Kp needs --eos", batch_usage_hint);
   }
   if (fixed.v0 && parsed.batch.eos.empty() &&
-      (parsed.strain.empty() || parsed.batch.series != SeriesVariable::temperature)) {
+      ((parsed.strain.empty() && parsed.thermal_eos.empty()) ||
+       parsed.batch.series != SeriesVariable::temperature)) {
     return usage_error(
-        "--fix V0 needs --eos, or --expansion in a temperature series (the volume's Berman form)",
+        "--fix V0 needs --eos, or --expansion or --thermal-eos in a temperature series (the "
+        "volume's Berman form and thermal equations of state)",
         batch_usage_hint);
   }
   if (!parsed.thermal_eos.empty()) {

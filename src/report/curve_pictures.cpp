@@ -139,7 +139,8 @@ std::vector<std::string> curve_svg_names() {
   return names;
 }
 
-svg::Drawing alpha_plot(const ExpansionResult& expansion, const std::string& title) {
+svg::Drawing alpha_plot(const ExpansionResult& expansion, const std::string& title,
+                        const ThermalEosResults* thermal) {
   const SeriesVariableTraits& variable = traits_of(expansion.options.variable);
   svg::Drawing drawing{title,
                        std::string(variable.coefficients_words) + " against " +
@@ -163,6 +164,25 @@ svg::Drawing alpha_plot(const ExpansionResult& expansion, const std::string& tit
         series_of(principal_axis_names[k], *expansion.axes[k].coefficient_of_x));
   }
   drawing.series.push_back(series_of("V", (*expansion.coefficient_of_x)[3]));
+  if (thermal == nullptr) return drawing;
+  // V's curve takes the colour of the quadratic's V; a, b, c their own.
+  const std::size_t v_colour = drawing.series.size() - 1;
+  bool drawn = false;
+  for (const QuantityThermalEos& quantity : thermal->quantities) {
+    if (!quantity.preferred) continue;
+    const ThermalEosFit& fit = quantity.fits[*quantity.preferred];
+    svg::Series series{
+        quantity.name + " " + std::string(thermal_model_name(fit.model)), {}, true, true};
+    if (!quantity.cubed) series.colour = v_colour;
+    for (const double t : expansion.x) {
+      const ThermalAlpha alpha =
+          thermal_alpha(fit, quantity.cubed, thermal->settings.reference_temperature, t);
+      series.points.push_back({t, alpha.value, alpha.sd});
+    }
+    drawing.series.push_back(std::move(series));
+    drawn = true;
+  }
+  if (drawn) drawing.subtitle += "; dashed: thermal EoS";
   return drawing;
 }
 

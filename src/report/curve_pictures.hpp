@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analysis/expansion.hpp"
+#include "analysis/thermal_eos.hpp"
 #include "records/staged_files.hpp"
 #include "report/svg/svg_drawing.hpp"
 #include "series/collected_series.hpp"
@@ -26,8 +27,11 @@ svg::Drawing strain_plot(const ExpansionResult& expansion, const std::string& ti
 // .svg for .pgf.
 std::vector<std::string> curve_svg_names();
 
-// alpha(T) of the principal axes and of V, with their uncertainties.
-svg::Drawing alpha_plot(const ExpansionResult& expansion, const std::string& title);
+// alpha(T) of the principal axes and of V, with their uncertainties; with
+// `thermal`, beside them alpha(T) of each quantity's preferred thermal
+// equation of state (V, and a, b, c as linear coefficients), dashed.
+svg::Drawing alpha_plot(const ExpansionResult& expansion, const std::string& title,
+                        const ThermalEosResults* thermal = nullptr);
 
 // Whether a plot has anything to draw: a quantity that no accepted entry
 // gives (no file gives a mosaicity) is not drawn.

@@ -11,6 +11,7 @@
 #include "report/curve_pictures.hpp"
 #include "report/eos_pictures.hpp"
 #include "report/expansion_files.hpp"
+#include "report/model_tables.hpp"
 #include "series/entry_checks.hpp"
 #include "text_writing/csv_fields.hpp"
 #include "text_writing/markup.hpp"
@@ -216,6 +217,7 @@ void expansion_section(std::string& html, const ExpansionResult& expansion,
           coefficient_row("b", expansion.quantities[1], "[0 1 0]") +
           coefficient_row("c", expansion.quantities[2], "[0 0 1]") + "</tbody></table>";
   if (expansion.berman) berman_table(html, expansion);
+  append_empirical_table(html, expansion);
   html += "<figure>" + svg::render_svg(strain_plot(expansion, title)) + "</figure>";
   html +=
       "<p>Method of PASCal: Cliffe, M. J. &amp; Goodwin, A. L. (2012). J. Appl. Cryst. 45, "
@@ -268,6 +270,7 @@ void eos_section(std::string& html, const EosResults& eos, const std::string& ti
   for (const std::string& failure : eos.failures) {
     html += "<p class=\"nothing\">no fit: " + escape_markup(failure) + "</p>";
   }
+  append_axial_eos_table(html, eos);
   if (!eos.strains.empty()) {
     html += "<div class=\"figures\"><figure>" + svg::render_svg(pressure_volume_plot(eos, title)) +
             "</figure><figure>" + svg::render_svg(normalised_pressure_plot(eos, title)) +
@@ -289,7 +292,8 @@ void eos_section(std::string& html, const EosResults& eos, const std::string& ti
 
 void write_html_report(StagedFiles& staged, const ReportContext& context,
                        const CollectedSeries& record, const std::array<svg::Drawing, 8>& curves,
-                       const ExpansionResult* expansion, const EosResults* eos) {
+                       const ExpansionResult* expansion, const EosResults* eos,
+                       const ThermalEosResults* thermal) {
   std::string html =
       "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
       "<meta name=\"viewport\" content=\"width=device-width\"><title>" +
@@ -305,7 +309,10 @@ void write_html_report(StagedFiles& staged, const ReportContext& context,
       (expansion == nullptr ? ""
                             : "<li><a href=\"#expansion\">" +
                                   std::string(traits_of(record.variable).analysis) + "</a></li>") +
-      (eos != nullptr ? "<li><a href=\"#eos\">Equations of state</a></li>" : "") + "</ol></nav>";
+      (eos != nullptr ? "<li><a href=\"#eos\">Equations of state</a></li>" : "") +
+      (thermal != nullptr ? "<li><a href=\"#thermal-eos\">Thermal equations of state</a></li>"
+                          : "") +
+      "</ol></nav>";
   entries_table(html, record);
   values_table(html, record);
   html += "<h2 id=\"curves\">Curves</h2><div class=\"figures\">";
@@ -319,6 +326,7 @@ void write_html_report(StagedFiles& staged, const ReportContext& context,
   html += "</div>";
   if (expansion != nullptr) expansion_section(html, *expansion, context.title);
   if (eos != nullptr) eos_section(html, *eos, context.title);
+  if (thermal != nullptr) append_thermal_eos_section(html, *thermal);
   html += "</body></html>\n";
   OutputFile file = staged.create(report_name);
   file.write(html);

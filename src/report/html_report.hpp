@@ -8,6 +8,7 @@
 #include <string>
 
 #include "analysis/expansion.hpp"
+#include "analysis/thermal_eos.hpp"
 #include "records/staged_files.hpp"
 #include "report/eos_files.hpp"
 #include "report/svg/svg_drawing.hpp"
@@ -23,9 +24,10 @@ struct ReportContext {
   std::string made_at;  // when, in words (UTC): given by the caller, which reads the clock
 };
 
-// `expansion` and `eos`, when given, add their sections.
+// `expansion`, `eos` and `thermal`, when given, add their sections.
 void write_html_report(StagedFiles& staged, const ReportContext& context,
                        const CollectedSeries& record, const std::array<svg::Drawing, 8>& curves,
-                       const ExpansionResult* expansion, const EosResults* eos = nullptr);
+                       const ExpansionResult* expansion, const EosResults* eos = nullptr,
+                       const ThermalEosResults* thermal = nullptr);
 
 }  // namespace tkcell

@@ -81,7 +81,10 @@ void write_text(StagedFiles& staged, const ThermalEosResults& results, const std
   for (const QuantityThermalEos& quantity : results.quantities) {
     file.write_record("");
     file.write_record(quantity.name + (quantity.cubed ? " (as " + quantity.name + "^3)" : "") +
-                      (quantity.weighted ? ", weighted by 1/sd^2" : ", unweighted"));
+                      (quantity.effective_variance
+                           ? ", weighted by 1/sigma^2, sigma^2 = sd^2 + (dx/dT sd_T)^2"
+                       : quantity.weighted ? ", weighted by 1/sd^2"
+                                           : ", unweighted"));
     for (std::size_t i = 0; i < quantity.fits.size(); ++i) {
       const ThermalEosFit& fit = quantity.fits[i];
       std::string line = "  " + std::string(thermal_model_name(fit.model)) + ": " +

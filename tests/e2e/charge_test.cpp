@@ -367,7 +367,7 @@ TEST(ChargeRun, OptionsOfOtherSeriesAreUsageErrors) {
       {{"--series", "charge", "--expansion", "--reference-temperature", "300", "series.buf"},
        "--reference-temperature belongs to a temperature series"},
       {{"--series", "charge", "--expansion", "--fix", "V0=100", "series.buf"},
-       "--fix V0 needs --eos, or --expansion in a temperature series"},
+       "--fix V0 needs --eos, or --expansion or --thermal-eos in a temperature series"},
       {{"--expansion", "--degree", "3", "series.buf"}, "--degree belongs to a charge series"},
       {{"--series", "pressure", "--expansion", "--degree", "3", "series.buf"},
        "--degree belongs to a charge series"},

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "e2e/csv_records.hpp"
+#include "e2e/report_tables.hpp"
 #include "e2e/run_program.hpp"
 #include "support/temp_dir.hpp"
 
@@ -125,6 +127,46 @@ TEST_F(PressureFits, KvOfPascalsSampleIsThatOfItsPrintedBm3) {
   EXPECT_TRUE(axial.size() == 3u || axial[3].empty());
   EXPECT_NE(dir.read("work/TK_eos.txt").find("preferred: bm3"), std::string::npos);
   EXPECT_NE(dir.read("work/TK_alpha.svg").find("<svg"), std::string::npos);
+}
+
+// The report tables the axial fits (TK_axial_eos.csv's rows) and the
+// empirical fits (TK_empirical.csv's), each value rounded to the place its
+// sd shows; c, which lengthens, is a sentence, not a row.
+TEST_F(PressureFits, TheReportTablesTheAxialAndEmpiricalFits) {
+  write_sample(15);
+  const auto result = harness.run_with(
+      {"--series", "pressure", "--expansion", "--eos", "bm3", "--report", "series.buf"});
+  ASSERT_EQ(result.exit_status, 0) << result.errors;
+  const std::string html = dir.read("work/TK_report.html");
+  const auto axial_rows = table_rows(html, "axial-eos");
+  const std::vector<std::string> axial = lines_of(dir.read("work/TK_axial_eos.csv"));
+  ASSERT_EQ(axial_rows.size(), 2u);
+  for (std::size_t r = 0; r < axial_rows.size(); ++r) {
+    const std::vector<std::string> csv = fields_of(axial[r + 1]);
+    const auto& row = axial_rows[r];
+    ASSERT_EQ(row.size(), 8u);
+    EXPECT_EQ(row[0], csv[0]);
+    EXPECT_EQ(row[1], csv[1]);
+    for (std::size_t k = 0; k < 3; ++k) {
+      EXPECT_TRUE(shows(row[2 + k], std::stod(csv[2 + 2 * k]), std::stod(csv[3 + 2 * k])))
+          << row[2 + k] << " against " << csv[2 + 2 * k] << " " << csv[3 + 2 * k];
+    }
+  }
+  EXPECT_NE(html.find("<p class=\"nothing\">no axial equation of state of c: the axis lengthens"),
+            std::string::npos);
+  const auto empirical_rows = table_rows(html, "empirical");
+  const std::vector<std::string> empirical = lines_of(dir.read("work/TK_empirical.csv"));
+  ASSERT_EQ(empirical_rows.size(), 6u);
+  for (std::size_t r = 0; r < empirical_rows.size(); ++r) {
+    const std::vector<std::string> csv = fields_of(empirical[r + 1]);
+    const auto& row = empirical_rows[r];
+    ASSERT_EQ(row.size(), 6u);
+    EXPECT_EQ(row[0], csv[0]);
+    for (std::size_t k = 0; k < 4; ++k) {
+      EXPECT_TRUE(shows(row[1 + k], std::stod(csv[1 + 2 * k]), std::stod(csv[2 + 2 * k])))
+          << row[1 + k] << " against " << csv[1 + 2 * k] << " " << csv[2 + 2 * k];
+    }
+  }
 }
 
 // c lengthens, so it has no axial fit: its K(p) is -1000 d eps/dp of the

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/report_tables.hpp"
 #include "e2e/run_program.hpp"
 #include "support/temp_dir.hpp"
 
@@ -40,7 +41,8 @@ struct ThermalRun : ::testing::Test {
   testing::TempDir dir;
   testing::ProgramHarness harness{dir};
 
-  void write_series(int count) {
+  // `sd_t`, when given, follows each temperature in the buffer file.
+  void write_series(int count, const std::string& sd_t = "") {
     std::string buffer = "Warmed\nsecond\n";
     for (int i = 0; i < count; ++i) {
       const double t = 100.0 + 40.0 * i;
@@ -56,7 +58,7 @@ struct ThermalRun : ::testing::Test {
           c);
       const std::string name = "t" + std::to_string(i) + ".ins";
       dir.write("work/" + name, "TITL t\n" + std::string(cell) + "END\n");
-      buffer += name + " " + std::to_string(t) + "\n";
+      buffer += name + " " + std::to_string(t) + (sd_t.empty() ? "" : " " + sd_t) + "\n";
     }
     dir.write("work/series.buf", buffer);
   }
@@ -118,6 +120,53 @@ TEST_F(ThermalRun, TheBermanRowOfVIsTheBermanFile) {
   }
 }
 
+// With sds of T under --fit wls both Berman fits weigh by the effective
+// variance, and --fix V0 holds both x0: the V rows agree again, and every
+// form of V but Salje's (whose x0 is the value at 0 K) reports V0 as given
+// with no sd.
+TEST_F(ThermalRun, TheTemperaturesSdsAndFixV0ReachTheThermalFits) {
+  write_series(12, "1.5");
+  for (const bool fix : {false, true}) {
+    std::vector<std::string> arguments{"--expansion", "--thermal-eos", "--fit", "wls"};
+    if (fix) arguments.insert(arguments.end(), {"--fix", "V0=945.4"});
+    arguments.emplace_back("series.buf");
+    const auto result = harness.run_with(arguments);
+    ASSERT_EQ(result.exit_status, 0) << result.errors;
+    const auto berman = csv_rows(dir.read("work/TK_berman.csv"));
+    ASSERT_EQ(berman[1][0], "V");
+    int x0_rows = 0;
+    for (const auto& row : csv_rows(dir.read("work/TK_thermal_eos.csv"))) {
+      if (row[0] != "V") continue;
+      if (row[1] == "berman" && (row[2] == "a0" || row[2] == "a1")) {
+        const std::size_t column = row[2] == "a0" ? 3 : 5;
+        for (std::size_t f = 0; f < 2; ++f) {
+          const double expected = std::stod(berman[1][column + f]);
+          EXPECT_NEAR(std::stod(row[3 + f]), expected, 1e-9 * std::fabs(expected))
+              << fix << " " << row[2];
+        }
+      }
+      if (row[2] != "x0") continue;
+      ++x0_rows;
+      if (fix && row[1] != "salje") {
+        EXPECT_EQ(row[3], "945.4") << row[1];
+        EXPECT_EQ(row[4], "") << row[1];
+      } else {
+        EXPECT_NE(row[4], "") << row[1];
+      }
+    }
+    EXPECT_EQ(x0_rows, 5);
+    EXPECT_EQ(result.errors.find("not weighted"), std::string::npos) << result.errors;
+    EXPECT_EQ(result.errors.find("salje of V refines its x0") != std::string::npos, fix)
+        << result.errors;
+    if (fix) {
+      EXPECT_EQ(berman[1][1], "945.4");
+    }
+  }
+  // --fix V0 with --thermal-eos alone is no usage error.
+  EXPECT_EQ(harness.run_with({"--thermal-eos=hp", "--fix", "V0=945.4", "series.buf"}).exit_status,
+            0);
+}
+
 // The Berman form and the quadratic span the same functions of T: alpha_V(T)
 // of the one is the other's, value and sd.
 TEST_F(ThermalRun, AlphaOfTheBermanFormIsTheQuadratics) {
@@ -142,6 +191,77 @@ TEST_F(ThermalRun, AlphaOfTheBermanFormIsTheQuadratics) {
     EXPECT_NEAR(std::stod(strain[r][at("sd_teos_alpha_V")]), sd, 1e-4 * sd);
     EXPECT_GT(std::stod(strain[r][at("teos_alpha_a")]), 0.0);
   }
+}
+
+// TK_alpha.svg draws each quantity's preferred alpha(T) beside the
+// quadratic's: one dashed series per quantity, a marker per entry; none
+// without --thermal-eos.
+TEST_F(ThermalRun, TheAlphaPictureDrawsTheThermalEos) {
+  write_series(10);
+  const auto result =
+      harness.run_with({"--expansion", "--thermal-eos=berman", "--svg", "series.buf"});
+  ASSERT_EQ(result.exit_status, 0) << result.errors;
+  const std::string svg = dir.read("work/TK_alpha.svg");
+  for (const char* quantity : {"V", "a", "b", "c"}) {
+    const std::string title = "<title>" + std::string(quantity) + " berman</title>";
+    const std::size_t at = svg.find(title);
+    ASSERT_NE(at, std::string::npos) << quantity;
+    const std::size_t begin = svg.rfind("<g class=\"series\"", at);
+    const std::string group = svg.substr(begin, svg.find("</g>", at) - begin);
+    EXPECT_NE(group.find("stroke-dasharray"), std::string::npos) << quantity;
+    std::size_t markers = 0;
+    for (std::size_t p = group.find("<circle"); p != std::string::npos;
+         p = group.find("<circle", p + 1))
+      ++markers;
+    EXPECT_EQ(markers, 10u) << quantity;
+  }
+  ASSERT_EQ(harness.run_with({"--expansion", "--svg", "series.buf"}).exit_status, 0);
+  EXPECT_EQ(dir.read("work/TK_alpha.svg").find("berman"), std::string::npos);
+}
+
+// The report's thermal section tables every fit of TK_thermal_eos.csv,
+// each parameter rounded to the place its sd shows (a held one "(fixed)"),
+// the preferred model of each quantity marked once, and links to it.
+TEST_F(ThermalRun, TheReportTablesEveryThermalFit) {
+  write_series(12);
+  const auto result = harness.run_with({"--thermal-eos", "--report", "series.buf"});
+  ASSERT_EQ(result.exit_status, 0) << result.errors;
+  const std::string html = dir.read("work/TK_report.html");
+  EXPECT_NE(html.find("<a href=\"#thermal-eos\">"), std::string::npos);
+  const auto rows = table_rows(html, "thermal-eos");
+  ASSERT_EQ(rows.size(), 20u);
+  const auto csv = csv_rows(dir.read("work/TK_thermal_eos.csv"));
+  int preferred = 0, checked = 0;
+  for (const auto& row : rows) {
+    ASSERT_EQ(row.size(), 9u);
+    std::string model = row[1];
+    if (model.ends_with(" (preferred)")) {
+      ++preferred;
+      model.erase(model.size() - 12);
+    }
+    // The parameters: x0, then "name value(sd)" cells.
+    for (std::size_t k = 2; k < 6; ++k) {
+      if (row[k].empty()) continue;
+      std::string name = "x0", text = row[k];
+      if (k > 2) {
+        name = text.substr(0, text.find(' '));
+        text = text.substr(text.find(' ') + 1);
+      }
+      for (const auto& line : csv) {
+        if (line[0] != row[0] || line[1] != model || line[2] != name) continue;
+        ++checked;
+        if (line[4].empty()) {
+          EXPECT_EQ(text, line[3] + " (fixed)");
+        } else {
+          EXPECT_TRUE(shows(text, std::stod(line[3]), std::stod(line[4])))
+              << row[0] << " " << model << " " << name << ": " << text << " against " << line[3]
+              << " " << line[4];
+        }
+      }
+    }
+  }
+  EXPECT_EQ(preferred, 4);
+  EXPECT_EQ(checked, 4 * (3 + 4 + 3 + 4 + 3));
 }
 
 TEST_F(ThermalRun, AReferenceFarOutsideTheRangeIsAWarning) {

@@ -281,14 +281,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (analysed != nullptr) {
     write_svg(staged, strain_svg_name, strain_plot(*analysed, title));
-    if (analysed->coefficient_of_x) write_svg(staged, alpha_svg_name, alpha_plot(*analysed, title));
+    if (analysed->coefficient_of_x) {
+      write_svg(staged, alpha_svg_name,
+                alpha_plot(*analysed, title,
+                           variable == SeriesVariable::temperature ? &thermal.results : nullptr));
+    }
   }
   if (!eos.results.strains.empty()) {
     write_svg(staged, eos_svg_name, pressure_volume_plot(eos.results, title));
     write_svg(staged, ff_svg_name, normalised_pressure_plot(eos.results, title));
   }
   write_html_report(staged, {title, buffer_file, "2026-01-01 00:00 UTC"}, series, curves, analysed,
-                    variable == SeriesVariable::pressure ? &eos.results : nullptr);
+                    variable == SeriesVariable::pressure ? &eos.results : nullptr,
+                    variable == SeriesVariable::temperature ? &thermal.results : nullptr);
   staged.commit();
   check_written_files(folder.path());
   return 0;

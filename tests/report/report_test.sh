@@ -38,7 +38,11 @@ if [ "$check" = markup ]; then
   mkdir "$work/charge"
   cp "$examples"/charge/*.ins "$examples"/charge/series.buf "$work/charge/"
   "$tkcell" -q -C "$work/charge" --series charge --expansion --svg --report series.buf 2>/dev/null
-  "$python" "$here/check_markup.py" "$work/example" "$work/awkward" "$work/pressure" "$work/charge"
+  # The example as a temperature series with its thermal equations of state.
+  mkdir "$work/thermal"
+  cp "$examples"/*.x "$examples"/*.buf "$work/thermal/"
+  "$tkcell" -q -C "$work/thermal" --expansion --thermal-eos --svg --report series.buf 2>/dev/null
+  "$python" "$here/check_markup.py" "$work/example" "$work/awkward" "$work/pressure" "$work/charge" "$work/thermal"
   exit $?
 fi
 

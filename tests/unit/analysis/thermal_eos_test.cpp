@@ -2,7 +2,9 @@
 // here again without the code: the closed-form Jacobians against central
 // differences, every parameter recovered from a noise-free series and
 // within 3 sd from a noisy one, and a model that cannot be fitted is a
-// warning without a number.
+// warning without a number; the effective variance of the temperatures'
+// sds against a weighted fit iterated here, --fix V0 holding x0, and the
+// closed-form gradient of alpha(T) against central differences.
 #include "analysis/thermal_eos.hpp"
 
 #include <gtest/gtest.h>
@@ -211,6 +213,196 @@ TEST(ThermalEos, AModelThatCannotBeFittedIsAWarningNotANumber) {
   for (const std::string& warning : a.warnings) {
     EXPECT_EQ(warning.find_first_of("0123456789"), std::string::npos) << warning;
     EXPECT_NE(warning.find(" of a: "), std::string::npos) << warning;
+  }
+}
+
+// A falling series that passes 0 before the reference temperature: the
+// Berman form fits it exactly, but its x0 = x(Tr) is below 0, not a volume:
+// a warning naming the model, the quantity and the parameter, no numbers.
+TEST(ThermalEos, ANonPhysicalX0IsAWarningNotANumber) {
+  ThermalQuantity falling{"V", false, {}, {}, {}};
+  for (int i = 0; i < 10; ++i) {
+    const double t = 100.0 + 10.0 * i;
+    falling.temperatures.push_back(t);
+    falling.values.push_back(10.0 - 0.06 * (t - 100.0));  // -1.889 at Tr
+    falling.sd.emplace_back(std::nullopt);
+  }
+  ThermalEosSettings settings;
+  settings.models = {ThermalModel::berman};
+  const QuantityThermalEos v = analyse_thermal_eos({falling}, settings).quantities[0];
+  EXPECT_TRUE(v.fits.empty());
+  EXPECT_FALSE(v.preferred);
+  ASSERT_EQ(v.warnings.size(), 1u);
+  EXPECT_EQ(v.warnings[0], "thermal EoS berman of V: x0 not above 0 (not physical); no numbers");
+}
+
+// d alpha/dp in closed form against central differences of the models'
+// own alpha = slope / value (both checked above against differences and
+// the published formulas). x0 cancels; Kroll's K' is held, its element 0.
+TEST(ThermalEos, AlphaGradientMatchesCentralDifferences) {
+  for (const Case& c : cases) {
+    const auto model = thermal_fit_model(c.model, tr);
+    const Eigen::VectorXd p = Eigen::Map<const Eigen::VectorXd>(c.p.data(), c.p.size());
+    for (const double t : {80.0, 298.15, 700.0}) {
+      const Eigen::VectorXd g = alpha_gradient(c.model, tr, t, p);
+      ASSERT_EQ(g.size(), p.size());
+      for (Eigen::Index j = 0; j < p.size(); ++j) {
+        if (c.model == ThermalModel::kroll && j == 3) {
+          EXPECT_EQ(g(j), 0.0);
+          continue;
+        }
+        const auto at = [&](double shift) {
+          Eigen::VectorXd q = p;
+          q(j) += shift;
+          return model->slope(t, q) / model->value(t, q);
+        };
+        const double h = 1e-3 * std::fabs(p(j));
+        const double numeric = five_point(at, h);
+        // The differences' rounding: a few ulps of alpha over the step.
+        const double rounding = 1e-14 * std::fabs(at(0.0)) / h;
+        EXPECT_NEAR(g(j), numeric, 1e-6 * std::fabs(numeric) + rounding)
+            << thermal_model_name(c.model) << " parameter " << j << " at " << t;
+      }
+    }
+  }
+}
+
+// Iterated here: sigma_i^2 = sd^2 + (x'(T_i) sd_T,i)^2 from the current
+// parameters (x' by differences of the published formula), then
+// Gauss-Newton on sum (r/sigma)^2 with the Jacobian by differences, until
+// the parameters settle. `free` marks the refined parameters.
+std::vector<double> effective_variance_reference(const Case& c, const ThermalQuantity& q,
+                                                 const std::vector<bool>& free,
+                                                 std::vector<double>& sigma) {
+  std::vector<double> p = c.p;
+  const std::size_t n = q.temperatures.size();
+  std::vector<std::size_t> refined;
+  for (std::size_t j = 0; j < p.size(); ++j) {
+    if (free[j]) refined.push_back(j);
+  }
+  const auto k = static_cast<Eigen::Index>(refined.size());
+  sigma.assign(n, 0.0);
+  for (int round = 0; round < 60; ++round) {
+    for (std::size_t i = 0; i < n; ++i) {
+      const double t = q.temperatures[i];
+      const double slope =
+          five_point([&](double shift) { return published(c.model, p, t + shift); }, 0.01);
+      sigma[i] = std::sqrt(std::pow(*q.sd[i], 2) + std::pow(slope * q.temperature_sd[i], 2));
+    }
+    Eigen::MatrixXd j_matrix(static_cast<Eigen::Index>(n), k);
+    Eigen::VectorXd r(static_cast<Eigen::Index>(n));
+    for (std::size_t i = 0; i < n; ++i) {
+      const double t = q.temperatures[i];
+      const auto row = static_cast<Eigen::Index>(i);
+      r(row) = (q.values[i] - published(c.model, p, t)) / sigma[i];
+      for (Eigen::Index col = 0; col < k; ++col) {
+        const std::size_t jj = refined[static_cast<std::size_t>(col)];
+        const auto at = [&](double shift) {
+          std::vector<double> shifted = p;
+          shifted[jj] += shift;
+          return published(c.model, shifted, t);
+        };
+        j_matrix(row, col) = five_point(at, 1e-4 * std::fabs(p[jj])) / sigma[i];
+      }
+    }
+    const Eigen::VectorXd step = j_matrix.colPivHouseholderQr().solve(r);
+    for (Eigen::Index col = 0; col < k; ++col)
+      p[refined[static_cast<std::size_t>(col)]] += step(col);
+  }
+  return p;
+}
+
+// --fit wls with sds of T: every model's parameters are those of the
+// effective-variance fit iterated above, its sigmas those computed there.
+// One entry's T has no sd (it weighs by its own sd alone).
+TEST(ThermalEos, TheTemperaturesSdsWeighByTheEffectiveVariance) {
+  for (const Case& c : cases) {
+    ThermalQuantity q = series_of(c, 0.002, 11);
+    for (std::size_t i = 0; i < q.temperatures.size(); ++i)
+      q.temperature_sd.push_back(i == 4 ? 0.0 : 0.5 + 0.5 * static_cast<double>(i % 3));
+    ThermalEosSettings settings;
+    settings.models = {c.model};
+    settings.weighted = true;
+    const ThermalEosResults results = analyse_thermal_eos({q}, settings);
+    const QuantityThermalEos& out = results.quantities[0];
+    ASSERT_EQ(out.fits.size(), 1u) << thermal_model_name(c.model);
+    ASSERT_TRUE(out.weighted);
+    EXPECT_TRUE(out.effective_variance);
+    const LeastSquaresFit& fit = out.fits[0].fit;
+    std::vector<bool> free(c.p.size(), true);
+    if (c.model == ThermalModel::kroll) free[3] = false;
+    std::vector<double> sigma;
+    const std::vector<double> expected = effective_variance_reference(c, q, free, sigma);
+    for (std::size_t j = 0; j < c.p.size(); ++j) {
+      if (!free[j]) continue;
+      const auto index = static_cast<Eigen::Index>(j);
+      EXPECT_NEAR(fit.parameters(index), expected[j], 1e-4 * fit.sd(index))
+          << thermal_model_name(c.model) << " parameter " << j;
+    }
+    ASSERT_EQ(fit.sigma.size(), static_cast<Eigen::Index>(sigma.size()));
+    for (std::size_t i = 0; i < sigma.size(); ++i) {
+      EXPECT_NEAR(fit.sigma(static_cast<Eigen::Index>(i)), sigma[i], 1e-6 * sigma[i])
+          << thermal_model_name(c.model) << " entry " << i;
+    }
+  }
+}
+
+// An entry whose sd is missing is weighted by its T's sd alone; one with
+// neither leaves the quantity unweighted, with a warning.
+TEST(ThermalEos, AWeightNeedsAnSdOfTheValueOrOfItsTemperature) {
+  ThermalQuantity q = series_of(cases[0], 0.002, 3);
+  q.temperature_sd.assign(q.temperatures.size(), 0.0);
+  q.sd[2] = std::nullopt;
+  q.temperature_sd[2] = 1.0;
+  ThermalEosSettings settings;
+  settings.models = {ThermalModel::berman};
+  settings.weighted = true;
+  EXPECT_TRUE(analyse_thermal_eos({q}, settings).quantities[0].weighted);
+  q.temperature_sd[2] = 0.0;
+  const QuantityThermalEos unweighted = analyse_thermal_eos({q}, settings).quantities[0];
+  EXPECT_FALSE(unweighted.weighted);
+  ASSERT_EQ(unweighted.warnings.size(), 1u);
+  EXPECT_NE(unweighted.warnings[0].find("of V are not weighted"), std::string::npos);
+}
+
+// --fix V0 holds x0 of the volume's forms at the value given, exactly, and
+// the others recover the law's; Salje's x0, the value at 0 K, stays refined
+// with a warning; an edge's forms are never held.
+TEST(ThermalEos, FixV0HoldsTheVolumesX0) {
+  for (const Case& c : cases) {
+    for (const double factor : {1.0, 1.001}) {
+      ThermalEosSettings settings;
+      settings.models = {c.model};
+      settings.fixed_v0 = c.p[0] * factor;
+      ThermalQuantity edge{"a", true, temperatures(), {}, {}};
+      for (const double t : edge.temperatures) {
+        edge.values.push_back(std::cbrt(published(c.model, c.p, t)));
+        edge.sd.emplace_back(std::nullopt);
+      }
+      const ThermalEosResults results = analyse_thermal_eos({series_of(c, 0.0, 1), edge}, settings);
+      const QuantityThermalEos& v = results.quantities[0];
+      ASSERT_EQ(v.fits.size(), 1u) << thermal_model_name(c.model);
+      const ThermalEosFit& fit = v.fits[0];
+      const Eigen::VectorXd& p = fit.fit.parameters;
+      const bool salje = c.model == ThermalModel::salje;
+      EXPECT_EQ(fit.fit.fixed[0], !salje) << thermal_model_name(c.model);
+      EXPECT_EQ(results.quantities[1].fits[0].fit.fixed[0], false);
+      if (salje) {
+        ASSERT_EQ(v.warnings.size(), 1u);
+        EXPECT_NE(v.warnings[0].find("salje of V refines its x0"), std::string::npos);
+        EXPECT_NEAR(p(0), c.p[0], 1e-7 * c.p[0]);
+        continue;
+      }
+      EXPECT_TRUE(v.warnings.empty());
+      EXPECT_EQ(p(0), c.p[0] * factor) << thermal_model_name(c.model);
+      EXPECT_FALSE(reported_parameters(fit, false)[0].sd.has_value());
+      EXPECT_EQ(fit.k, static_cast<int>(c.p.size()) - (c.model == ThermalModel::kroll ? 2 : 1));
+      if (factor != 1.0) continue;
+      for (std::size_t j = 1; j < c.p.size(); ++j) {
+        EXPECT_NEAR(p(static_cast<Eigen::Index>(j)), c.p[j], 1e-5 * std::fabs(c.p[j]))
+            << thermal_model_name(c.model) << " parameter " << j;
+      }
+    }
   }
 }
 
