@@ -514,6 +514,8 @@ class Series:
     def _run(self, stacklevel=4):
         run = _core.analyse(self._options)
         self._warn(run["messages"], stacklevel)
+        if run.get("interrupted"):
+            raise KeyboardInterrupt(run["error"])
         if run["error"] is not None:
             raise ReadError(run["error"], run["status"])
         return run
@@ -602,7 +604,9 @@ class Series:
         and its entries', are found from there ('.' for the current
         directory). Raises :class:`Error` where the run fails (nothing is put
         in place), :class:`SeriesError` after writing where ``strict`` and
-        the run warned. Gives the run's exit status (0)."""
+        the run warned; SIGINT or SIGTERM during the run stops it as it stops
+        the command line's (the previous files stay whole) and raises
+        KeyboardInterrupt. Gives the run's exit status (0)."""
         options = dict(self._options, csv=bool(csv), svg=bool(svg), report=bool(report))
         here = os.getcwd()
         os.chdir(os.fspath(directory))
@@ -610,7 +614,8 @@ class Series:
             run = _core.write(options)
         finally:
             os.chdir(here)
-        said = [text for text, is_warning in run["messages"] if is_warning]
+        if run.get("interrupted"):
+            raise KeyboardInterrupt(run["error"])
         if run["error"] is not None:
             raise Error(run["error"], run["status"])
         if run["status"] not in (0, 3):

@@ -20,6 +20,7 @@
 #include "batch/series_analyses.hpp"
 #include "crystal/change_of_basis.hpp"
 #include "crystal/series_variable.hpp"
+#include "records/interruption.hpp"
 #include "records/run_fault.hpp"
 #include "report/expansion_files.hpp"
 #include "tkcell_version.hpp"
@@ -373,6 +374,14 @@ void note_fault(py::dict& out, const std::string& report, int status) {
   out["status"] = status;
 }
 
+// A run stopped by SIGINT or SIGTERM: said as interrupted (the package
+// raises KeyboardInterrupt), and forgotten, so that the next run goes on.
+void note_fault(py::dict& out, const RunFault& fault) {
+  note_fault(out, fault.what(), fault.status());
+  out["interrupted"] = fault.effect() == FaultEffect::interrupted;
+  if (fault.effect() == FaultEffect::interrupted) forget_interruption();
+}
+
 py::dict analyse_run(const py::dict& given) {
   const BatchOptions options = options_from(given);
   Said said;
@@ -388,7 +397,7 @@ py::dict analyse_run(const py::dict& given) {
     out["eos"] = eos_of(analysed);
     out["thermal_eos"] = thermal_of(analysed);
   } catch (const RunFault& fault) {
-    note_fault(out, fault.what(), fault.status());
+    note_fault(out, fault);
   } catch (const std::bad_alloc&) {
     note_fault(out, "out of memory", exit_internal);
   }
@@ -407,7 +416,7 @@ py::dict write_run(const py::dict& given) {
   try {
     out["status"] = run_batch(options, said.messages);
   } catch (const RunFault& fault) {
-    note_fault(out, fault.what(), fault.status());
+    note_fault(out, fault);
   } catch (const std::bad_alloc&) {
     note_fault(out, "out of memory", exit_internal);
   }
