@@ -429,9 +429,25 @@ class ThermalEos:
         return "ThermalEos(%s)" % ", ".join(map(repr, self.quantities))
 
 
-_entry_columns = ("file", "format", "x", "sd_x", "a", "b", "c", "alpha", "beta", "gamma", "volume",
-                  "mosaicity", "sd_a", "sd_b", "sd_c", "sd_alpha", "sd_beta", "sd_gamma",
-                  "sd_volume", "temperature", "pressure", "setting", "analysed", "line")
+# The accepted entries' table: TK_parameters.csv's columns (the series'
+# variable named as there), then where each entry stands and whether the
+# analyses take it.
+_entry_fields = ("file", "format", "x", "sd_x", "a", "b", "c", "alpha", "beta", "gamma", "volume",
+                 "mosaicity", "sd_a", "sd_b", "sd_c", "sd_alpha", "sd_beta", "sd_gamma",
+                 "sd_volume", "temperature", "setting", "pressure", "line", "analysed")
+
+
+def _entries_table(rows, series):
+    names = {"x": series, "sd_x": "sd_" + series, "temperature": "file_temperature",
+             "pressure": "file_pressure"}
+    columns = {}
+    for field in _entry_fields:
+        if field == "pressure" and series != "pressure":
+            continue
+        values = [row[field] for row in rows]
+        text = field in ("file", "format", "setting")
+        columns[names.get(field, field)] = list(values) if text else _array(values)
+    return Table(columns)
 
 
 def _as_list(models, every, what):
@@ -461,7 +477,7 @@ class Series:
     line's ``--keep-going``, ``--outlier-limit`` and ``--outlier-sigmas``.
 
     ``entries`` is the accepted entries' table (TK_parameters.csv's
-    numbers), ``skipped`` the entries skipped with why; :meth:`expansion`,
+    columns and numbers, then ``line`` and ``analysed``), ``skipped`` the entries skipped with why; :meth:`expansion`,
     :meth:`eos` and :meth:`thermal_eos` analyse it, :meth:`write` writes the
     batch run's files.
     """
@@ -508,7 +524,7 @@ class Series:
         }
         run = self._run(stacklevel=5)
         self.title = run["title"]
-        self.entries = _table(run["entries"], _entry_columns, ("file", "format", "setting"))
+        self.entries = _entries_table(run["entries"], series)
         self.skipped = list(run["skipped"])
 
     def _run(self, stacklevel=4):
@@ -555,11 +571,24 @@ class Series:
             raise ValueError("%s is not a fit (ols or wls)" % fit)
         self._options["fit"] = fit
 
-    def expansion(self, strain="lagrangian", fit="ols", reference_temperature=298.15):
+    def _fix(self, fix):
+        if fix is None:
+            return
+        fixed = {}
+        for name, value in dict(fix).items():
+            key = {"v0": "V0", "k0": "K0", "kp": "Kp"}.get(str(name).lower())
+            if key is None:
+                raise ValueError("%s cannot be fixed (V0, K0 or Kp)" % name)
+            fixed[key] = float(value)
+        self._options["fixed"] = fixed
+
+    def expansion(self, strain="lagrangian", fit="ols", reference_temperature=298.15, fix=None):
         """The expansion analysis (``--expansion=STRAIN --fit FIT``): the
         principal axes of the strain against the series' variable, with the
         command line's defaults. ``reference_temperature`` is T_r of the
-        Berman form. In a pressure series the compressibilities follow the
+        Berman form; ``fix`` (as ``--fix``, shared by every analysis of
+        the series: None keeps what an earlier call set) may hold the
+        volume's V0. In a pressure series the compressibilities follow the
         equations of state asked for (every model when :meth:`eos` was not
         called), as on the command line. Gives an :class:`Expansion`, or
         None where the series cannot be analysed (a warning says why)."""
@@ -567,6 +596,7 @@ class Series:
         if strain not in STRAINS:
             raise ValueError("%s is not a strain (one of %s)" % (strain, ", ".join(STRAINS)))
         self._fit(fit)
+        self._fix(fix)
         self._options["expansion"] = strain
         self._options["reference_temperature"] = float(reference_temperature)
         run = self._run()
@@ -575,20 +605,22 @@ class Series:
     def eos(self, models="all", fit="ols", fix=None):
         """The equations of state of a pressure series (``--eos MODEL --fit
         FIT --fix NAME=VALUE``): ``models`` 'all' or a name or list of names
-        of :data:`EOS_MODELS`; ``fix`` a dict of V0, K0, Kp held. Gives an
+        of :data:`EOS_MODELS`; ``fix`` a dict of V0, K0, Kp held (``{}``
+        holds none; None keeps what an earlier call set). Gives an
         :class:`Eos` (its ``failures`` say which models gave no numbers)."""
         self._fit(fit)
+        self._fix(fix)
         self._options["eos"] = _as_list(models, EOS_MODELS, "an equation of state")
-        self._options["fixed"] = dict(fix or {})
         run = self._run()
         return None if run["eos"] is None else Eos(run["eos"])
 
-    def thermal_eos(self, models="all", fit="ols", reference_temperature=298.15):
+    def thermal_eos(self, models="all", fit="ols", reference_temperature=298.15, fix=None):
         """The thermal equations of state of a temperature series
         (``--thermal-eos MODEL``): ``models`` 'all' or names of
-        :data:`THERMAL_EOS_MODELS`, fitted to V, a^3, b^3 and c^3. Gives a
-        :class:`ThermalEos`."""
+        :data:`THERMAL_EOS_MODELS`, fitted to V, a^3, b^3 and c^3; ``fix``
+        may hold Kp, the Kroll form's K'. Gives a :class:`ThermalEos`."""
         self._fit(fit)
+        self._fix(fix)
         self._options["thermal_eos"] = _as_list(models, THERMAL_EOS_MODELS,
                                                 "a thermal equation of state")
         self._options["reference_temperature"] = float(reference_temperature)

@@ -183,7 +183,11 @@ class Series:
     def buffer_text(self) -> str: ...
     def to_pandas(self) -> Any: ...
     def expansion(
-        self, strain: str = ..., fit: str = ..., reference_temperature: float = ...
+        self,
+        strain: str = ...,
+        fit: str = ...,
+        reference_temperature: float = ...,
+        fix: Optional[Mapping[str, float]] = ...,
     ) -> Optional[Expansion]: ...
     def eos(
         self,
@@ -196,6 +200,7 @@ class Series:
         models: Union[str, Sequence[str]] = ...,
         fit: str = ...,
         reference_temperature: float = ...,
+        fix: Optional[Mapping[str, float]] = ...,
     ) -> Optional[ThermalEos]: ...
     def write(
         self, directory: _Path, csv: bool = ..., svg: bool = ..., report: bool = ...

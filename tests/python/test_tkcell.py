@@ -140,7 +140,7 @@ def test_a_series_from_lists_is_its_buffer_file(in_copy, fixtures):
         if column == "line":
             continue
         np.testing.assert_array_equal(listed.entries[column], read.entries[column])
-    np.testing.assert_array_equal(listed.entries["sd_x"], [np.nan, 0.5])
+    np.testing.assert_array_equal(listed.entries["sd_temperature"], [np.nan, 0.5])
     np.testing.assert_array_equal(listed.entries["a"], [10, 11])
 
 
@@ -178,10 +178,15 @@ def test_a_temperature_series_has_the_command_lines_numbers(in_copy, examples, t
         thermal = series.thermal_eos()
 
     rows = csv_rows("TK_parameters.csv")
-    assert list(series.entries["file"]) == [r["file"] for r in rows]
-    for column in ("a", "b", "c", "alpha", "beta", "gamma", "volume", "mosaicity"):
-        assert list(series.entries[column]) == [float(r[column]) for r in rows]
-    assert list(series.entries["x"]) == [float(r["temperature"]) for r in rows]
+    # The CSV's columns, in its order, then where each entry stands.
+    assert series.entries.columns == list(rows[0]) + ["line", "analysed"]
+    for column in rows[0]:
+        expected = [r[column] for r in rows]
+        if column in ("file", "format", "setting"):
+            assert series.entries[column] == expected
+        else:
+            np.testing.assert_array_equal(series.entries[column],
+                                          [np.nan if v == "" else float(v) for v in expected])
 
     coefficients = {r["axis"]: r for r in csv_rows("TK_expansion.csv")}
     for axis in expansion.axes:
