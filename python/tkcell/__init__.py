@@ -45,6 +45,7 @@ __all__ = [
     "EOS_MODELS",
     "THERMAL_EOS_MODELS",
     "STRAINS",
+    "SERIES",
     "__version__",
 ]
 
@@ -56,6 +57,8 @@ EOS_MODELS = tuple(_core.eos_models)
 THERMAL_EOS_MODELS = tuple(_core.thermal_eos_models)
 #: The strains ``Series.expansion`` takes (``--expansion=STRAIN``).
 STRAINS = tuple(_core.strains)
+#: What a series' second number may be (``--series``): temperature (K), pressure (GPa).
+SERIES = tuple(_core.series)
 
 
 class Error(Exception):

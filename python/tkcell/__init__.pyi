@@ -12,6 +12,7 @@ __version__: str
 EOS_MODELS: Tuple[str, ...]
 THERMAL_EOS_MODELS: Tuple[str, ...]
 STRAINS: Tuple[str, ...]
+SERIES: Tuple[str, ...]
 
 class Error(Exception):
     status: Optional[int]

@@ -60,9 +60,13 @@ std::vector<std::pair<std::string, FitKind>> fit_keys() {
   return {{"ols", FitKind::ols}, {"wls", FitKind::wls}};
 }
 
+// Every variable a series may have, by the name --series takes.
 std::vector<std::pair<std::string, SeriesVariable>> series_keys() {
-  return {{std::string(traits_of(SeriesVariable::temperature).name), SeriesVariable::temperature},
-          {std::string(traits_of(SeriesVariable::pressure).name), SeriesVariable::pressure}};
+  std::vector<std::pair<std::string, SeriesVariable>> keys;
+  for (const SeriesVariableTraits& traits : series_variable_table) {
+    keys.emplace_back(traits.name, traits.variable);
+  }
+  return keys;
 }
 
 std::vector<std::pair<std::string, EosModel>> eos_keys() {
@@ -92,7 +96,7 @@ BatchOptions options_from(const py::dict& given) {
   BatchOptions options;
   options.buffer_file = given["buffer_file"].cast<std::string>();
   options.series = by_name<SeriesVariable>(given["series"].cast<std::string>(), series_keys(),
-                                           "a series (temperature or pressure)");
+                                           "a series --series takes");
   options.csv = given["csv"].cast<bool>();
   options.svg = given["svg"].cast<bool>();
   options.report = given["report"].cast<bool>();
@@ -458,4 +462,7 @@ PYBIND11_MODULE(_core, m) {
   m.attr("eos_models") = eos_models;
   m.attr("thermal_eos_models") = thermal_models;
   m.attr("strains") = strains;
+  std::vector<std::string> series;
+  for (const auto& [name, variable] : series_keys()) series.push_back(name);
+  m.attr("series") = series;
 }

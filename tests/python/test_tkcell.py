@@ -300,6 +300,15 @@ def test_tables_convert_to_pandas(in_copy, examples):
     assert list(series.to_pandas()["a"]) == list(series.entries["a"])
 
 
+def test_names_are_the_command_lines():
+    assert tkcell.SERIES[:2] == ("temperature", "pressure")
+    assert tkcell.STRAINS == ("lagrangian", "eulerian", "infinitesimal")
+    assert {"bm2", "bm3", "vinet"} <= set(tkcell.EOS_MODELS)
+    assert "berman" in tkcell.THERMAL_EOS_MODELS
+    with pytest.raises(ValueError):
+        tkcell.Series.from_buffer("series.buf", series="volume")
+
+
 def test_every_public_name_explains_itself():
     for name in tkcell.__all__:
         value = getattr(tkcell, name)
