@@ -223,8 +223,11 @@ class PrincipalAxis:
     MK^-1, or the compressibility in TPa^-1 of a pressure series);
     ``strain`` and ``sd_strain`` at every entry in the order of x (numpy, a
     fraction; NaN where no sd); ``direction`` at the median entry ([u v w],
-    unit length in the cell; None where the strain does not fix it);
-    ``degenerate``.
+    unit length in the cell; None where the strain does not fix it) and
+    ``directions`` at every entry (an n x 3 array, NaN where none);
+    ``degenerate``; ``coefficient_at`` and ``sd_coefficient_at``: the
+    coefficient at every entry (TK_strain.csv's alpha_1 ... columns), None
+    where no fit gives it.
     """
 
     def __init__(self, row):
@@ -235,6 +238,10 @@ class PrincipalAxis:
         self.sd_strain = np.array(row["sd_strain"], dtype=float)
         self.direction = None if row["direction"] is None else np.array(row["direction"])
         self.degenerate = row["degenerate"]
+        self.directions = np.array(row["directions"], dtype=float).reshape(-1, 3)
+        at = row["coefficient_at"]
+        self.coefficient_at = None if at is None else np.array(at["value"], dtype=float)
+        self.sd_coefficient_at = None if at is None else np.array(at["sd"], dtype=float)
 
     def __repr__(self):
         return "PrincipalAxis(%s: %r (%r))" % (self.name, self.coefficient, self.sd)
@@ -248,7 +255,10 @@ class Expansion:
     analysed entries in the order of x (the first the reference entry);
     ``axes``: three :class:`PrincipalAxis`; ``coefficients``: a
     :class:`Coefficient` of a, b, c and V (slope over the reference value);
-    ``values``/``sd_values``: a, b, c, V at every entry (numpy); ``berman``:
+    ``values``/``sd_values``: a, b, c, V at every entry (numpy);
+    ``coefficients_at``: a, b, c and V's coefficient at every entry, each a
+    :class:`Coefficient` of arrays or None; ``symbol``: "alpha" (or "K" in a
+    pressure series), as the CSV heads its columns; ``berman``:
     the Berman form of each of a, b, c, V (dicts: x0, a0, a1 with sds, rms),
     or None; ``left_out``: the entries the analysis did not take, with why.
     ``to_pandas()`` gives the per-entry table.
@@ -267,6 +277,12 @@ class Expansion:
         }
         self.values = {n: np.array(v, dtype=float) for n, v in result["values"].items()}
         self.sd_values = {n: np.array(v, dtype=float) for n, v in result["sd_values"].items()}
+        self.coefficients_at = {
+            name: None if at is None else Coefficient(np.array(at["value"], dtype=float),
+                                                      np.array(at["sd"], dtype=float))
+            for name, at in result["coefficients_at"].items()
+        }
+        self.symbol = result["symbol"]
         self.berman = result["berman"]
         self.left_out = list(result["left_out"])
 
@@ -276,7 +292,9 @@ class Expansion:
         return self.coefficients["V"]
 
     def table(self):
-        """Every analysed entry: file, x, sd_x, each axis' strain and sd, a, b, c, V and sds."""
+        """Every analysed entry: file, x, sd_x, each axis' strain and sd, a, b, c,
+        V and sds, then the coefficients at every entry (alpha_1 ... alpha_V
+        and sds, as TK_strain.csv names them; NaN where no fit gives one)."""
         columns = {"file": self.files, self.series: self.x, "sd_" + self.series: self.sd_x}
         for axis in self.axes:
             columns["strain_" + axis.name] = axis.strain
@@ -284,6 +302,12 @@ class Expansion:
         for name in ("a", "b", "c", "V"):
             columns[name] = self.values[name]
             columns["sd_" + name] = self.sd_values[name]
+        none = np.full(len(self.x), np.nan)
+        at = [(str(k), a.coefficient_at, a.sd_coefficient_at) for k, a in enumerate(self.axes, 1)]
+        at += [(n, *(tuple(c) if c else (None, None))) for n, c in self.coefficients_at.items()]
+        for name, value, sd in at:
+            columns["%s_%s" % (self.symbol, name)] = none if value is None else value
+            columns["sd_%s_%s" % (self.symbol, name)] = none if sd is None else sd
         return Table(columns)
 
     def to_pandas(self):

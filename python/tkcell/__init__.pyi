@@ -77,7 +77,10 @@ class PrincipalAxis:
     strain: _Array
     sd_strain: _Array
     direction: Optional[_Array]
+    directions: _Array
     degenerate: bool
+    coefficient_at: Optional[_Array]
+    sd_coefficient_at: Optional[_Array]
 
 class Expansion:
     strain: str
@@ -88,6 +91,8 @@ class Expansion:
     sd_x: _Array
     axes: List[PrincipalAxis]
     coefficients: Dict[str, Coefficient]
+    coefficients_at: Dict[str, Optional[Coefficient]]
+    symbol: str
     values: Dict[str, _Array]
     sd_values: Dict[str, _Array]
     berman: Optional[Dict[str, Dict[str, Any]]]

@@ -202,6 +202,16 @@ std::vector<double> with_nan(const std::vector<std::optional<double>>& values) {
   return out;
 }
 
+// The coefficient at every entry (TK_strain.csv's alpha_ columns), or None
+// where no fit gives it.
+py::object coefficient_at(const CoefficientOfX* at) {
+  if (at == nullptr || at->value.empty()) return py::none();
+  py::dict out;
+  out["value"] = at->value;
+  out["sd"] = at->sd;
+  return out;
+}
+
 py::object expansion_of(const AnalysedSeries& analysed) {
   if (!analysed.expansion.result) return py::none();
   const ExpansionResult& result = *analysed.expansion.result;
@@ -232,6 +242,17 @@ py::object expansion_of(const AnalysedSeries& analysed) {
       row["direction"] = py::none();
     }
     row["degenerate"] = result.degenerate[k];
+    // [u v w] at every entry, NaN where the strain fixes none.
+    std::vector<std::vector<double>> directions;
+    for (const std::optional<Eigen::Vector3d>& direction : axis.directions) {
+      const double none = std::numeric_limits<double>::quiet_NaN();
+      directions.push_back(
+          direction ? std::vector<double>{(*direction)[0], (*direction)[1], (*direction)[2]}
+                    : std::vector<double>{none, none, none});
+    }
+    row["directions"] = directions;
+    row["coefficient_at"] =
+        coefficient_at(axis.coefficient_of_x ? &*axis.coefficient_of_x : nullptr);
     axes.append(row);
   }
   out["axes"] = axes;
@@ -243,6 +264,13 @@ py::object expansion_of(const AnalysedSeries& analysed) {
     value_sd[names[q]] = with_nan(result.value_sd[q]);
   }
   out["coefficients"] = quantities;
+  py::dict at;
+  for (std::size_t q = 0; q < 4; ++q) {
+    at[names[q]] =
+        coefficient_at(result.coefficient_of_x ? &(*result.coefficient_of_x)[q] : nullptr);
+  }
+  out["coefficients_at"] = at;
+  out["symbol"] = std::string(traits_of(result.options.variable).coefficient_symbol);
   out["values"] = values;
   out["sd_values"] = value_sd;
   if (result.berman) {

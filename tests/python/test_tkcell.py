@@ -199,6 +199,16 @@ def test_a_temperature_series_has_the_command_lines_numbers(in_copy, examples, t
     for k, axis in enumerate(expansion.axes, start=1):
         # The CSV writes the strain in per cent.
         assert list(axis.strain * 100.0) == [float(r["e%d" % k]) for r in strains]
+        fields = [[r[c + str(k)] for c in "uvw"] for r in strains]
+        np.testing.assert_array_equal(
+            axis.directions, [[np.nan if f == "" else float(f) for f in row] for row in fields])
+    # The coefficients at every entry: the table's columns are the CSV's.
+    table = expansion.table()
+    for column in strains[0]:
+        if column.startswith(("alpha_", "sd_alpha_")):
+            np.testing.assert_array_equal(
+                table[column], [np.nan if r[column] == "" else float(r[column]) for r in strains],
+                err_msg=column)
 
     fitted = {}
     for quantity in thermal.quantities:
