@@ -210,6 +210,11 @@ def test_a_temperature_series_has_the_command_lines_numbers(in_copy, examples, t
                 table[column], [np.nan if r[column] == "" else float(r[column]) for r in strains],
                 err_msg=column)
 
+    for row in csv_rows("TK_berman.csv"):
+        fit = expansion.berman[row["quantity"]]
+        for name in ("x0", "sd_x0", "a0", "sd_a0", "a1", "sd_a1", "rms"):
+            assert fit[name] == float(row[name]), (row["quantity"], name)
+
     fitted = {}
     for quantity in thermal.quantities:
         for fit in quantity.fits:
