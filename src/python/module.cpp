@@ -400,14 +400,6 @@ py::object thermal_of(const AnalysedSeries& analysed) {
   return out;
 }
 
-// A run touches no Python object (its messages go to a C++ vector): other
-// Python threads go on while it reads and fits.
-template <typename Run>
-auto without_the_gil(Run run) {
-  const py::gil_scoped_release released;
-  return run();
-}
-
 // A fault that ends a run, as the batch run reports it, with its status.
 void note_fault(py::dict& out, const std::string& report, int status) {
   out["error"] = report;
@@ -429,8 +421,7 @@ py::dict analyse_run(const py::dict& given) {
   out["error"] = py::none();
   out["status"] = 0;
   try {
-    const AnalysedSeries analysed =
-        without_the_gil([&] { return analyse_series(options, said.messages); });
+    const AnalysedSeries analysed = analyse_series(options, said.messages);
     out["title"] = analysed.title;
     out["entries"] = entries_of(analysed.record);
     out["skipped"] = skipped_of(analysed.record);
@@ -455,7 +446,7 @@ py::dict write_run(const py::dict& given) {
   py::dict out;
   out["error"] = py::none();
   try {
-    out["status"] = without_the_gil([&] { return run_batch(options, said.messages); });
+    out["status"] = run_batch(options, said.messages);
   } catch (const RunFault& fault) {
     note_fault(out, fault);
   } catch (const std::bad_alloc&) {
