@@ -414,6 +414,8 @@ void note_fault(py::dict& out, const RunFault& fault) {
   if (fault.effect() == FaultEffect::interrupted) forget_interruption();
 }
 
+// The GIL stays held for a run: two runs of one process at once would stage
+// their files under the same temporary names in one folder.
 py::dict analyse_run(const py::dict& given) {
   const BatchOptions options = options_from(given);
   Said said;
