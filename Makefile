@@ -19,12 +19,12 @@ test: test-build
 
 # The test build without running it: what the Windows tests need of the host.
 test-build:
-	$(DEPENDENCIES) build test report
+	$(DEPENDENCIES) build test report python
 	cmake --preset test
 	cmake --build --preset test -j $(JOBS)
 
 asan:
-	$(DEPENDENCIES) build test report
+	$(DEPENDENCIES) build test report python
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
@@ -58,7 +58,7 @@ instructions:
 # tkcell_<version>_amd64.deb in build/package and
 # tkcell-<version>-windows-x86_64.zip in build/windows-package.
 package:
-	$(DEPENDENCIES) build windows package
+	$(DEPENDENCIES) build windows package python
 	cmake --preset package
 	cmake --build --preset package -j $(JOBS)
 	cd build/package && cpack

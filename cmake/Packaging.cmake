@@ -18,6 +18,9 @@ if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME tkcell-${PROJECT_VERSION}-windows-x86_64)
 else()
+  # Two packages: tkcell (the program, the component every install() without
+  # one goes to) and, where the module is built, python3-tkcell.
+  set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME tkcell)
   install(TARGETS tkcell RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   # Compressed without a time stamp, so the same sources give the same package.
   set(man_page ${CMAKE_BINARY_DIR}/tkcell.1.gz)
@@ -37,8 +40,17 @@ else()
   install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
   install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
           FILES_MATCHING PATTERN "*.x" PATTERN "*.buf")
+  if(TKCELL_PYTHON)
+    set(python_docdir ${CMAKE_INSTALL_DATAROOTDIR}/doc/python3-tkcell)
+    install(FILES ${changelog} examples/tkcell.ipynb DESTINATION ${python_docdir} COMPONENT python)
+    install(FILES LICENSE DESTINATION ${python_docdir} RENAME copyright COMPONENT python)
+  endif()
 
   set(CPACK_GENERATOR DEB)
+  set(CPACK_DEB_COMPONENT_INSTALL ON)
+  set(CPACK_COMPONENTS_ALL tkcell)
+  set(CPACK_DEBIAN_TKCELL_PACKAGE_NAME tkcell)
+  set(CPACK_DEBIAN_TKCELL_FILE_NAME DEB-DEFAULT)
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION science)
@@ -53,6 +65,26 @@ else()
          "mmCIF, SHELX, scalepack, MTZ, AIMLESS), writes them as a table and curve\n"
          "files, computes the thermal expansion by the principal-axis method, and\n"
          "draws the curves as SVG and an HTML report.")
+  if(TKCELL_PYTHON)
+    # The module for the distribution's python3, whose minor version it is
+    # built for; numpy for its arrays. The C++ runtime comes from the
+    # module's linkage (dpkg-shlibdeps).
+    list(APPEND CPACK_COMPONENTS_ALL python)
+    set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-tkcell)
+    set(CPACK_DEBIAN_PYTHON_FILE_NAME DEB-DEFAULT)
+    set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+    set(python_this "${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}")
+    math(EXPR python_after "${Python3_VERSION_MINOR} + 1")
+    set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
+        "python3 (>= ${python_this}), python3 (<< ${Python3_VERSION_MAJOR}.${python_after}), python3-numpy")
+    # CPack gives every package the one summary as its synopsis.
+    string(CONCAT CPACK_DEBIAN_PYTHON_DESCRIPTION
+           "tkcell's readers and analyses as a Python module: the module tkcell\n"
+           "reads the unit cell of a processing program's file, checks a\n"
+           "temperature or pressure series and computes its thermal expansion,\n"
+           "compressibility and equations of state with the C++ code of the tkcell\n"
+           "program, giving numpy arrays and pandas tables.")
+  endif()
 endif()
 
 include(CPack)

@@ -101,6 +101,8 @@ void warn_series_notes(const std::vector<SeriesNote>& notes, const std::string& 
   }
 }
 
+}  // namespace
+
 // Everything after the entry loop: the checks of the series, the CSV, the
 // analyses, the pictures and the report, each written under a temporary name.
 // Gives the files to name in the summary; nothing when no entry was accepted
@@ -212,8 +214,6 @@ std::optional<std::vector<std::string>> write_the_rest(
   }
   return more_files;
 }
-
-}  // namespace
 
 int run_batch(const BatchOptions& options, Messages& messages) {
   if (const std::optional<int> status = check_outputs(options, messages)) return *status;

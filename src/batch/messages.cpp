@@ -6,6 +6,14 @@
 namespace tkcell {
 
 void Messages::line(std::string_view text) {
+  say(text, false);
+}
+
+void Messages::say(std::string_view text, bool warning) {
+  if (sink_) {
+    sink_(text, warning);
+    return;
+  }
   std::string whole = "tkcell: ";
   whole += text;
   whole += '\n';
@@ -15,7 +23,7 @@ void Messages::line(std::string_view text) {
 
 void Messages::warning(std::string_view text) {
   ++warnings_;
-  line("warning: " + std::string(text));
+  say("warning: " + std::string(text), true);
 }
 
 std::string cut_for_message(std::string_view text) {

@@ -48,6 +48,10 @@ void stop_if_interrupted() {
   }
 }
 
+void forget_interruption() noexcept {
+  interrupted_by = 0;
+}
+
 void end_by_signal(int signal_number) noexcept {
   std::signal(signal_number, SIG_DFL);
   std::raise(signal_number);

@@ -27,6 +27,10 @@ int interruption_signal() noexcept;
 // Throws the interruption fault (status 128 + the signal) when a signal came.
 void stop_if_interrupted();
 
+// Forgets the interruption once its run has stopped: for a process that goes
+// on after it (the Python module), whose next run must not stop at once.
+void forget_interruption() noexcept;
+
 // Ends the process by `signal_number` with the system's default action, as
 // the signal would have ended it without the handlers; returns only where
 // that action does not end the process.

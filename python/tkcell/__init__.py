@@ -1,0 +1,693 @@
+"""tkcell from Python: the batch run's readers, series, checks and analyses.
+
+The same C++ code the command line runs (``tkcell [OPTIONS] BUFFER_FILE``),
+with the same numbers to the last bit:
+
+>>> import tkcell
+>>> cell = tkcell.read("100K/CORRECT.LP")        # any supported format
+>>> series = tkcell.Series.from_buffer("series.buf")
+>>> expansion = series.expansion()               # --expansion
+>>> expansion.axes[0].coefficient, expansion.axes[0].sd
+
+Warnings of the batch run are Python warnings (:class:`SeriesWarning`);
+``strict=True`` makes them a :class:`SeriesError`. A file that cannot be read
+raises :class:`ReadError` with the batch run's words (file, line, reason).
+Arrays are numpy arrays; tables convert with ``to_pandas()`` where pandas is
+installed.
+"""
+
+import os
+import tempfile
+import warnings
+import weakref
+
+import numpy as np
+
+from . import _core
+
+__all__ = [
+    "Error",
+    "ReadError",
+    "SeriesError",
+    "SeriesWarning",
+    "Cell",
+    "Table",
+    "Coefficient",
+    "PrincipalAxis",
+    "Expansion",
+    "EosFit",
+    "Eos",
+    "ThermalEosFit",
+    "ThermalEosQuantity",
+    "ThermalEos",
+    "Series",
+    "read",
+    "EOS_MODELS",
+    "THERMAL_EOS_MODELS",
+    "STRAINS",
+    "SERIES",
+    "__version__",
+]
+
+__version__ = _core.version
+
+#: The equations of state ``Series.eos`` fits (the values of ``--eos``).
+EOS_MODELS = tuple(_core.eos_models)
+#: The thermal equations of state ``Series.thermal_eos`` fits (``--thermal-eos``).
+THERMAL_EOS_MODELS = tuple(_core.thermal_eos_models)
+#: The strains ``Series.expansion`` takes (``--expansion=STRAIN``).
+STRAINS = tuple(_core.strains)
+#: What a series' second number may be (``--series``): temperature (K), pressure (GPa).
+SERIES = tuple(_core.series)
+
+
+class Error(Exception):
+    """A fault that ends a tkcell run; ``status`` is the command line's exit status."""
+
+    def __init__(self, message, status=None):
+        super().__init__(message)
+        self.status = status
+
+
+class ReadError(Error):
+    """A file that cannot be read, in the batch run's words: the file, the
+    line where it says one, and why."""
+
+
+class SeriesError(Error):
+    """Warnings of a series made strict (``strict=True``, as ``--strict``);
+    ``warnings`` holds their texts."""
+
+    def __init__(self, message, warnings_said=(), status=3):
+        super().__init__(message, status)
+        self.warnings = list(warnings_said)
+
+
+class SeriesWarning(UserWarning):
+    """A warning of the batch run (an entry skipped, a check of the series,
+    a fit that cannot vouch for its numbers), in its words."""
+
+
+def _array(values):
+    return np.array([np.nan if v is None else v for v in values], dtype=float)
+
+
+def _pandas():
+    try:
+        import pandas
+    except ImportError as missing:
+        raise ImportError("to_pandas() needs pandas (Debian: python3-pandas)") from missing
+    return pandas
+
+
+class Table:
+    """Named columns of equal length: numbers as numpy float arrays (NaN
+    where the batch CSV leaves a field empty), text as lists.
+
+    ``table["a"]`` gives a column, ``table.columns`` their names in the
+    CSV's order, ``len(table)`` the rows, ``to_pandas()`` a DataFrame.
+    """
+
+    def __init__(self, columns):
+        self._columns = dict(columns)
+
+    @property
+    def columns(self):
+        """The column names, in order."""
+        return list(self._columns)
+
+    def __getitem__(self, name):
+        return self._columns[name]
+
+    def __contains__(self, name):
+        return name in self._columns
+
+    def __len__(self):
+        for values in self._columns.values():
+            return len(values)
+        return 0
+
+    def __repr__(self):
+        return "Table(%d rows: %s)" % (len(self), ", ".join(self._columns))
+
+    def to_pandas(self):
+        """The table as a pandas DataFrame (pandas must be installed)."""
+        return _pandas().DataFrame(self._columns)
+
+
+def _table(rows, names, text=()):
+    columns = {}
+    for name in names:
+        values = [row[name] for row in rows]
+        columns[name] = list(values) if name in text else _array(values)
+    return Table(columns)
+
+
+class Cell:
+    """One file as the batch run reads an entry's: its cell and what it records.
+
+    Attributes: ``file``, ``format`` ("denzo", "xds-correct", "cif", ...);
+    ``a, b, c`` (Angstrom) and ``alpha, beta, gamma`` (degrees) with
+    ``sd_a`` ... ``sd_gamma`` (None where the file gives no sds);
+    ``volume`` and ``sd_volume`` (cubic Angstrom; None where none);
+    ``mosaicity`` (degrees, None where the file gives none);
+    ``temperature``/``sd_temperature`` (K) and ``pressure``/``sd_pressure``
+    (GPa) where the file records them. ``parameters`` and ``sd`` are the six
+    as numpy arrays.
+    """
+
+    _names = ("a", "b", "c", "alpha", "beta", "gamma")
+
+    def __init__(self, file, numbers):
+        self.file = file
+        for key, value in numbers.items():
+            setattr(self, key, value)
+
+    @property
+    def parameters(self):
+        """a, b, c, alpha, beta, gamma as a numpy array."""
+        return np.array([getattr(self, n) for n in self._names], dtype=float)
+
+    @property
+    def sd(self):
+        """Their standard uncertainties as a numpy array, or None."""
+        if self.sd_a is None:
+            return None
+        return np.array([getattr(self, "sd_" + n) for n in self._names], dtype=float)
+
+    def __repr__(self):
+        return "Cell(%r, %s: %s, V=%s)" % (
+            self.file,
+            self.format,
+            " ".join("%s=%s" % (n, getattr(self, n)) for n in self._names),
+            self.volume,
+        )
+
+
+def read(path):
+    """Reads one file of any supported format, recognised by content as the
+    batch run does, and gives its :class:`Cell`.
+
+    Raises :class:`ReadError` with the batch run's message (the file, the
+    line where one is at fault, the reason) when the file gives no cell.
+    What the batch run warns about a file that still gives one is a
+    :class:`SeriesWarning`.
+    """
+    path = os.fspath(path)
+    read_back = _core.read_file(path)
+    if read_back["error"] is not None:
+        raise ReadError(read_back["error"])
+    for note in read_back["notes"]:
+        warnings.warn(note, SeriesWarning, stacklevel=2)
+    return Cell(path, read_back["cell"])
+
+
+class Coefficient:
+    """A value with its standard uncertainty: ``value``, ``sd``."""
+
+    def __init__(self, value, sd):
+        self.value = value
+        self.sd = sd
+
+    def __iter__(self):
+        return iter((self.value, self.sd))
+
+    def __repr__(self):
+        return "Coefficient(value=%r, sd=%r)" % (self.value, self.sd)
+
+
+class PrincipalAxis:
+    """A principal axis of the strain (X1, X2, X3 by ascending coefficient).
+
+    ``name``; ``coefficient`` and ``sd`` (the expansion coefficient in
+    MK^-1, or the compressibility in TPa^-1 of a pressure series);
+    ``strain`` and ``sd_strain`` at every entry in the order of x (numpy, a
+    fraction; NaN where no sd); ``direction`` at the median entry ([u v w],
+    unit length in the cell; None where the strain does not fix it) and
+    ``directions`` at every entry (an n x 3 array, NaN where none);
+    ``degenerate``; ``coefficient_at`` and ``sd_coefficient_at``: the
+    coefficient at every entry (TK_strain.csv's alpha_1 ... columns), None
+    where no fit gives it.
+    """
+
+    def __init__(self, row):
+        self.name = row["name"]
+        self.coefficient = row["value"]
+        self.sd = row["sd"]
+        self.strain = np.array(row["strain"], dtype=float)
+        self.sd_strain = np.array(row["sd_strain"], dtype=float)
+        self.direction = None if row["direction"] is None else np.array(row["direction"])
+        self.degenerate = row["degenerate"]
+        self.directions = np.array(row["directions"], dtype=float).reshape(-1, 3)
+        at = row["coefficient_at"]
+        self.coefficient_at = None if at is None else np.array(at["value"], dtype=float)
+        self.sd_coefficient_at = None if at is None else np.array(at["sd"], dtype=float)
+
+    def __repr__(self):
+        return "PrincipalAxis(%s: %r (%r))" % (self.name, self.coefficient, self.sd)
+
+
+class Expansion:
+    """The expansion analysis (``--expansion``): the numbers of TK_expansion.csv
+    and TK_strain.csv.
+
+    ``strain``, ``fit``, ``series``; ``files``, ``x`` and ``sd_x`` of the
+    analysed entries in the order of x (the first the reference entry);
+    ``axes``: three :class:`PrincipalAxis`; ``coefficients``: a
+    :class:`Coefficient` of a, b, c and V (slope over the reference value);
+    ``values``/``sd_values``: a, b, c, V at every entry (numpy);
+    ``coefficients_at``: a, b, c and V's coefficient at every entry, each a
+    :class:`Coefficient` of arrays or None; ``symbol``: "alpha" (or "K" in a
+    pressure series), as the CSV heads its columns; ``berman``:
+    the Berman form of each of a, b, c, V (dicts: x0, a0, a1 with sds, rms),
+    or None; ``left_out``: the entries the analysis did not take, with why.
+    ``to_pandas()`` gives the per-entry table.
+    """
+
+    def __init__(self, result):
+        self.strain = result["strain"]
+        self.fit = result["fit"]
+        self.series = result["series"]
+        self.files = list(result["files"])
+        self.x = np.array(result["x"], dtype=float)
+        self.sd_x = np.array(result["sd_x"], dtype=float)
+        self.axes = [PrincipalAxis(row) for row in result["axes"]]
+        self.coefficients = {
+            name: Coefficient(c["value"], c["sd"]) for name, c in result["coefficients"].items()
+        }
+        self.values = {n: np.array(v, dtype=float) for n, v in result["values"].items()}
+        self.sd_values = {n: np.array(v, dtype=float) for n, v in result["sd_values"].items()}
+        self.coefficients_at = {
+            name: None if at is None else Coefficient(np.array(at["value"], dtype=float),
+                                                      np.array(at["sd"], dtype=float))
+            for name, at in result["coefficients_at"].items()
+        }
+        self.symbol = result["symbol"]
+        self.berman = result["berman"]
+        self.left_out = list(result["left_out"])
+
+    @property
+    def volume(self):
+        """The volume's coefficient, a :class:`Coefficient`."""
+        return self.coefficients["V"]
+
+    def table(self):
+        """Every analysed entry: file, x, sd_x, each axis' strain and sd, a, b, c,
+        V and sds, then the coefficients at every entry (alpha_1 ... alpha_V
+        and sds, as TK_strain.csv names them; NaN where no fit gives one)."""
+        columns = {"file": self.files, self.series: self.x, "sd_" + self.series: self.sd_x}
+        for axis in self.axes:
+            columns["strain_" + axis.name] = axis.strain
+            columns["sd_strain_" + axis.name] = axis.sd_strain
+        for name in ("a", "b", "c", "V"):
+            columns[name] = self.values[name]
+            columns["sd_" + name] = self.sd_values[name]
+        none = np.full(len(self.x), np.nan)
+        at = [(str(k), a.coefficient_at, a.sd_coefficient_at) for k, a in enumerate(self.axes, 1)]
+        at += [(n, *(tuple(c) if c else (None, None))) for n, c in self.coefficients_at.items()]
+        for name, value, sd in at:
+            columns["%s_%s" % (self.symbol, name)] = none if value is None else value
+            columns["sd_%s_%s" % (self.symbol, name)] = none if sd is None else sd
+        return Table(columns)
+
+    def to_pandas(self):
+        """The per-entry table as a pandas DataFrame."""
+        return self.table().to_pandas()
+
+    def __repr__(self):
+        return "Expansion(%s, %s: %s)" % (self.strain, self.fit, ", ".join(map(repr, self.axes)))
+
+
+class EosFit:
+    """One equation of state fitted to the volumes (or to an edge cubed).
+
+    ``model``; ``V0``, ``K0``, ``Kp``, ``Kpp`` with ``sd_V0`` ... (A^3, GPa;
+    sd 0 where held, see ``fixed``: V0, K0, K'); ``points``, ``refined``,
+    ``rms`` and ``max_residual`` (GPa), ``chi2_nu`` (weighted fits, else
+    None). An axial fit adds ``axis`` and the linear modulus ``L0``, ``M0``,
+    ``Mp`` with sds.
+    """
+
+    def __init__(self, row):
+        for key, value in row.items():
+            setattr(self, key, value)
+
+    def __repr__(self):
+        return "EosFit(%s: V0=%r(%r) K0=%r(%r) K'=%r(%r))" % (
+            self.model,
+            self.V0,
+            self.sd_V0,
+            self.K0,
+            self.sd_K0,
+            self.Kp,
+            self.sd_Kp,
+        )
+
+
+_eos_columns = ("model", "V0", "sd_V0", "K0", "sd_K0", "Kp", "sd_Kp", "Kpp", "sd_Kpp", "points",
+                "refined", "rms", "max_residual", "chi2_nu")
+
+
+class Eos:
+    """The equations of state of a pressure series (``--eos``): TK_eos.csv's
+    numbers, TK_fF.csv's and TK_axial_eos.csv's.
+
+    ``fit``; ``fits``: an :class:`EosFit` per model that gave numbers;
+    ``failures``: each model without a fit, with why; ``preferred``: the
+    model of lowest AICc, or None; ``strains``: f and F at every entry (a
+    :class:`Table`); ``axial``: the fits of a^3, b^3, c^3 (EosFit).
+    ``to_pandas()`` gives one row per fit.
+    """
+
+    def __init__(self, result):
+        self.fit = result["fit"]
+        self.fits = [EosFit(row) for row in result["fits"]]
+        self.failures = list(result["failures"])
+        self.preferred = result["preferred"]
+        self.strains = _table(result["strains"],
+                              ("file", "pressure", "volume", "f", "sd_f", "F", "sd_F"), ("file",))
+        self.axial = [EosFit(row) for row in result["axial"]]
+
+    def __getitem__(self, model):
+        for fit in self.fits:
+            if fit.model == model:
+                return fit
+        raise KeyError(model)
+
+    def table(self):
+        """One row per fit: the model, V0, K0, K', K'' with sds and the fit's figures."""
+        rows = [{c: getattr(fit, c) for c in _eos_columns} for fit in self.fits]
+        return _table(rows, _eos_columns, ("model",))
+
+    def to_pandas(self):
+        """The fits as a pandas DataFrame."""
+        return self.table().to_pandas()
+
+    def __repr__(self):
+        return "Eos(%s)" % ", ".join(map(repr, self.fits))
+
+
+class ThermalEosFit:
+    """One thermal equation of state of one quantity: ``model``,
+    ``parameters`` (name to :class:`Coefficient`, sd None where held; x0 of
+    an edge as its length L0), ``n``, ``k``, ``sum_squares``, ``rms``,
+    ``chi2_nu`` and ``aicc`` (None where none)."""
+
+    def __init__(self, row):
+        self.model = row["model"]
+        self.parameters = {p["name"]: Coefficient(p["value"], p["sd"]) for p in row["parameters"]}
+        for key in ("n", "k", "sum_squares", "rms", "chi2_nu", "aicc"):
+            setattr(self, key, row[key])
+
+    def __repr__(self):
+        return "ThermalEosFit(%s: %s)" % (
+            self.model, ", ".join("%s=%r" % (n, tuple(c)) for n, c in self.parameters.items()))
+
+
+class ThermalEosQuantity:
+    """The thermal equations of state of V, a, b or c: ``name``, ``cubed``
+    (an edge, fitted as its cube), ``weighted``, ``fits`` (a
+    :class:`ThermalEosFit` per model that gave numbers), ``preferred`` (the
+    model of lowest AICc, or None)."""
+
+    def __init__(self, row):
+        self.name = row["name"]
+        self.cubed = row["cubed"]
+        self.weighted = row["weighted"]
+        self.fits = [ThermalEosFit(f) for f in row["fits"]]
+        self.preferred = row["preferred"]
+
+    def __repr__(self):
+        return "ThermalEosQuantity(%s, preferred %s)" % (self.name, self.preferred)
+
+
+class ThermalEos:
+    """The thermal equations of state (``--thermal-eos``), TK_thermal_eos.csv's
+    numbers: ``quantities`` (:class:`ThermalEosQuantity` of V, a, b, c),
+    ``reference_temperature``. ``to_pandas()`` gives one row per quantity,
+    model and parameter."""
+
+    def __init__(self, result):
+        self.quantities = [ThermalEosQuantity(q) for q in result["quantities"]]
+        self.reference_temperature = result["reference_temperature"]
+
+    def __getitem__(self, name):
+        for quantity in self.quantities:
+            if quantity.name == name:
+                return quantity
+        raise KeyError(name)
+
+    def table(self):
+        """One row per quantity, model and parameter: value, sd, AICc."""
+        rows = []
+        for quantity in self.quantities:
+            for fit in quantity.fits:
+                for name, c in fit.parameters.items():
+                    rows.append({"quantity": quantity.name, "model": fit.model, "parameter": name,
+                                 "value": c.value, "sd": c.sd, "aicc": fit.aicc})
+        return _table(rows, ("quantity", "model", "parameter", "value", "sd", "aicc"),
+                      ("quantity", "model", "parameter"))
+
+    def to_pandas(self):
+        """The fits as a pandas DataFrame."""
+        return self.table().to_pandas()
+
+    def __repr__(self):
+        return "ThermalEos(%s)" % ", ".join(map(repr, self.quantities))
+
+
+# The accepted entries' table: TK_parameters.csv's columns (the series'
+# variable named as there), then where each entry stands and whether the
+# analyses take it.
+_entry_fields = ("file", "format", "x", "sd_x", "a", "b", "c", "alpha", "beta", "gamma", "volume",
+                 "mosaicity", "sd_a", "sd_b", "sd_c", "sd_alpha", "sd_beta", "sd_gamma",
+                 "sd_volume", "temperature", "setting", "pressure", "line", "analysed")
+
+
+def _entries_table(rows, series):
+    names = {"x": series, "sd_x": "sd_" + series, "temperature": "file_temperature",
+             "pressure": "file_pressure"}
+    columns = {}
+    for field in _entry_fields:
+        if field == "pressure" and series != "pressure":
+            continue
+        values = [row[field] for row in rows]
+        text = field in ("file", "format", "setting")
+        columns[names.get(field, field)] = list(values) if text else _array(values)
+    return Table(columns)
+
+
+def _as_list(models, every, what):
+    if models == "all" or models is True:
+        return list(every)
+    if isinstance(models, str):
+        models = [models]
+    models = [m.lower() for m in models]
+    for model in models:
+        if model not in every:
+            raise ValueError("%s is not %s (one of %s, or 'all')" % (model, what, ", ".join(every)))
+    return models
+
+
+class Series:
+    """A temperature or pressure series, read and checked as the batch run
+    reads the buffer file :meth:`buffer_text` returns.
+
+    ``Series(files, x, sd_x=None, series='temperature', title=('', ''))``
+    lists the entries (each entry file with its temperature in K or pressure
+    in GPa and, optionally, that value's sd); :meth:`from_buffer` reads a
+    buffer file. Relative names are found from the current directory, as
+    the batch run finds them. The batch run's warnings are
+    :class:`SeriesWarning`; with ``strict=True`` they raise
+    :class:`SeriesError` instead (``--strict``). ``keep_going``,
+    ``outlier_limit`` (per cent) and ``outlier_sigmas`` are the command
+    line's ``--keep-going``, ``--outlier-limit`` and ``--outlier-sigmas``.
+
+    ``entries`` is the accepted entries' table (TK_parameters.csv's
+    columns and numbers, then ``line`` and ``analysed``), ``skipped`` the entries skipped with why; :meth:`expansion`,
+    :meth:`eos` and :meth:`thermal_eos` analyse it, :meth:`write` writes the
+    batch run's files.
+    """
+
+    def __init__(self, files, x, sd_x=None, series="temperature", title=("", ""), *,
+                 strict=False, keep_going=False, outlier_limit=1.0, outlier_sigmas=20.0):
+        files = [os.fspath(f) for f in files]
+        x = [float(v) for v in x]
+        if len(files) != len(x):
+            raise ValueError("files and x differ in length (%d, %d)" % (len(files), len(x)))
+        sd = [None] * len(x) if sd_x is None else [None if s is None else float(s) for s in sd_x]
+        if len(sd) != len(x):
+            raise ValueError("sd_x and x differ in length (%d, %d)" % (len(sd), len(x)))
+        if isinstance(title, str):
+            title = (title, "")
+        text = _core.buffer_text(title[0], title[1], files, x, sd)
+        folder = tempfile.mkdtemp(prefix="tkcell-")
+        path = os.path.join(folder, "series.buf")
+        with open(path, "w", encoding="utf-8", newline="\n") as written:
+            written.write(text)
+        self._folder = folder
+        weakref.finalize(self, _remove_folder, folder)
+        self._start(path, series, strict, keep_going, outlier_limit, outlier_sigmas)
+
+    @classmethod
+    def from_buffer(cls, path, series="temperature", *, strict=False, keep_going=False,
+                    outlier_limit=1.0, outlier_sigmas=20.0):
+        """Reads the buffer file ``path`` (as ``tkcell [OPTIONS] path``);
+        ``series`` is 'temperature' (K) or 'pressure' (GPa, ``--series pressure``)."""
+        self = cls.__new__(cls)
+        self._folder = None
+        self._start(os.fspath(path), series, strict, keep_going, outlier_limit, outlier_sigmas)
+        return self
+
+    def _start(self, path, series, strict, keep_going, outlier_limit, outlier_sigmas):
+        self.buffer_file = path
+        self.strict = strict
+        self._said = set()
+        self._options = {
+            "buffer_file": path, "series": series, "csv": False, "svg": False, "report": False,
+            "expansion": None, "eos": [], "thermal_eos": [], "fit": "ols", "fixed": {},
+            "reference_temperature": 298.15, "keep_going": keep_going,
+            "outlier_limit": float(outlier_limit), "outlier_sigmas": float(outlier_sigmas),
+        }
+        run = self._run(stacklevel=5)
+        self.title = run["title"]
+        self.entries = _entries_table(run["entries"], series)
+        self.skipped = list(run["skipped"])
+
+    def _run(self, stacklevel=4):
+        run = _core.analyse(self._options)
+        self._warn(run["messages"], stacklevel)
+        if run.get("interrupted"):
+            raise KeyboardInterrupt(run["error"])
+        if run["error"] is not None:
+            raise ReadError(run["error"], run["status"])
+        return run
+
+    def _warn(self, messages, stacklevel):
+        new = []
+        for text, is_warning in messages:
+            if not is_warning:
+                continue
+            text = text[len("warning: "):] if text.startswith("warning: ") else text
+            if text not in self._said:
+                self._said.add(text)
+                new.append(text)
+        if self.strict and new:
+            raise SeriesError("the series gave %d warning%s (strict): %s" % (
+                len(new), "" if len(new) == 1 else "s", "; ".join(new)), new)
+        for text in new:
+            warnings.warn(text, SeriesWarning, stacklevel=stacklevel)
+
+    @property
+    def series(self):
+        """'temperature' or 'pressure': what the buffer file's second number is."""
+        return self._options["series"]
+
+    def buffer_text(self):
+        """The buffer file's text: the one the command line would read."""
+        with open(self.buffer_file, encoding="utf-8", errors="surrogateescape") as text:
+            return text.read()
+
+    def to_pandas(self):
+        """The accepted entries as a pandas DataFrame."""
+        return self.entries.to_pandas()
+
+    def _fit(self, fit):
+        fit = fit.lower()
+        if fit not in ("ols", "wls"):
+            raise ValueError("%s is not a fit (ols or wls)" % fit)
+        self._options["fit"] = fit
+
+    def _fix(self, fix):
+        if fix is None:
+            return
+        fixed = {}
+        for name, value in dict(fix).items():
+            key = {"v0": "V0", "k0": "K0", "kp": "Kp"}.get(str(name).lower())
+            if key is None:
+                raise ValueError("%s cannot be fixed (V0, K0 or Kp)" % name)
+            fixed[key] = float(value)
+        self._options["fixed"] = fixed
+
+    def expansion(self, strain="lagrangian", fit="ols", reference_temperature=298.15, fix=None):
+        """The expansion analysis (``--expansion=STRAIN --fit FIT``): the
+        principal axes of the strain against the series' variable, with the
+        command line's defaults. ``reference_temperature`` is T_r of the
+        Berman form; ``fix`` (as ``--fix``, shared by every analysis of
+        the series: None keeps what an earlier call set) may hold the
+        volume's V0. In a pressure series the compressibilities follow the
+        equations of state asked for (every model when :meth:`eos` was not
+        called), as on the command line. Gives an :class:`Expansion`, or
+        None where the series cannot be analysed (a warning says why)."""
+        strain = strain.lower()
+        if strain not in STRAINS:
+            raise ValueError("%s is not a strain (one of %s)" % (strain, ", ".join(STRAINS)))
+        self._fit(fit)
+        self._fix(fix)
+        self._options["expansion"] = strain
+        self._options["reference_temperature"] = float(reference_temperature)
+        run = self._run()
+        return None if run["expansion"] is None else Expansion(run["expansion"])
+
+    def eos(self, models="all", fit="ols", fix=None):
+        """The equations of state of a pressure series (``--eos MODEL --fit
+        FIT --fix NAME=VALUE``): ``models`` 'all' or a name or list of names
+        of :data:`EOS_MODELS`; ``fix`` a dict of V0, K0, Kp held (``{}``
+        holds none; None keeps what an earlier call set). Gives an
+        :class:`Eos` (its ``failures`` say which models gave no numbers)."""
+        self._fit(fit)
+        self._fix(fix)
+        self._options["eos"] = _as_list(models, EOS_MODELS, "an equation of state")
+        run = self._run()
+        return None if run["eos"] is None else Eos(run["eos"])
+
+    def thermal_eos(self, models="all", fit="ols", reference_temperature=298.15, fix=None):
+        """The thermal equations of state of a temperature series
+        (``--thermal-eos MODEL``): ``models`` 'all' or names of
+        :data:`THERMAL_EOS_MODELS`, fitted to V, a^3, b^3 and c^3; ``fix``
+        may hold Kp, the Kroll form's K'. Gives a :class:`ThermalEos`."""
+        self._fit(fit)
+        self._fix(fix)
+        self._options["thermal_eos"] = _as_list(models, THERMAL_EOS_MODELS,
+                                                "a thermal equation of state")
+        self._options["reference_temperature"] = float(reference_temperature)
+        run = self._run()
+        return None if run["thermal_eos"] is None else ThermalEos(run["thermal_eos"])
+
+    def write(self, directory, csv=True, svg=True, report=True):
+        """Writes the batch run's files in ``directory``: those of ``tkcell
+        -C DIRECTORY [--csv] [--svg] [--report] BUFFER_FILE`` with the
+        analyses asked of this series so far, byte for byte, under the run's
+        lock (a run writing there at the same time is refused). As ``-C``,
+        the run starts in ``directory``: relative names, the buffer file's
+        and its entries', are found from there ('.' for the current
+        directory). Raises :class:`Error` where the run fails (nothing is put
+        in place), :class:`SeriesError` after writing where ``strict`` and
+        the run warned; SIGINT or SIGTERM during the run stops it as it stops
+        the command line's (the previous files stay whole) and raises
+        KeyboardInterrupt. Gives the run's exit status (0)."""
+        options = dict(self._options, csv=bool(csv), svg=bool(svg), report=bool(report))
+        here = os.getcwd()
+        os.chdir(os.fspath(directory))
+        try:
+            run = _core.write(options)
+        finally:
+            os.chdir(here)
+        if run.get("interrupted"):
+            raise KeyboardInterrupt(run["error"])
+        if run["error"] is not None:
+            raise Error(run["error"], run["status"])
+        if run["status"] not in (0, 3):
+            lines = "; ".join(text for text, _ in run["messages"])
+            raise Error(lines or "the run ended with status %d" % run["status"], run["status"])
+        self._warn(run["messages"], 3)
+        return run["status"]
+
+    def __repr__(self):
+        return "Series(%r, %s, %d entries)" % (self.buffer_file, self.series, len(self.entries))
+
+
+def _remove_folder(folder):
+    for name in os.listdir(folder):
+        os.remove(os.path.join(folder, name))
+    os.rmdir(folder)
