@@ -206,7 +206,8 @@ void expansion_section(std::string& html, const ExpansionResult& expansion,
 }
 
 // The fits of p(V), the models that could not be fitted, and the pictures.
-void eos_section(std::string& html, const EosResults& eos, const std::string& title) {
+void eos_section(std::string& html, const EosResults& eos, const std::string& title,
+                 const CollectedSeries& record) {
   html += std::string(
               "<h2 id=\"eos\">Equations of state</h2><p>p(V) fitted with the pressure "
               "as the dependent variable (Levenberg-Marquardt); ") +
@@ -251,7 +252,8 @@ void eos_section(std::string& html, const EosResults& eos, const std::string& ti
     html += "<p class=\"nothing\">no fit: " + escape_markup(failure) + "</p>";
   }
   if (!eos.strains.empty()) {
-    html += "<div class=\"figures\"><figure>" + svg::render_svg(pressure_volume_plot(eos, title)) +
+    html += "<div class=\"figures\"><figure>" +
+            svg::render_svg(pressure_volume_plot(eos, title, left_out_volumes(record))) +
             "</figure><figure>" + svg::render_svg(normalised_pressure_plot(eos, title)) +
             "</figure></div>";
     html +=
@@ -300,7 +302,7 @@ void write_html_report(StagedFiles& staged, const ReportContext& context,
   }
   html += "</div>";
   if (expansion != nullptr) expansion_section(html, *expansion, context.title);
-  if (eos != nullptr) eos_section(html, *eos, context.title);
+  if (eos != nullptr) eos_section(html, *eos, context.title, record);
   html += "</body></html>\n";
   OutputFile file = staged.create(report_name);
   file.write(html);
