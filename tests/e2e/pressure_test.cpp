@@ -77,7 +77,7 @@ TEST_F(PressureRun, EveryFileNamesThePressureAndTheFitsFindTheLaw) {
   // The volume shrinks: every compressibility is positive, X1..X3 ascending.
   const std::vector<std::string> k = lines_of(dir.read("work/TK_compressibility.csv"));
   ASSERT_EQ(k.size(), 8u);
-  EXPECT_EQ(k[0], "axis,K,sd_K,u,v,w");
+  EXPECT_EQ(k[0], "axis,K,sd_K,u,v,w,sd_angle");
   double previous = 0.0;
   for (std::size_t row = 1; row <= 3; ++row) {
     const double value = std::stod(fields_of(k[row])[1]);
