@@ -202,7 +202,8 @@ std::optional<std::vector<std::string>> write_the_rest(
       if (!eos.results.strains.empty()) {
         write_svg(staged, eos_svg_name,
                   pressure_volume_plot(eos.results, title, left_out_volumes(record)));
-        write_svg(staged, ff_svg_name, normalised_pressure_plot(eos.results, title));
+        write_svg(staged, ff_svg_name,
+                  normalised_pressure_plot(eos.results, title, left_out_volumes(record)));
         names.emplace_back(eos_svg_name);
         names.emplace_back(ff_svg_name);
         pictures += ", " + std::string(eos_svg_name) + ", " + std::string(ff_svg_name);

@@ -117,7 +117,8 @@ svg::Drawing pressure_volume_plot(const EosResults& results, const std::string& 
   return drawing;
 }
 
-svg::Drawing normalised_pressure_plot(const EosResults& results, const std::string& title) {
+svg::Drawing normalised_pressure_plot(const EosResults& results, const std::string& title,
+                                      std::span<const svg::Series> left_out) {
   const std::string model =
       results.strain_model ? std::string(eos_model_name(*results.strain_model)) : "";
   svg::Drawing drawing{title, "normalised pressure against Eulerian strain, V0 of " + model,
@@ -130,6 +131,19 @@ svg::Drawing normalised_pressure_plot(const EosResults& results, const std::stri
     }
   }
   drawing.series.push_back(data);
+  // The V0 the strains were taken against: any f gives it back.
+  const FfPoint* some = results.strains.empty() ? nullptr : &results.strains.front();
+  const double v0 = some == nullptr ? 0.0 : some->volume * std::pow(1.0 + 2.0 * some->f, 1.5);
+  for (const svg::Series& series : left_out) {
+    svg::Series open = series;
+    open.points.clear();
+    for (const svg::Point& point : series.points) {
+      const double f = eulerian_strain(v0, point.x);
+      if (some == nullptr || !(point.y > 0.0) || std::fabs(f) < smallest_ff_strain) continue;
+      open.points.push_back({f, *normalised_pressure(point.y, f), std::nullopt});
+    }
+    if (!open.points.empty()) drawing.series.push_back(std::move(open));
+  }
   const EosFit* bm3 = results.strain_model == EosModel::bm3 ? bm3_fit(results) : nullptr;
   if (bm3 == nullptr || data.points.empty()) return drawing;
   const auto [low, high] =
@@ -147,8 +161,14 @@ svg::Drawing normalised_pressure_plot(const EosResults& results, const std::stri
   for (svg::Point& point : residuals.points) {
     point.y -= bm3_normalised_pressure(*bm3, point.x);
   }
-  drawing.series.push_back(std::move(line));
   drawing.residuals.push_back(std::move(residuals));
+  for (const svg::Series& series : drawing.series) {
+    if (!series.left_out) continue;
+    svg::Series off = series;
+    for (svg::Point& point : off.points) point.y -= bm3_normalised_pressure(*bm3, point.x);
+    drawing.residuals.push_back(std::move(off));
+  }
+  drawing.series.push_back(std::move(line));
   drawing.residual_label = "residual (GPa)";
   return drawing;
 }

@@ -25,8 +25,10 @@ svg::Drawing pressure_volume_plot(const EosResults& results, const std::string& 
 
 // The normalised pressure F against the Eulerian strain f of every entry
 // that has an F (p > 0, |f| >= 1e-4), with the bm3 fit's line F = K0 (1 +
-// 3/2 (K' - 4) f) and its band where bm3 was fitted, and its residuals.
-svg::Drawing normalised_pressure_plot(const EosResults& results, const std::string& title);
+// 3/2 (K' - 4) f) and its band where bm3 was fitted, and its residuals;
+// the entries of `left_out` (V, p) that have an F against the same V0 open.
+svg::Drawing normalised_pressure_plot(const EosResults& results, const std::string& title,
+                                      std::span<const svg::Series> left_out = {});
 
 // The p-V band's sd at V by the delta method: sqrt(g^T C g), g the
 // gradient of p(V) in the fit's parameters.

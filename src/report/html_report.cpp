@@ -348,7 +348,7 @@ void eos_section(std::string& html, const EosResults& eos, const std::string& ti
                     " The residuals' error bars are the effective sd (sd<sub>p</sub>\xC2\xB2 + "
                     "(K(V)/V sd<sub>V</sub>)\xC2\xB2)<sup>1/2</sup>.") +
             numbers.figure(
-                svg::render_svg(normalised_pressure_plot(eos, title)),
+                svg::render_svg(normalised_pressure_plot(eos, title, left_out_volumes(record))),
                 "f\xE2\x80\x93" +
                     std::string("F (Angel 2000): f = ((V<sub>0</sub>/V)<sup>2/3</sup> "
                                 "\xE2\x88\x92 1)/2 and F = p / (3f (1 + 2f)<sup>5/2</sup>) with "

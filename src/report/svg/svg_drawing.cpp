@@ -205,7 +205,7 @@ std::string tooltip(const Point& point) {
 
 // A left-out value beyond the frame: an open arrowhead at the edge it lies
 // beyond, pointing outward.
-std::string outside_arrow(const Frame& frame, const Point& point) {
+std::string outside_arrow(const Frame& frame, const Point& point, const std::string& marker_class) {
   const double x = frame.to_x(std::clamp(point.x, frame.x.low, frame.x.high));
   const double y = frame.to_y(std::clamp(point.y, frame.y.low, frame.y.high));
   constexpr double length = 9, half = 5;
@@ -224,15 +224,16 @@ std::string outside_arrow(const Frame& frame, const Point& point) {
   const std::string points = number(x) + "," + number(y) + " " + number(bx - dy * half) + "," +
                              number(by + dx * half) + " " + number(bx + dy * half) + "," +
                              number(by - dx * half);
-  return "<polygon class=\"marker left-out outside\" fill=\"#fff\" stroke-width=\"1.5\" points=\"" +
-         points + "\">" + tooltip(point) + "</polygon>";
+  return "<polygon class=\"" + marker_class +
+         " left-out outside\" fill=\"#fff\" stroke-width=\"1.5\" points=\"" + points + "\">" +
+         tooltip(point) + "</polygon>";
 }
 
 void draw_markers(std::string& svg, const Frame& frame, const Series& series,
                   const std::vector<Point>& points, const std::string& marker_class) {
   for (const Point& point : points) {
     if (series.left_out && !frame.inside(point)) {
-      svg += outside_arrow(frame, point);
+      svg += outside_arrow(frame, point, marker_class);
       continue;
     }
     const std::string x = number(frame.to_x(point.x));
