@@ -25,8 +25,8 @@ namespace {
 
 // On a screen: the figures two to a row from 1,280 px on. Printed on A4
 // portrait: 10 pt text, tables of 9 pt that wrap their headers and names to
-// the text width, each figure whole with its caption, a table's caption
-// with its first rows, headings with what follows them.
+// the text width (names anywhere, numbers never), each figure whole with its caption, a table's
+// caption with its first rows, headings with what follows them.
 constexpr const char* style =
     "body{font-family:sans-serif;margin:1.5em auto;padding:0 1em;max-width:1500px;color:#222}"
     "h1{font-size:1.5em;margin-bottom:.2em}h2{font-size:1.15em;margin-top:1.4em}"
@@ -49,7 +49,7 @@ constexpr const char* style =
     "table{font-size:9pt;width:100%;table-layout:auto}table.small{width:auto;break-inside:avoid}"
     "caption{break-after:avoid;page-break-after:avoid}thead{display:table-header-group}"
     "tr{break-inside:avoid;page-break-inside:avoid}"
-    "th,td{padding:1px 2px;overflow-wrap:anywhere}td.n{white-space:normal}"
+    "th,td{padding:1px 2px}td{overflow-wrap:anywhere}td.n{white-space:nowrap;overflow-wrap:normal}"
     "th{font-weight:normal;background:#eee}}";
 
 // Figures and tables numbered in the order of the text, each caption with

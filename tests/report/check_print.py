@@ -80,7 +80,9 @@ for table in tables:
     # From the end of the caption, which may hold the row's words too.
     whole = "".join(text_of(caption))
     end = joined.find(whole, word_at.index(at)) + len(whole)
-    found = joined.find("".join(first), end) if end >= len(whole) else -1
+    # Its first characters: a name wrapped inside its cell prints its end
+    # on a line of its own, after the row's other cells.
+    found = joined.find("".join(first)[:8], end) if end >= len(whole) else -1
     row = word_at[found] if found >= 0 else -1
     if row < 0:
         problems.append(f"{' '.join(label)}: its first row ({' '.join(first)}) is not printed")
