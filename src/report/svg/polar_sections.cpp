@@ -28,7 +28,11 @@ double centre_x(std::size_t panel, std::size_t panels) {
 // way round closes on its start.
 void draw_curve(std::string& svg, const PolarPanel& panel, double cx, double scale) {
   const std::size_t n = panel.values.size();
-  if (n < 3) return;
+  // A value that is not a number (a fit that failed) draws no curve.
+  if (n < 3 || !std::all_of(panel.values.begin(), panel.values.end(),
+                            [](double v) { return std::isfinite(v); })) {
+    return;
+  }
   const double pi = std::acos(-1.0);
   const auto vertex = [&](std::size_t i) {
     const double theta = 2.0 * pi * static_cast<double>(i % n) / static_cast<double>(n);
@@ -60,6 +64,7 @@ void draw_curve(std::string& svg, const PolarPanel& panel, double cx, double sca
 }
 
 void draw_arrow(std::string& svg, const PolarArrow& arrow, double cx) {
+  if (!std::isfinite(arrow.u) || !std::isfinite(arrow.v)) return;
   const double x = cx + arrow.u * polar_radius, y = centre_y - arrow.v * polar_radius;
   const double length = std::hypot(x - cx, y - centre_y);
   svg += "<g class=\"crystal-axis\"><line x1=\"" + number(cx) + "\" y1=\"" + number(centre_y) +

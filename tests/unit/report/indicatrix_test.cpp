@@ -95,5 +95,15 @@ TEST(Indicatrix, TheDrawingsRadiiAreTheValuesOnOneScale) {
   }
 }
 
+// A tensor of a fit that failed draws its frame and no number that is not one.
+TEST(Indicatrix, ATensorThatIsNotANumberDrawsNoCurve) {
+  const Eigen::Matrix3d nan = Eigen::Matrix3d::Constant(std::nan(""));
+  const std::string svg =
+      svg::render_polar_svg(indicatrix_sections(nan, Eigen::Matrix3d::Identity(), "t", "MK-1"));
+  EXPECT_EQ(svg.find("section-curve"), std::string::npos);
+  EXPECT_EQ(svg.find("nan"), std::string::npos);
+  EXPECT_EQ(svg.find("inf"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace tkcell
