@@ -9,7 +9,7 @@
 namespace tkcell {
 
 std::vector<FfPoint> ff_points(std::span<const EosPoint> points, std::span<const std::string> files,
-                               double v0) {
+                               double v0, double v0_sd) {
   std::vector<std::size_t> order(points.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
   std::stable_sort(order.begin(), order.end(), [&](std::size_t l, std::size_t r) {
@@ -22,20 +22,25 @@ std::vector<FfPoint> ff_points(std::span<const EosPoint> points, std::span<const
     strain.file = files[i];
     strain.pressure = point.pressure;
     strain.volume = point.volume;
+    strain.volume_sd = point.volume_sd;
+    strain.pressure_sd = point.pressure_sd;
     strain.f = eulerian_strain(v0, point.volume);
-    strain.normalised = normalised_pressure(point.pressure, strain.f);
-    if (point.volume_sd) {
-      // df/dV = -(V0/V)^(2/3) / (3V) = -(1 + 2f) / (3V); F = p / (3f
-      // (1 + 2f)^(5/2)), so dF/df = -F (1/f + 5/(1 + 2f)) and dF/dV =
-      // F ((1 + 2f)/f + 5) / (3V).
-      const double g = 1.0 + 2.0 * strain.f;
-      strain.f_sd =
-          std::pow(v0 / point.volume, 2.0 / 3.0) / (3.0 * point.volume) * *point.volume_sd;
-      if (strain.normalised) {
-        strain.normalised_sd =
-            std::fabs(*strain.normalised * (g / strain.f + 5.0) / (3.0 * point.volume)) *
-            *point.volume_sd;
-      }
+    if (point.pressure > 0.0 && std::fabs(strain.f) >= smallest_ff_strain) {
+      strain.normalised = normalised_pressure(point.pressure, strain.f);
+    }
+    if (point.volume_sd || v0_sd > 0.0) {
+      // df/dV = -(V0/V)^(2/3) / (3V), df/dV0 = (V0/V)^(2/3) / (3 V0).
+      const double ratio = std::pow(v0 / point.volume, 2.0 / 3.0) / 3.0;
+      const double relative_v = point.volume_sd.value_or(0.0) / point.volume;
+      strain.f_sd = ratio * std::hypot(relative_v, v0_sd / v0);
+    }
+    if (strain.normalised && (strain.f_sd || point.pressure_sd)) {
+      // ln F = ln p - ln 3f - 5/2 ln(1 + 2f): dlnF/dp = 1/p, dlnF/df =
+      // -(1 + 7f) / (f (1 + 2f)) (Angel 2000).
+      const double from_f =
+          (1.0 + 7.0 * strain.f) / (strain.f * (1.0 + 2.0 * strain.f)) * strain.f_sd.value_or(0.0);
+      const double from_p = point.pressure_sd.value_or(0.0) / point.pressure;
+      strain.normalised_sd = std::fabs(*strain.normalised) * std::hypot(from_f, from_p);
     }
     strains.push_back(std::move(strain));
   }
@@ -65,7 +70,8 @@ EosResults analyse_eos(std::span<const EosPoint> points, std::span<const std::st
                                     [&](const EosFit& f) { return f.model == preferred; });
     if (found == results.fits.end()) continue;
     results.strain_model = preferred;
-    results.strains = ff_points(points, files, found->value.v0);
+    results.strains =
+        ff_points(points, files, found->value.v0, found->fixed[0] ? 0.0 : found->sd.v0);
     break;
   }
   return results;

@@ -22,8 +22,11 @@ struct FfPoint {
   double volume = 0.0;
   double f = 0.0;
   std::optional<double> f_sd;
-  std::optional<double> normalised;  // F; nothing at f = 0
+  std::optional<double> normalised;  // F; nothing at p <= 0 or |f| < smallest_ff_strain
   std::optional<double> normalised_sd;
+  // The entry's own uncertainties, where it has them.
+  std::optional<double> volume_sd{};
+  std::optional<double> pressure_sd{};
 };
 
 struct EosResults {
@@ -41,10 +44,15 @@ struct EosResults {
   AxialEosResults axial;
 };
 
+// Below this |f| (and at p <= 0) F = p / (3f (1+2f)^(5/2)) says nothing
+// (Angel 2000): F is left empty there.
+inline constexpr double smallest_ff_strain = 1e-4;
+
 // f and F of every point against `v0`, in pressure order; `files` names
-// the points. sd_f = |df/dV| sd_V, sd_F = |dF/dV| sd_V in closed form.
+// the points. sd_f from the sds of V and of V0 (`v0_sd`, 0 where V0 was
+// held), sd_F from sd_f and the sd of p, first order in closed form.
 std::vector<FfPoint> ff_points(std::span<const EosPoint> points, std::span<const std::string> files,
-                               double v0);
+                               double v0, double v0_sd = 0.0);
 
 // Every model in `models` fitted to the points (named by `files`), with
 // the parameters `fixed` holds at their values, and to the cubed edges of

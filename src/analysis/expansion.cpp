@@ -271,6 +271,27 @@ double strain_sd(const std::array<Eigen::Matrix3d, 6>& derivatives, const std::a
   return std::sqrt(variance);
 }
 
+// The angular sd (degrees) of eigenvector k of a strain tensor with
+// eigenvalues `values` and eigenvectors `vectors`, to first order: de_k =
+// sum_j (e_j^T dE e_k) / (l_k - l_j) e_j, the six cell parameters
+// independent. Nothing where two eigenvalues meet.
+std::optional<double> direction_sd(const Eigen::Vector3d& values, const Eigen::Matrix3d& vectors,
+                                   Eigen::Index k,
+                                   const std::array<Eigen::Matrix3d, 6>& derivatives,
+                                   const std::array<double, 6>& sd) {
+  double variance = 0.0;
+  for (Eigen::Index j = 0; j < 3; ++j) {
+    if (j == k) continue;
+    const double gap = values(k) - values(j);
+    if (std::fabs(gap) < degenerate_strain) return std::nullopt;
+    for (std::size_t p = 0; p < 6; ++p) {
+      const double term = vectors.col(j).dot(derivatives[p] * vectors.col(k)) * sd[p] / gap;
+      variance += term * term;
+    }
+  }
+  return std::sqrt(variance) * 180.0 / std::acos(-1.0);
+}
+
 // The principal strains of every entry against the reference, with their
 // uncertainties and [u v w], each axis tracked from the axes of the entry
 // with the largest strain; in no particular order.
@@ -316,6 +337,13 @@ std::array<PrincipalAxis, 3> track_principal_axes(std::span<const SeriesPoint> s
       tracked[i].strain_sd.push_back(
           derivatives ? std::optional<double>(strain_sd(*derivatives, *point.sd, axis))
                       : std::nullopt);
+      if (n == result.median) {
+        tracked[i].median_axis = axis;
+        if (derivatives && strains[n].norm() >= zero_strain) {
+          tracked[i].direction_sd = direction_sd(
+              system.values, system.vectors, static_cast<Eigen::Index>(i), *derivatives, *point.sd);
+        }
+      }
     }
   }
   return tracked;
@@ -356,6 +384,7 @@ void mark_degenerate_axes(ExpansionResult& result) {
   for (std::size_t k = 0; k < 3; ++k) {
     if (!result.degenerate[k]) continue;
     for (auto& direction : result.axes[k].directions) direction.reset();
+    result.axes[k].direction_sd.reset();
   }
 }
 
@@ -565,6 +594,7 @@ std::variant<ExpansionResult, std::string> analyse_expansion(std::span<const Ser
            std::to_string(*degree + 2) + " entries; the series has " +
            std::to_string(levels.size()) + " and " + std::to_string(series.size());
   }
+  result.median_cell = cell_matrix(series[result.order[result.median]].cell);
 
   std::array<PrincipalAxis, 3> tracked = track_principal_axes(series, result);
   fit_principal_axes(tracked, result);

@@ -101,6 +101,13 @@ struct PrincipalAxis {
   // largest component positive; nothing where the strain fixes no direction.
   std::vector<std::optional<Eigen::Vector3d>> directions;
   std::optional<CoefficientOfX> coefficient_of_x;
+  // At the median entry: the axis as a Cartesian unit vector (the frame of
+  // cell_matrix), and the sd of its direction in degrees by first-order
+  // perturbation of the strain tensor's eigenvector, from the entry's cell
+  // sds: sqrt(sum_j var(e_j^T dE e_k) / (e_k - e_j)^2). Nothing where the
+  // entry has no sds or the axis' strain equals another's.
+  Eigen::Vector3d median_axis = Eigen::Vector3d::Zero();
+  std::optional<double> direction_sd;
 };
 
 // A line asked to be weighted that could not be, and fell back to an
@@ -114,11 +121,12 @@ struct FitFallback {
 
 struct ExpansionResult {
   ExpansionOptions options;
-  std::vector<double> x;                      // sorted, the first is the reference
-  std::vector<double> x_sd;                   // their uncertainties, 0 where none is given
-  std::vector<std::size_t> order;             // the input index of every sorted entry
-  std::size_t median = 0;                     // the first entry at the median distinct x
-  std::array<PrincipalAxis, 3> axes;          // X1, X2, X3 by ascending coefficient
+  std::vector<double> x;           // sorted, the first is the reference
+  std::vector<double> x_sd;        // their uncertainties, 0 where none is given
+  std::vector<std::size_t> order;  // the input index of every sorted entry
+  std::size_t median = 0;          // the first entry at the median distinct x
+  Eigen::Matrix3d median_cell = Eigen::Matrix3d::Identity();  // its a, b, c as columns
+  std::array<PrincipalAxis, 3> axes;                          // X1, X2, X3 by ascending coefficient
   std::array<bool, 3> degenerate{};           // an axis whose direction the strain does not fix
   std::array<Coefficient, 4> quantities;      // a, b, c, V: slope / the reference entry's value
   std::array<std::vector<double>, 4> values;  // a, b, c and V at every entry

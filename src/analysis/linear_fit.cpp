@@ -82,7 +82,10 @@ LineFit fit_line(std::span<const double> x, std::span<const double> y) {
   LineFit fit;
   fit.slope = solution.parameters(1);
   fit.intercept = solution.parameters(0) - fit.slope * centre;
-  fit.slope_sd = std::sqrt(heteroscedastic_covariance(model, data, solution)(1, 1));
+  const Eigen::MatrixXd covariance = heteroscedastic_covariance(model, data, solution);
+  fit.slope_sd = std::sqrt(covariance(1, 1));
+  fit.centre = centre;
+  fit.covariance = covariance.topLeftCorner<2, 2>();
   return fit;
 }
 
@@ -96,7 +99,14 @@ LineFit fit_line_weighted(std::span<const double> x, std::span<const double> y,
   fit.intercept = solution.parameters(0) - fit.slope * centre;
   fit.slope_sd = solution.sd(1);
   fit.chi2_nu = solution.chi2_nu;
+  fit.centre = centre;
+  fit.covariance = solution.covariance.topLeftCorner<2, 2>();
   return fit;
+}
+
+double LineFit::sd_at(double x) const {
+  const Eigen::Vector2d gradient(1.0, x - centre);
+  return std::sqrt(std::max(0.0, gradient.dot(covariance * gradient)));
 }
 
 double ParabolaFit::value(double x) const {

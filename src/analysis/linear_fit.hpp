@@ -20,6 +20,14 @@ struct LineFit {
   double slope_sd = 0.0;
   // sum w r^2 / (N - 2) of a weighted fit; nothing for an unweighted one.
   std::optional<double> chi2_nu;
+  // The covariance of (the line's value at `centre`, slope), the same
+  // estimate as slope_sd (HC0, or weighted and inflated): what the line's
+  // confidence band needs.
+  double centre = 0.0;
+  Eigen::Matrix2d covariance = Eigen::Matrix2d::Zero();
+
+  // The line's sd at x by the delta method: sqrt(g^T C g), g = (1, x - centre).
+  double sd_at(double x) const;
 };
 
 // Ordinary least squares y = intercept + slope x. Needs two distinct x.

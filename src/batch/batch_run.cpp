@@ -27,6 +27,7 @@
 #include "report/eos_pictures.hpp"
 #include "report/expansion_files.hpp"
 #include "report/html_report.hpp"
+#include "report/indicatrix_pictures.hpp"
 #include "report/parameter_csv.hpp"
 #include "series/series_checks.hpp"
 #include "series/series_run.hpp"
@@ -188,10 +189,15 @@ std::optional<std::vector<std::string>> write_the_rest(
           names.emplace_back(alpha_svg_name);
           pictures += ", " + std::string(alpha_svg_name);
         }
+        write_indicatrix_svg(staged, *analysed, title);
+        names.emplace_back(indicatrix_svg_name);
+        pictures += ", " + std::string(indicatrix_svg_name);
       }
       if (!eos.results.strains.empty()) {
-        write_svg(staged, eos_svg_name, pressure_volume_plot(eos.results, title));
-        write_svg(staged, ff_svg_name, normalised_pressure_plot(eos.results, title));
+        write_svg(staged, eos_svg_name,
+                  pressure_volume_plot(eos.results, title, left_out_volumes(record)));
+        write_svg(staged, ff_svg_name,
+                  normalised_pressure_plot(eos.results, title, left_out_volumes(record)));
         names.emplace_back(eos_svg_name);
         names.emplace_back(ff_svg_name);
         pictures += ", " + std::string(eos_svg_name) + ", " + std::string(ff_svg_name);

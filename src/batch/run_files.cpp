@@ -11,6 +11,7 @@
 #include "report/eos_files.hpp"
 #include "report/expansion_files.hpp"
 #include "report/html_report.hpp"
+#include "report/indicatrix_pictures.hpp"
 #include "report/parameter_csv.hpp"
 #include "report/thermal_eos_files.hpp"
 
@@ -52,6 +53,7 @@ std::vector<std::string> analysis_files(const BatchOptions& options) {
     if (options.expansion) {
       names.emplace_back(strain_svg_name);
       names.emplace_back(alpha_svg_name);
+      names.emplace_back(indicatrix_svg_name);
     }
   }
   if (options.svg && !options.eos.empty()) {

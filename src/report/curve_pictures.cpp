@@ -11,51 +11,103 @@ namespace tkcell {
 
 namespace {
 
-// The straight line of a fit across the series' temperatures, in the colour
-// of its data (the palette entry `colour`).
-svg::Series fitted_line(const LineFit& fit, double low, double high, std::string name,
-                        std::size_t colour) {
-  svg::Series line{std::move(name), {}, false, true, colour};
-  line.points = {{low, fit.intercept + fit.slope * low, std::nullopt},
-                 {high, fit.intercept + fit.slope * high, std::nullopt}};
-  return line;
+// Points along a fitted line: enough for its band, which is curved, to
+// look smooth at print size.
+constexpr int line_points = 64;
+
+// Why an accepted entry is left out of the fits, as the legend says it;
+// nothing when it is not.
+std::optional<std::string> left_out_because(const CollectedEntry& entry) {
+  if (!entry.matched.possible()) return "left out: not a possible cell";
+  if (entry.out_of_range) return "left out: out of range";
+  if (entry.far) return "left out: far from the series";
+  return std::nullopt;
+}
+
+// The left-out series of a picture with that name, made on first use, in
+// the data's colour.
+svg::Series& left_out_series(std::vector<svg::Series>& series, const std::string& name,
+                             std::size_t colour) {
+  for (svg::Series& one : series) {
+    if (one.name == name) return one;
+  }
+  svg::Series made{name, {}, true, false, colour};
+  made.left_out = true;
+  return series.emplace_back(std::move(made));
+}
+
+// "residual (Å)" for an axis labelled "a (Å)".
+std::string residual_label(const std::string& label) {
+  const std::size_t unit = label.rfind(" (");
+  return "residual" + (unit == std::string::npos ? std::string() : label.substr(unit));
+}
+
+// Each point less the line at its x, with its error bar.
+svg::Series residuals_of(const svg::Series& data, const LineFit& fit) {
+  svg::Series residuals = data;
+  for (svg::Point& point : residuals.points) point.y -= fit.intercept + fit.slope * point.x;
+  return residuals;
+}
+
+// Each point less the polynomial (times `factor`) at its x, with its error
+// bar.
+svg::Series residuals_of(const svg::Series& data, const ChebyshevFit& fit, double factor) {
+  svg::Series residuals = data;
+  for (svg::Point& point : residuals.points) point.y -= fit.value(point.x) * factor;
+  return residuals;
 }
 
 // A charge series' Chebyshev polynomial across the series, times `factor`
-// (100 for a strain in per cent), in the colour of its data.
+// (100 for a strain in per cent), in the colour of its data, with its
+// delta-method sd for the band.
 svg::Series fitted_polynomial(const ChebyshevFit& fit, double low, double high, double factor,
                               std::string name, std::size_t colour) {
   constexpr int steps = 100;  // smooth at any size the pictures are drawn
-  svg::Series curve{std::move(name), {}, false, true, colour};
+  svg::Series curve{std::move(name), {}, false, false, colour};
   for (int i = 0; i <= steps; ++i) {
     const double x = low + (high - low) * i / steps;
-    curve.points.push_back({x, fit.value(x) * factor, std::nullopt});
+    curve.points.push_back(
+        {x, fit.value(x) * factor, fit.sd_along(fit.value_gradient(x)) * factor});
   }
   return curve;
 }
 
 }  // namespace
 
+svg::Series fitted_line(const LineFit& fit, double low, double high, std::string name,
+                        std::size_t colour) {
+  svg::Series line{std::move(name), {}, false, false, colour};
+  for (int i = 0; i <= line_points; ++i) {
+    const double x = low + (high - low) * i / line_points;
+    line.points.push_back({x, fit.intercept + fit.slope * x, fit.sd_at(x)});
+  }
+  return line;
+}
+
 std::array<svg::Drawing, 8> curve_plots(const CollectedSeries& record, const std::string& title,
                                         const ExpansionResult* expansion) {
   std::array<svg::Drawing, 8> plots;
   std::array<svg::Series, 8> data;
+  std::array<std::vector<svg::Series>, 8> left_out;
   std::size_t without_mosaicity = 0;
-  // A cell that cannot exist, or numbers outside their ranges, are not
-  // drawn; the others in the reference entry's setting, so that a curve
-  // does not jump where an entry was indexed in another.
+  // Every entry in the reference entry's setting, so that a curve does not
+  // jump where an entry was indexed in another; those the fits leave out
+  // (a cell that cannot exist, numbers outside their ranges, an entry far
+  // from the series) open.
   for (const CollectedEntry& entry : record.accepted) {
-    if (!entry.drawn()) continue;
     const Observation& observation = entry.observation;
     const FileContents& contents = observation.contents;
     const UnitCell& measured = entry.matched;
     const double t = observation.x.value;
-    for (std::size_t i = 0; i < 6; ++i)
-      data[i].points.push_back({t, measured.parameters[i], measured.sd_of(i)});
-    data[6].points.push_back({t, measured.volume, measured.volume_sd});
+    const std::optional<std::string> because = left_out_because(entry);
+    const auto add = [&](std::size_t q, svg::Point point) {
+      (because ? left_out_series(left_out[q], *because, 0) : data[q]).points.push_back(point);
+    };
+    for (std::size_t i = 0; i < 6; ++i) add(i, {t, measured.parameters[i], measured.sd_of(i)});
+    add(6, {t, measured.volume, measured.volume_sd});
     if (contents.mosaicity) {
-      data[7].points.push_back({t, contents.mosaicity->value, std::nullopt});
-    } else {
+      add(7, {t, contents.mosaicity->value, std::nullopt});
+    } else if (!because) {
       ++without_mosaicity;
     }
   }
@@ -67,7 +119,9 @@ std::array<svg::Drawing, 8> curve_plots(const CollectedSeries& record, const std
     drawing.y_label = quantity_table[q].label;
     drawing.css_class = "plot curve";
     data[q].name = quantity_table[q].subtitle;
+    data[q].colour = 0;
     drawing.series.push_back(std::move(data[q]));
+    for (svg::Series& series : left_out[q]) drawing.series.push_back(std::move(series));
   }
   if (without_mosaicity > 0 && has_data(plots[7])) {
     plots[7].subtitle += " (" + std::to_string(without_mosaicity) +
@@ -82,14 +136,23 @@ std::array<svg::Drawing, 8> curve_plots(const CollectedSeries& record, const std
          {2, &expansion->quantities[2]},
          {6, &expansion->quantities[3]}}};
     for (const auto& [q, coefficient] : fits) {
+      svg::Drawing& drawing = plots[q];
       if (traits_of(expansion->options.variable).chebyshev) {
         if (coefficient->chebyshev) {
-          plots[q].series.push_back(
+          drawing.residual_label = residual_label(drawing.y_label);
+          for (const svg::Series& series : drawing.series) {
+            drawing.residuals.push_back(residuals_of(series, *coefficient->chebyshev, 1.0));
+          }
+          drawing.series.push_back(
               fitted_polynomial(*coefficient->chebyshev, low, high, 1.0, "Chebyshev fit", 0));
         }
         continue;
       }
-      plots[q].series.push_back(fitted_line(coefficient->fit, low, high, "least-squares line", 0));
+      drawing.residual_label = residual_label(drawing.y_label);
+      for (const svg::Series& series : drawing.series) {
+        drawing.residuals.push_back(residuals_of(series, coefficient->fit));
+      }
+      drawing.series.push_back(fitted_line(coefficient->fit, low, high, "least-squares line", 0));
     }
   }
   return plots;
@@ -102,27 +165,34 @@ svg::Drawing strain_plot(const ExpansionResult& expansion, const std::string& ti
                        "strain (%)",
                        {},
                        "plot strains"};
+  drawing.residual_label = "residual (%)";
   const double low = expansion.x.front(), high = expansion.x.back();
   for (std::size_t k = 0; k < 3; ++k) {
-    svg::Series series{principal_axis_names[k], {}, true, false};
-    for (std::size_t n = 0; n < expansion.x.size(); ++n) {
-      series.points.push_back({expansion.x[n], expansion.axes[k].strain[n] * 100.0, std::nullopt});
-    }
-    drawing.series.push_back(std::move(series));
-  }
-  for (std::size_t k = 0; k < 3; ++k) {
     const Coefficient& coefficient = expansion.axes[k].coefficient;
+    svg::Series series{principal_axis_names[k], {}, true, false, k};
+    for (std::size_t n = 0; n < expansion.x.size(); ++n) {
+      const std::optional<double> sd = expansion.axes[k].strain_sd[n];
+      series.points.push_back({expansion.x[n], expansion.axes[k].strain[n] * 100.0,
+                               sd ? std::optional(*sd * 100.0) : std::nullopt});
+    }
     if (traits_of(expansion.options.variable).chebyshev) {
       if (coefficient.chebyshev) {
+        drawing.residuals.push_back(residuals_of(series, *coefficient.chebyshev, 100.0));
+        drawing.series.push_back(std::move(series));
         drawing.series.push_back(fitted_polynomial(*coefficient.chebyshev, low, high, 100.0,
                                                    std::string(principal_axis_names[k]) + " fit",
                                                    k));
+      } else {
+        drawing.series.push_back(std::move(series));
       }
       continue;
     }
     LineFit percent = coefficient.fit;
     percent.intercept *= 100.0;
     percent.slope *= 100.0;
+    percent.covariance *= 1e4;
+    drawing.residuals.push_back(residuals_of(series, percent));
+    drawing.series.push_back(std::move(series));
     drawing.series.push_back(
         fitted_line(percent, low, high, std::string(principal_axis_names[k]) + " line", k));
   }
@@ -171,10 +241,13 @@ svg::Drawing alpha_plot(const ExpansionResult& expansion, const std::string& tit
   for (const QuantityThermalEos& quantity : thermal->quantities) {
     if (!quantity.preferred) continue;
     const ThermalEosFit& fit = quantity.fits[*quantity.preferred];
+    // A model: a smooth dashed curve with its 1-sigma band, no markers.
     svg::Series series{
-        quantity.name + " " + std::string(thermal_model_name(fit.model)), {}, true, true};
+        quantity.name + " " + std::string(thermal_model_name(fit.model)), {}, false, true};
     if (!quantity.cubed) series.colour = v_colour;
-    for (const double t : expansion.x) {
+    const double low = expansion.x.front(), high = expansion.x.back();
+    for (int i = 0; i <= line_points; ++i) {
+      const double t = low + (high - low) * i / line_points;
       const ThermalAlpha alpha =
           thermal_alpha(fit, quantity.cubed, thermal->settings.reference_temperature, t);
       series.points.push_back({t, alpha.value, alpha.sd});
@@ -182,7 +255,7 @@ svg::Drawing alpha_plot(const ExpansionResult& expansion, const std::string& tit
     drawing.series.push_back(std::move(series));
     drawn = true;
   }
-  if (drawn) drawing.subtitle += "; dashed: thermal EoS";
+  if (drawn) drawing.subtitle += "; dashed: thermal EoS with its 1-sigma band";
   return drawing;
 }
 

@@ -16,6 +16,11 @@
 
 namespace tkcell {
 
+// The straight line of a fit from `low` to `high` as a curve in the palette
+// entry `colour`, its 1-sigma confidence band from the fit's covariance.
+svg::Series fitted_line(const LineFit& fit, double low, double high, std::string name,
+                        std::size_t colour);
+
 // One plot per curve file, in the curve files' order.
 std::array<svg::Drawing, 8> curve_plots(const CollectedSeries& record, const std::string& title,
                                         const ExpansionResult* expansion);

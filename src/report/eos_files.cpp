@@ -77,8 +77,8 @@ void write_axial_csv(StagedFiles& staged, const EosResults& results) {
   file.close();
 }
 
-// Columns: file,pressure,volume,f,sd_f,F,sd_F (GPa, A^3; F empty at f = 0,
-// the sds where the volume has none).
+// Columns: file,pressure,volume,f,sd_f,F,sd_F (GPa, A^3; F and sd_F empty at
+// p <= 0 or |f| < 1e-4, the sds where nothing gives one).
 void write_ff_csv(StagedFiles& staged, const EosResults& results) {
   OutputFile file = staged.create(ff_csv_name);
   file.write_record("file,pressure,volume,f,sd_f,F,sd_F");
@@ -157,7 +157,8 @@ void write_eos_text(StagedFiles& staged, const EosResults& results, const std::s
         "with V0 of the " +
         std::string(eos_model_name(*results.strain_model)) +
         " fit; a level F shows K' = 4, a slope K' - 4 = slope x 2/(3 K0) "
-        "(Angel 2000); sd_f and sd_F from the volume's sd alone.");
+        "(Angel 2000); F empty at p <= 0 or |f| < 1e-4; sd_f from the sds of V and V0 "
+        "(V0's where fitted), sd_F from sd_f and the sd of p.");
   }
   file.write_record(
       "implied K'': bm3 -((3 - K')(4 - K') + 35/9)/K0, bm2 the same with K' = 4 (Angel 2000); "

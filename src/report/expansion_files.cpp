@@ -27,18 +27,23 @@ void direction_fields(std::string& record, const std::optional<Eigen::Vector3d>&
 constexpr std::array<std::size_t, 4> quantity_rows{3, 0, 1, 2};
 constexpr std::array<const char*, 4> edge_directions{",1,0,0", ",0,1,0", ",0,0,1", ",,,"};
 
-// Columns: axis,alpha,sd_alpha,u,v,w,chi2; in a pressure series
-// axis,K,sd_K,u,v,w; in a charge series axis,derivative,sd_derivative,u,v,w,
-// degree (of the Chebyshev polynomial; empty where none was fitted).
+// Columns: axis,alpha,sd_alpha,u,v,w,chi2,sd_angle; in a pressure series
+// axis,K,sd_K,u,v,w,sd_angle; in a charge series axis,derivative,
+// sd_derivative,u,v,w,degree (of the Chebyshev polynomial; empty where none
+// was fitted). sd_angle (degrees) of the principal axes' directions only,
+// empty where unknown and for a, b, c.
 void write_coefficients_csv(StagedFiles& staged, const ExpansionResult& result) {
   const SeriesVariableTraits& texts = traits_of(result.options.variable);
   const bool pressure = result.options.variable == SeriesVariable::pressure;
   const std::string symbol(texts.coefficient_column);
   OutputFile file = staged.create(std::string(texts.coefficients_csv_name));
+  // sd_angle: the directions' sds of a temperature or pressure series.
+  const bool angles = !texts.chebyshev;
   file.write_record("axis," + symbol + ",sd_" + symbol + ",u,v,w" +
                     (pressure          ? ""
                      : texts.chebyshev ? ",degree"
-                                       : ",chi2"));
+                                       : ",chi2") +
+                    (angles ? ",sd_angle" : ""));
   const auto chi2 = [pressure, &texts](const Coefficient& coefficient) {
     std::string field;
     if (pressure) return field;
@@ -55,12 +60,14 @@ void write_coefficients_csv(StagedFiles& staged, const ExpansionResult& result) 
     std::string record = std::string(principal_axis_names[k]) + "," +
                          csv_number(axis.coefficient.value) + "," + csv_number(axis.coefficient.sd);
     direction_fields(record, result.median_direction(k));
-    file.write_record(record + chi2(axis.coefficient));
+    file.write_record(record + chi2(axis.coefficient) +
+                      (angles ? "," + csv_number(axis.direction_sd) : std::string()));
   }
   for (const std::size_t q : quantity_rows) {
     const Coefficient& coefficient = result.quantities[q];
     file.write_record(std::string(quantity_names[q]) + "," + csv_number(coefficient.value) + "," +
-                      csv_number(coefficient.sd) + edge_directions[q] + chi2(coefficient));
+                      csv_number(coefficient.sd) + edge_directions[q] + chi2(coefficient) +
+                      (angles ? "," : ""));
   }
   file.close();
 }

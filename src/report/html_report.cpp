@@ -11,7 +11,10 @@
 #include "report/curve_pictures.hpp"
 #include "report/eos_pictures.hpp"
 #include "report/expansion_files.hpp"
+#include "report/indicatrix_pictures.hpp"
 #include "report/model_tables.hpp"
+#include "report/report_numbering.hpp"
+#include "report/svg/polar_sections.hpp"
 #include "series/entry_checks.hpp"
 #include "text_writing/csv_fields.hpp"
 #include "text_writing/markup.hpp"
@@ -23,25 +26,54 @@ namespace tkcell {
 namespace {
 
 // On a screen: the figures two to a row from 1,280 px on. Printed on A4
-// portrait: small type, tables that wrap their headers and names to the
-// text width, each figure whole on a page.
+// portrait: 10 pt text, tables of 9 pt that wrap their headers and names to
+// the text width (names anywhere, numbers never), each figure whole with its caption, a table's
+// caption with its first rows, headings with what follows them.
 constexpr const char* style =
     "body{font-family:sans-serif;margin:1.5em auto;padding:0 1em;max-width:1500px;color:#222}"
     "h1{font-size:1.5em;margin-bottom:.2em}h2{font-size:1.15em;margin-top:1.4em}"
     "nav ol{margin:.3em 0;padding-left:1.4em}"
     "table{border-collapse:collapse;font-size:12px;margin:.5em 0}"
+    "caption{caption-side:top;text-align:left;font-weight:bold;padding:.2em 0}"
     "th,td{border:1px solid #bbb;padding:2px 5px}td.n{text-align:right;"
     "font-variant-numeric:tabular-nums;white-space:nowrap}th{background:#eee}"
     "tr.skipped td{color:#8a3b00}"
     ".figures{display:grid;grid-template-columns:1fr;gap:1em}"
     "@media (min-width:1280px){.figures{grid-template-columns:1fr 1fr}}"
     "figure{margin:.8em 0;break-inside:avoid}svg{max-width:100%;height:auto}"
+    "figcaption{font-size:.9em;margin-top:.3em}"
     ".made{color:#555}"
     "@page{size:A4 portrait;margin:12mm}"
-    "@media print{body{margin:0;padding:0;max-width:none;font-size:10px}nav{display:none}"
-    ".figures{display:block}figure{width:100%;break-inside:avoid;page-break-inside:avoid}"
-    "table{font-size:8px;width:100%}th,td{padding:1px 2px;overflow-wrap:anywhere}"
-    "td.n{white-space:normal}}";
+    "@media print{body{margin:0;padding:0;max-width:none;font-size:10pt}nav{display:none}"
+    "h2{break-after:avoid;page-break-after:avoid}"
+    ".figures{display:block}figure{width:100%;margin:.5em 0;break-inside:avoid;"
+    "page-break-inside:avoid}svg{width:100%}figcaption{font-size:9pt}"
+    "table{font-size:9pt;width:100%;table-layout:auto}table.small{width:auto;break-inside:avoid}"
+    "table.empirical,table.axial-eos,table.thermal-eos{break-inside:avoid}"
+    "caption{break-after:avoid;page-break-after:avoid}thead{display:table-header-group}"
+    "tr{break-inside:avoid;page-break-inside:avoid}"
+    "th,td{padding:1px 2px}td{overflow-wrap:anywhere}td.n{white-space:nowrap;overflow-wrap:normal}"
+    "th{font-weight:normal;background:#eee}}";
+
+// What a picture shows, for its caption: markers, the fits with their
+// bands and residuals where it has them, open markers where it has them.
+std::string picture_key(const svg::Drawing& drawing) {
+  const bool fitted = !drawing.residuals.empty();
+  const bool left_out = std::any_of(drawing.series.begin(), drawing.series.end(),
+                                    [](const svg::Series& s) { return s.left_out; });
+  std::string key = "Markers: measured values with their 1\xCF\x83 error bars, never joined";
+  if (fitted) {
+    key +=
+        "; lines: the fits, the shaded band their 1\xCF\x83 confidence band (delta method from "
+        "the fit's covariance); below, the residuals observed \xE2\x88\x92 fitted";
+  }
+  if (left_out) {
+    key +=
+        "; open markers: entries left out of the fits (an open arrowhead at the edge for one "
+        "outside the range, its value in the tooltip)";
+  }
+  return key + ".";
+}
 
 std::string cell(const std::string& text, bool number = false) {
   return std::string(number ? "<td class=\"n\">" : "<td>") + text + "</td>";
@@ -65,13 +97,13 @@ std::string check_status(const CollectedEntry& entry) {
   return "accepted";
 }
 
-void entries_table(std::string& html, const CollectedSeries& record) {
-  html +=
-      "<h2 id=\"entries\">Entries</h2><table "
-      "class=\"entries\"><thead><tr><th>line</th><th>file</th>"
-      "<th>format</th><th>" +
-      std::string(traits_of(record.variable).axis_label) +
-      "</th><th>status</th></tr></thead><tbody>";
+void entries_table(std::string& html, const CollectedSeries& record, Numbering& numbers) {
+  html += "<h2 id=\"entries\">Entries</h2>" +
+          numbers.table("entries", "Every entry of the buffer file, and what became of it.") +
+          "<thead><tr><th>line</th><th>file</th>"
+          "<th>format</th><th>" +
+          std::string(traits_of(record.variable).axis_label) +
+          "</th><th>status</th></tr></thead><tbody>";
   std::map<long, const CollectedEntry*> accepted;
   for (const CollectedEntry& entry : record.accepted) accepted[entry.line] = &entry;
   for (const EntryOutcome& entry : record.entries) {
@@ -91,12 +123,13 @@ void entries_table(std::string& html, const CollectedSeries& record) {
 
 // The series variable's value from the buffer file, and the one the file
 // records.
-void values_table(std::string& html, const CollectedSeries& record) {
+void values_table(std::string& html, const CollectedSeries& record, Numbering& numbers) {
   const std::string variable(traits_of(record.variable).axis_label);
-  html +=
-      "<h2 id=\"values\">Accepted entries</h2><table class=\"values\"><thead><tr><th>file</th>"
-      "<th>format</th><th>" +
-      variable + "</th>";
+  html += "<h2 id=\"values\">Accepted entries</h2>" +
+          numbers.table("values",
+                        "The accepted entries' cells as their files give them, sd in "
+                        "parentheses, and the series variable the file records.") +
+          "<thead><tr><th>file</th><th>format</th><th>" + variable + "</th>";
   for (const Quantity& quantity : quantity_table) {
     html += "<th>" + std::string(quantity.label) + "</th>";
   }
@@ -128,13 +161,15 @@ std::string direction_cell(const std::optional<Eigen::Vector3d>& direction) {
 }
 
 std::string coefficient_row(const std::string& name, const Coefficient& coefficient,
-                            const std::string& direction) {
+                            const std::string& direction,
+                            std::optional<double> direction_sd = std::nullopt) {
   const std::string chi2 =
       coefficient.fit.chi2_nu ? fixed_text(*coefficient.fit.chi2_nu, 2) : std::string();
   // A charge series' Chebyshev polynomial gives its degree there as well.
   const std::string degree =
       coefficient.chebyshev ? cell(std::to_string(coefficient.chebyshev->degree), true) : "";
   return "<tr>" + cell(name) + value_cell(coefficient.value, coefficient.sd) + cell(direction) +
+         cell(direction_sd ? escape_markup(significant_text(*direction_sd, 2)) : "", true) +
          cell(chi2, true) + degree + "</tr>";
 }
 
@@ -165,16 +200,16 @@ std::string fit_words(const ExpansionResult& expansion) {
          "where that exceeds 1";
 }
 
-void berman_table(std::string& html, const ExpansionResult& expansion) {
+void berman_table(std::string& html, const ExpansionResult& expansion, Numbering& numbers) {
   html +=
       "<p>Berman form (EosFit7): x(T) = x<sub>0</sub> [1 + a<sub>0</sub> (T \xE2\x88\x92 "
       "T<sub>r</sub>) + a<sub>1</sub>/2 (T \xE2\x88\x92 T<sub>r</sub>)\xC2\xB2], "
       "T<sub>r</sub> = " +
       escape_markup(csv_number(expansion.options.reference_temperature)) + " K.</p>";
-  html +=
-      "<table class=\"berman\"><thead><tr><th></th><th>x<sub>0</sub></th>"
-      "<th>a<sub>0</sub> (K<sup>-1</sup>)</th><th>a<sub>1</sub> (K<sup>-2</sup>)</th>"
-      "<th>rms</th></tr></thead><tbody>";
+  html += numbers.table("berman small", "The Berman forms of V, a, b and c.") +
+          "<thead><tr><th></th><th>x<sub>0</sub></th>"
+          "<th>a<sub>0</sub> (K<sup>-1</sup>)</th><th>a<sub>1</sub> (K<sup>-2</sup>)</th>"
+          "<th>rms</th></tr></thead><tbody>";
   for (const std::size_t q : {std::size_t{3}, std::size_t{0}, std::size_t{1}, std::size_t{2}}) {
     const BermanFit& fit = (*expansion.berman)[q];
     html += "<tr>" + cell(quantity_names[q]) +
@@ -183,18 +218,20 @@ void berman_table(std::string& html, const ExpansionResult& expansion) {
             value_cell(fit.a0, fit.sd_a0) + value_cell(fit.a1, fit.sd_a1) +
             cell(escape_markup(significant_text(fit.rms, 3)), true) + "</tr>";
   }
-  html += "</tbody></table><p>Correlations of the Berman forms' parameters:</p>";
+  html += "</tbody></table>";
   for (const std::size_t q : {std::size_t{3}, std::size_t{0}, std::size_t{1}, std::size_t{2}}) {
     const BermanFit& fit = (*expansion.berman)[q];
     std::vector<std::string> names{"x<sub>0</sub>", "a<sub>0</sub>", "a<sub>1</sub>"};
     if (fit.x0_fixed) names.erase(names.begin());
-    html += "<p>" + std::string(quantity_names[q]) + "</p>" +
-            correlation_table(names, correlation_of(fit.covariance, {fit.x0_fixed, false, false}));
+    html += numbers.captioned(
+        correlation_table(names, correlation_of(fit.covariance, {fit.x0_fixed, false, false})),
+        "correlation small",
+        "Correlations of the Berman forms' parameters: " + std::string(quantity_names[q]) + ".");
   }
 }
 
 void expansion_section(std::string& html, const ExpansionResult& expansion,
-                       const std::string& title) {
+                       const std::string& title, Numbering& numbers) {
   const SeriesVariableTraits& variable = traits_of(expansion.options.variable);
   const std::string unit = " " + std::string(variable.unit);
   html += "<h2 id=\"expansion\">" + std::string(variable.analysis) +
@@ -203,22 +240,48 @@ void expansion_section(std::string& html, const ExpansionResult& expansion,
           "; directions [u v w] in the cell at " +
           escape_markup(csv_number(expansion.x[expansion.median])) + unit +
           ". Fit: " + fit_words(expansion) + ".</p>";
-  html += "<table class=\"expansion\"><thead><tr><th>axis</th><th>" +
-          std::string(variable.coefficient_symbol_utf8) + " (" +
+  html += numbers.table("expansion",
+                        "The principal axes and the cell's edges and volume: their " +
+                            std::string(variable.coefficients_words) +
+                            ", the directions at the median entry with their sd (first-order "
+                            "perturbation of the strain tensor's eigenvectors by the cell's "
+                            "sds).") +
+          "<thead><tr><th>axis</th><th>" + std::string(variable.coefficient_symbol_utf8) + " (" +
           std::string(variable.coefficient_unit_markup) + ")" +
-          "</th><th>direction</th><th>\xCF\x87\xC2\xB2<sub>\xCE\xBD</sub></th>" +
+          "</th><th>direction</th><th>sd of the direction (\xC2\xB0)</th>"
+          "<th>\xCF\x87\xC2\xB2<sub>\xCE\xBD</sub></th>" +
           (variable.chebyshev ? "<th>degree</th>" : "") + "</tr></thead><tbody>";
   for (std::size_t k = 0; k < 3; ++k) {
     html += coefficient_row(principal_axis_names[k], expansion.axes[k].coefficient,
-                            direction_cell(expansion.median_direction(k)));
+                            direction_cell(expansion.median_direction(k)),
+                            expansion.axes[k].direction_sd);
   }
   html += coefficient_row("V", expansion.volume(), "") +
           coefficient_row("a", expansion.quantities[0], "[1 0 0]") +
           coefficient_row("b", expansion.quantities[1], "[0 1 0]") +
           coefficient_row("c", expansion.quantities[2], "[0 0 1]") + "</tbody></table>";
-  if (expansion.berman) berman_table(html, expansion);
-  append_empirical_table(html, expansion);
-  html += "<figure>" + svg::render_svg(strain_plot(expansion, title)) + "</figure>";
+  if (expansion.berman) berman_table(html, expansion, numbers);
+  append_empirical_table(html, expansion, numbers);
+  const std::string unit_words = " (" + std::string(variable.coefficient_unit_utf8) + ")";
+  const svg::Drawing strains = strain_plot(expansion, title);
+  html += "<div class=\"figures\">" +
+          numbers.figure(svg::render_svg(strains),
+                         "The principal strains against " + std::string(variable.name) +
+                             " with their lines. " + picture_key(strains));
+  if (expansion.coefficient_of_x) {
+    html += numbers.figure(svg::render_svg(alpha_plot(expansion, title)),
+                           escape_markup(std::string(variable.coefficients_words)) +
+                               " at every entry from a parabola through each quantity, with "
+                               "their sds by the delta method.");
+  }
+  html += numbers.figure(
+      svg::render_polar_svg(indicatrix_plot(expansion, title)),
+      "The indicatrix at the median entry: " + std::string(variable.coefficient_symbol_utf8) +
+          unit_words +
+          " along every direction of the planes of two principal axes (its three principal "
+          "sections), negative values dashed in the second colour; the arrows are the crystal "
+          "axes a, b, c projected into each plane.");
+  html += "</div>";
   html +=
       "<p>Method of PASCal: Cliffe, M. J. &amp; Goodwin, A. L. (2012). J. Appl. Cryst. 45, "
       "1321\xE2\x80\x93"
@@ -226,7 +289,8 @@ void expansion_section(std::string& html, const ExpansionResult& expansion,
 }
 
 // The fits of p(V), the models that could not be fitted, and the pictures.
-void eos_section(std::string& html, const EosResults& eos, const std::string& title) {
+void eos_section(std::string& html, const EosResults& eos, const std::string& title,
+                 const CollectedSeries& record, Numbering& numbers) {
   html += std::string(
               "<h2 id=\"eos\">Equations of state</h2><p>p(V) fitted with the pressure "
               "as the dependent variable (Levenberg-Marquardt); ") +
@@ -238,12 +302,12 @@ void eos_section(std::string& html, const EosResults& eos, const std::string& ti
                  "where that exceeds 1.") +
           "</p>";
   if (!eos.fits.empty()) {
-    html +=
-        "<table class=\"eos\"><thead><tr><th>model</th><th>V<sub>0</sub> (\xC3\x85\xC2\xB3)</th>"
-        "<th>K<sub>0</sub> (GPa)</th><th>K\xE2\x80\xB2</th>"
-        "<th>implied K\xE2\x80\xB3 (GPa<sup>-1</sup>)</th><th>rms (GPa)</th>"
-        "<th>largest residual (GPa)</th><th>\xCF\x87\xC2\xB2<sub>\xCE\xBD</sub></th></tr>"
-        "</thead><tbody>";
+    html += numbers.table("eos", "The fitted equations of state.") +
+            "<thead><tr><th>model</th><th>V<sub>0</sub> (\xC3\x85\xC2\xB3)</th>"
+            "<th>K<sub>0</sub> (GPa)</th><th>K\xE2\x80\xB2</th>"
+            "<th>implied K\xE2\x80\xB3 (GPa<sup>-1</sup>)</th><th>rms (GPa)</th>"
+            "<th>largest residual (GPa)</th><th>\xCF\x87\xC2\xB2<sub>\xCE\xBD</sub></th></tr>"
+            "</thead><tbody>";
     for (const EosFit& fit : eos.fits) {
       const auto parameter = [&](std::size_t j, double value, double sd) {
         return fit.fixed[j] ? cell(escape_markup(csv_number(value)) + " (fixed)", true)
@@ -263,23 +327,42 @@ void eos_section(std::string& html, const EosResults& eos, const std::string& ti
       const Eigen::MatrixXd correlation = correlation_matrix(fit, names);
       if (names.size() < 2) continue;
       for (std::string& name : names) name = escape_markup(name);
-      html += "<p>Correlations of " + std::string(eos_model_name(fit.model)) + ":</p>" +
-              correlation_table(names, correlation);
+      html += numbers.captioned(
+          correlation_table(names, correlation), "correlation small",
+          "Correlations of " + std::string(eos_model_name(fit.model)) + "'s parameters.");
     }
   }
   for (const std::string& failure : eos.failures) {
     html += "<p class=\"nothing\">no fit: " + escape_markup(failure) + "</p>";
   }
-  append_axial_eos_table(html, eos);
+  append_axial_eos_table(html, eos, numbers);
   if (!eos.strains.empty()) {
-    html += "<div class=\"figures\"><figure>" + svg::render_svg(pressure_volume_plot(eos, title)) +
-            "</figure><figure>" + svg::render_svg(normalised_pressure_plot(eos, title)) +
-            "</figure></div>";
-    html +=
-        "<p>f = ((V<sub>0</sub>/V)<sup>2/3</sup> \xE2\x88\x92 1)/2 and F = p / (3f (1 + "
-        "2f)<sup>5/2</sup>) with V<sub>0</sub> of the " +
-        std::string(eos_model_name(*eos.strain_model)) +
-        " fit: a level F says K\xE2\x80\xB2 = 4.</p>";
+    const std::string model = std::string(eos_model_name(*eos.strain_model));
+    const svg::Drawing volumes = pressure_volume_plot(eos, title, left_out_volumes(record));
+    html += "<div class=\"figures\">" +
+            numbers.figure(
+                svg::render_svg(volumes),
+                "p(V): the entries in black with the error bars of p and V, each model its own "
+                "colour. " +
+                    picture_key(volumes) +
+                    " The residuals' error bars are the effective sd (sd<sub>p</sub>\xC2\xB2 + "
+                    "(K(V)/V sd<sub>V</sub>)\xC2\xB2)<sup>1/2</sup>.") +
+            numbers.figure(
+                svg::render_svg(normalised_pressure_plot(eos, title, left_out_volumes(record))),
+                "f\xE2\x80\x93" +
+                    std::string("F (Angel 2000): f = ((V<sub>0</sub>/V)<sup>2/3</sup> "
+                                "\xE2\x88\x92 1)/2 and F = p / (3f (1 + 2f)<sup>5/2</sup>) with "
+                                "V<sub>0</sub> of "
+                                "the ") +
+                    model +
+                    " fit; entries at p \xE2\x89\xA4 0 or with |f| &lt; 10<sup>\xE2\x88\x92"
+                    "4</sup>, where F means nothing, are left out. Error bars from the sds of V, "
+                    "p and the fitted V<sub>0</sub>. The line is bm3's F = K<sub>0</sub> (1 + "
+                    "3/2 (K\xE2\x80\xB2 \xE2\x88\x92 4) f) with its 1\xCF\x83 band: a level "
+                    "line says K\xE2\x80\xB2 = 4 (bm2 suffices), a slope K\xE2\x80\xB2 "
+                    "\xE2\x88\x92 4 = slope \xC3\x97 2/(3K<sub>0</sub>), curvature a "
+                    "K\xE2\x80\xB3 of its own (bm4).") +
+            "</div>";
   }
   html +=
       "<p>Birch, F. (1947). Phys. Rev. 71, 809\xE2\x80\x93"
@@ -313,20 +396,24 @@ void write_html_report(StagedFiles& staged, const ReportContext& context,
       (thermal != nullptr ? "<li><a href=\"#thermal-eos\">Thermal equations of state</a></li>"
                           : "") +
       "</ol></nav>";
-  entries_table(html, record);
-  values_table(html, record);
+  Numbering numbers;
+  entries_table(html, record, numbers);
+  values_table(html, record, numbers);
   html += "<h2 id=\"curves\">Curves</h2><div class=\"figures\">";
   for (const svg::Drawing& drawing : curves) {
     if (has_data(drawing)) {
-      html += "<figure>" + svg::render_svg(drawing) + "</figure>";
+      html += numbers.figure(svg::render_svg(drawing),
+                             "The " + escape_markup(drawing.subtitle) + " against " +
+                                 std::string(traits_of(record.variable).name) + ". " +
+                                 picture_key(drawing));
     } else {
       html += "<p class=\"nothing\">no file gives a " + escape_markup(drawing.subtitle) + "</p>";
     }
   }
   html += "</div>";
-  if (expansion != nullptr) expansion_section(html, *expansion, context.title);
-  if (eos != nullptr) eos_section(html, *eos, context.title);
-  if (thermal != nullptr) append_thermal_eos_section(html, *thermal);
+  if (expansion != nullptr) expansion_section(html, *expansion, context.title, numbers);
+  if (eos != nullptr) eos_section(html, *eos, context.title, record, numbers);
+  if (thermal != nullptr) append_thermal_eos_section(html, *thermal, numbers);
   html += "</body></html>\n";
   OutputFile file = staged.create(report_name);
   file.write(html);

@@ -30,7 +30,7 @@ void append_nothing(std::string& html, const std::vector<std::string>& warnings)
 
 }  // namespace
 
-void append_axial_eos_table(std::string& html, const EosResults& eos) {
+void append_axial_eos_table(std::string& html, const EosResults& eos, Numbering& numbers) {
   if (eos.axial.fits.empty() && eos.axial.warnings.empty()) return;
   html +=
       "<p>Axial equations of state (EosFit7's linearised form; Angel, Gonzalez-Platas &amp; "
@@ -38,11 +38,12 @@ void append_axial_eos_table(std::string& html, const EosResults& eos) {
       "L<sub>0</sub> = V<sub>0</sub><sup>1/3</sup>, M<sub>0</sub> = 3K<sub>0</sub>, "
       "M\xE2\x80\xB2 = 3K\xE2\x80\xB2.</p>";
   if (!eos.axial.fits.empty()) {
-    html +=
-        "<table class=\"axial-eos\"><thead><tr><th>axis</th><th>model</th>"
-        "<th>L<sub>0</sub> (\xC3\x85)</th><th>M<sub>0</sub> (GPa)</th><th>M\xE2\x80\xB2</th>"
-        "<th>rms (GPa)</th><th>largest residual (GPa)</th>"
-        "<th>\xCF\x87\xC2\xB2<sub>\xCE\xBD</sub></th></tr></thead><tbody>";
+    html += numbers.table("axial-eos",
+                          "The axial equations of state: each model fitted to the cubed edges.") +
+            "<thead><tr><th>axis</th><th>model</th>"
+            "<th>L<sub>0</sub> (\xC3\x85)</th><th>M<sub>0</sub> (GPa)</th><th>M\xE2\x80\xB2</th>"
+            "<th>rms (GPa)</th><th>largest residual (GPa)</th>"
+            "<th>\xCF\x87\xC2\xB2<sub>\xCE\xBD</sub></th></tr></thead><tbody>";
     for (const AxialEosFit& fit : eos.axial.fits) {
       // bm2 holds K' at 4: M' = 12.
       const bool fixed = fit.cubed.model == EosModel::bm2;
@@ -62,13 +63,15 @@ void append_axial_eos_table(std::string& html, const EosResults& eos) {
   append_nothing(html, eos.axial.warnings);
 }
 
-void append_empirical_table(std::string& html, const ExpansionResult& expansion) {
+void append_empirical_table(std::string& html, const ExpansionResult& expansion,
+                            Numbering& numbers) {
   if (!expansion.empirical) return;
   html +=
       "<p>Empirical form (PASCal; Cliffe &amp; Goodwin 2012): \xCE\xB5(p) = \xCE\xB5<sub>0</sub> "
       "+ \xCE\xBB (p \xE2\x88\x92 p<sub>c</sub>)<sup>\xCE\xBD</sup>, strains as fractions (a, b, "
-      "c: x/x<sub>ref</sub> \xE2\x88\x92 1), p<sub>c</sub> below the lowest pressure.</p>"
-      "<table class=\"empirical\"><thead><tr><th>axis</th><th>\xCE\xB5<sub>0</sub></th>"
+      "c: x/x<sub>ref</sub> \xE2\x88\x92 1), p<sub>c</sub> below the lowest pressure.</p>" +
+      numbers.table("empirical", "The empirical fits of the principal strains and of a, b, c.") +
+      "<thead><tr><th>axis</th><th>\xCE\xB5<sub>0</sub></th>"
       "<th>\xCE\xBB (GPa<sup>\xE2\x88\x92\xCE\xBD</sup>)</th><th>p<sub>c</sub> (GPa)</th>"
       "<th>\xCE\xBD</th><th>rms</th></tr></thead><tbody>";
   for (std::size_t k = 0; k < expansion.empirical->size(); ++k) {
@@ -89,7 +92,8 @@ void append_empirical_table(std::string& html, const ExpansionResult& expansion)
   html += "</tbody></table>";
 }
 
-void append_thermal_eos_section(std::string& html, const ThermalEosResults& thermal) {
+void append_thermal_eos_section(std::string& html, const ThermalEosResults& thermal,
+                                Numbering& numbers) {
   html +=
       "<h2 id=\"thermal-eos\">Thermal equations of state</h2><p>x(T) of V and of a\xC2\xB3, "
       "b\xC2\xB3, c\xC2\xB3 (EosFit7's convention: x<sub>0</sub> of an edge is its length "
@@ -124,7 +128,8 @@ void append_thermal_eos_section(std::string& html, const ThermalEosResults& ther
   for (const QuantityThermalEos& quantity : thermal.quantities) any = any || !quantity.fits.empty();
   if (any) {
     html +=
-        "<table class=\"thermal-eos\"><thead><tr><th>quantity</th><th>model</th>"
+        numbers.table("thermal-eos", "The thermal equations of state of V, a, b and c.") +
+        "<thead><tr><th>quantity</th><th>model</th>"
         "<th>x<sub>0</sub> (\xC3\x85\xC2\xB3 or \xC3\x85)</th><th colspan=\"3\">parameters</th>"
         "<th>rms "
         "(\xC3\x85\xC2\xB3)</th><th>AICc</th><th>\xCF\x87\xC2\xB2<sub>\xCE\xBD</sub></th></tr></"

@@ -58,8 +58,8 @@ TEST_F(ExpansionRun, InfinitesimalStrainGivesTheRatesThemselves) {
 
   const auto coefficients = csv_rows(dir.read("work/TK_expansion.csv"));
   ASSERT_EQ(coefficients.size(), 8u);
-  EXPECT_EQ(coefficients[0],
-            (std::vector<std::string>{"axis", "alpha", "sd_alpha", "u", "v", "w", "chi2"}));
+  EXPECT_EQ(coefficients[0], (std::vector<std::string>{"axis", "alpha", "sd_alpha", "u", "v", "w",
+                                                       "chi2", "sd_angle"}));
   // Strain eps = rate x (T - 100) exactly: alpha is the rate, no scatter.
   const char* names[] = {"X1", "X2", "X3"};
   const double rates[] = {-10, 20, 50};
@@ -76,9 +76,10 @@ TEST_F(ExpansionRun, InfinitesimalStrainGivesTheRatesThemselves) {
   }
   EXPECT_EQ(coefficients[4][0], "V");
   EXPECT_EQ(std::vector<std::string>(coefficients[4].begin() + 3, coefficients[4].end()),
-            (std::vector<std::string>{"", "", "", ""}));
+            (std::vector<std::string>{"", "", "", "", ""}));
+  // An edge's direction is exact: no sd_angle.
   EXPECT_EQ(std::vector<std::string>(coefficients[5].begin() + 3, coefficients[5].end()),
-            (std::vector<std::string>{"1", "0", "0", ""}));
+            (std::vector<std::string>{"1", "0", "0", "", ""}));
   EXPECT_NEAR(std::stod(coefficients[5][1]), 20.0, 1e-6);
   EXPECT_NEAR(std::stod(coefficients[6][1]), 50.0, 1e-6);
   EXPECT_NEAR(std::stod(coefficients[7][1]), -10.0, 1e-6);

@@ -77,7 +77,7 @@ TEST_F(PressureRun, EveryFileNamesThePressureAndTheFitsFindTheLaw) {
   // The volume shrinks: every compressibility is positive, X1..X3 ascending.
   const std::vector<std::string> k = lines_of(dir.read("work/TK_compressibility.csv"));
   ASSERT_EQ(k.size(), 8u);
-  EXPECT_EQ(k[0], "axis,K,sd_K,u,v,w");
+  EXPECT_EQ(k[0], "axis,K,sd_K,u,v,w,sd_angle");
   double previous = 0.0;
   for (std::size_t row = 1; row <= 3; ++row) {
     const double value = std::stod(fields_of(k[row])[1]);
@@ -120,6 +120,12 @@ TEST_F(PressureRun, EveryFileNamesThePressureAndTheFitsFindTheLaw) {
   const double f = (std::pow(1.0 / 0.895, 2.0 / 3.0) - 1.0) / 2.0;
   EXPECT_NEAR(std::stod(last[3]), f, 1e-9);
   EXPECT_NEAR(std::stod(last[5]), 40.0 * (1.0 + 1.5 * f), 1e-4);
+  // The entry at p = 0 is listed, with its f, and no F (nor its sd).
+  const std::vector<std::string> first = fields_of(ff[1]);
+  ASSERT_EQ(first.size(), 7u);
+  EXPECT_EQ(std::stod(first[1]), 0.0);
+  EXPECT_EQ(first[5], "");
+  EXPECT_EQ(first[6], "");
 }
 
 // examples/pressure was made by its make_series.py from a BM3 law: V0 the

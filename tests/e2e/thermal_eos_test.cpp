@@ -194,8 +194,8 @@ TEST_F(ThermalRun, AlphaOfTheBermanFormIsTheQuadratics) {
 }
 
 // TK_alpha.svg draws each quantity's preferred alpha(T) beside the
-// quadratic's: one dashed series per quantity, a marker per entry; none
-// without --thermal-eos.
+// quadratic's: one dashed curve per quantity with its band and no markers
+// (a model, not data); none without --thermal-eos.
 TEST_F(ThermalRun, TheAlphaPictureDrawsTheThermalEos) {
   write_series(10);
   const auto result =
@@ -209,11 +209,8 @@ TEST_F(ThermalRun, TheAlphaPictureDrawsTheThermalEos) {
     const std::size_t begin = svg.rfind("<g class=\"series\"", at);
     const std::string group = svg.substr(begin, svg.find("</g>", at) - begin);
     EXPECT_NE(group.find("stroke-dasharray"), std::string::npos) << quantity;
-    std::size_t markers = 0;
-    for (std::size_t p = group.find("<circle"); p != std::string::npos;
-         p = group.find("<circle", p + 1))
-      ++markers;
-    EXPECT_EQ(markers, 10u) << quantity;
+    EXPECT_NE(group.find("class=\"band\""), std::string::npos) << quantity;
+    EXPECT_EQ(group.find("<circle"), std::string::npos) << quantity;
   }
   ASSERT_EQ(harness.run_with({"--expansion", "--svg", "series.buf"}).exit_status, 0);
   EXPECT_EQ(dir.read("work/TK_alpha.svg").find("berman"), std::string::npos);

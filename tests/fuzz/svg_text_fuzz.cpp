@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "report/svg/polar_sections.hpp"
 #include "report/svg/svg_drawing.hpp"
 
 namespace {
@@ -84,6 +85,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       {bytes.substr(split), {{100, 1, 0.1}, {200, 2, std::nullopt}}, true, false, std::nullopt});
   drawing.series.push_back(
       {drawing.title, {{100, 1, std::nullopt}, {200, 2, std::nullopt}}, false, true, 0});
+  // A curve with its band, an entry left out beyond the frame, residuals.
+  drawing.series.back().points[0].error = 0.5;
+  Series stranger{bytes, {{150, 1e6, 0.1, 0.2}}, true, false, 1};
+  stranger.left_out = true;
+  drawing.series.push_back(stranger);
+  drawing.residuals.push_back(drawing.series.front());
+  drawing.residual_label = bytes;
   if (!well_formed(render_svg(drawing))) __builtin_trap();
+  PolarDrawing polar{drawing.title, drawing.subtitle, bytes, {}};
+  polar.panels.push_back(
+      {bytes, bytes, drawing.title, {1.0, -2.0, 3.0, -0.5}, {{bytes, 0.3, 0.4}}});
+  if (!well_formed(render_polar_svg(polar))) __builtin_trap();
   return 0;
 }

@@ -251,7 +251,8 @@ def test_a_pressure_series_has_the_command_lines_numbers(in_copy, examples, tkce
     strains = csv_rows("TK_fF.csv")
     assert eos.strains["file"] == [r["file"] for r in strains]
     for column in ("pressure", "volume", "f", "sd_f", "F", "sd_F"):
-        np.testing.assert_array_equal(eos.strains[column], [float(r[column]) for r in strains])
+        np.testing.assert_array_equal(
+            eos.strains[column], [np.nan if r[column] == "" else float(r[column]) for r in strains])
     axial = csv_rows("TK_axial_eos.csv")
     assert [(f.axis, f.model) for f in eos.axial] == [(r["axis"], r["model"]) for r in axial]
     for fit, row in zip(eos.axial, axial):

@@ -24,8 +24,40 @@ def check_svg(path):
     except ElementTree.ParseError as error:
         problems.append(f"{path}: not well-formed XML: {error}")
         return
-    if root.tag != SVG + "svg" or root.get("viewBox") != "0 0 640 400":
-        problems.append(f"{path}: not an SVG with a 640 x 400 viewBox")
+    box = (root.get("viewBox") or "").split()
+    # 640 wide; 400 high, more with a residual panel or a legend of rows.
+    if root.tag != SVG + "svg" or box[:3] != ["0", "0", "640"] or not 400 <= float(box[3]) <= 700:
+        problems.append(f"{path}: not an SVG 640 wide and 400 to 700 high")
+    check_figure(path, root)
+
+
+def classes(element):
+    return (element.get("class") or "").split()
+
+
+def pairs(text):
+    numbers = [float(n) for n in text.replace(",", " ").split()]
+    return list(zip(numbers[0::2], numbers[1::2]))
+
+
+def check_figure(path, root):
+    """Data are markers never joined; each fitted curve has one band."""
+    centres = [(float(c.get("cx")), float(c.get("cy"))) for c in root.iter(SVG + "circle")
+               if "marker" in classes(c)]
+    # A curve may pass through markers (exact data); a line whose every
+    # vertex is a marker joins them.
+    for polyline in root.iter(SVG + "polyline"):
+        vertices = pairs(polyline.get("points"))
+        on = [1 for x, y in vertices if any(abs(x - cx) < 0.5 and abs(y - cy) < 0.5 for cx, cy in centres)]
+        if len(vertices) >= 2 and len(on) == len(vertices):
+            problems.append(f"{path}: a polyline joins {len(on)} markers")
+    for group in root.iter(SVG + "g"):
+        if "series" not in classes(group):
+            continue
+        curves = [e for e in group if e.tag == SVG + "polyline"]
+        bands = [e for e in group if e.tag == SVG + "path" and "band" in classes(e)]
+        if curves and len(bands) != 1:
+            problems.append(f"{path}: a fitted curve with {len(bands)} bands")
 
 
 def check_report(path):

@@ -58,18 +58,34 @@ timeout 120 "$browser" "${flags[@]}" --screenshot="$artifacts/report-screenshot.
   >/dev/null 2>&1
 "$python" "$here/check_browser.py" "$work/dom.html" "$artifacts/report-screenshot.png" 4 5
 
-# Printed: A4 pages, and no table cut at the text's edge (each table's last
-# column is on the page).
+# Printed: A4 pages; every word within the 12 mm margins, each table's
+# caption on its first row's page, every picture whole with its caption
+# (check_print.py, from pdftotext -bbox); and the report holds every picture
+# the run drew. The temperature example and the pressure example.
 if command -v pdftotext >/dev/null && command -v pdfinfo >/dev/null; then
-  timeout 120 "$browser" "${flags[@]}" --no-pdf-header-footer \
-    --print-to-pdf="$artifacts/report.pdf" "$page" >/dev/null 2>&1
-  pdfinfo "$artifacts/report.pdf" | grep -q 'Page size:.*(A4)' ||
-    { echo "the printed report is not A4"; exit 1; }
-  pdftotext -layout "$artifacts/report.pdf" "$work/report.txt"
-  for column in status "file T (K)" "rms"; do
-    grep -q "$column" "$work/report.txt" || { echo "printed, a table lost its column: $column"; exit 1; }
+  mkdir "$work/pressure"
+  cp "$examples"/pressure/*.ins "$examples"/pressure/series.buf "$work/pressure/"
+  "$tkcell" -q -C "$work/pressure" --series pressure --expansion --eos --svg --report series.buf \
+    2>/dev/null
+  for series in example pressure; do
+    pdf="$artifacts/report-$series.pdf"
+    timeout 120 "$browser" "${flags[@]}" --no-pdf-header-footer \
+      --print-to-pdf="$pdf" "file://$work/$series/TK_report.html" >/dev/null 2>&1
+    pdfinfo "$pdf" | grep -q 'Page size:.*(A4)' || { echo "the printed $series report is not A4"; exit 1; }
+    pdftotext -layout "$pdf" "$work/$series.txt"
+    for column in status "rms"; do
+      grep -q "$column" "$work/$series.txt" || { echo "printed, a table lost its column: $column"; exit 1; }
+    done
+    pdftotext -bbox "$pdf" "$work/$series-words.html"
+    # 12 mm = 34.0 pt, the report's @page margin.
+    "$python" "$here/check_print.py" "$work/$series/TK_report.html" "$work/$series-words.html" 34.0
+    figures=$(grep -o '<figure>' "$work/$series/TK_report.html" | wc -l)
+    pictures=$(ls "$work/$series"/*.svg | wc -l)
+    [ "$figures" -eq "$pictures" ] ||
+      { echo "$series: the report shows $figures pictures of the $pictures drawn"; exit 1; }
+    echo "$series: printed on $(pdfinfo "$pdf" | sed -n 's/^Pages: *//p') A4 pages, $figures pictures"
   done
-  echo "printed on $(pdfinfo "$artifacts/report.pdf" | sed -n 's/^Pages: *//p') A4 pages, no column lost"
+  grep -q "file T (K)" "$work/example.txt" || { echo "printed, a table lost its column: file T (K)"; exit 1; }
 else
   echo "pdftotext is missing (Debian: poppler-utils): the printed report is not checked"
 fi

@@ -1,5 +1,7 @@
 // A two-dimensional plot as SVG, knowing nothing of what it shows: axes with
-// round ticks, series of markers joined in x order, error bars, lines.
+// round ticks and outward tick marks, measured values as markers with error
+// bars (never joined), smooth curves with their confidence bands, values
+// left out as open markers, and an optional panel of residuals below.
 #pragma once
 
 #include <optional>
@@ -10,17 +12,24 @@ namespace tkcell::svg {
 
 struct Point {
   double x = 0.0, y = 0.0;
-  std::optional<double> error;  // half-length of the error bar
+  // Of a marker: the half-length of its error bar. Of a curve's point: the
+  // half-width of its confidence band there.
+  std::optional<double> error;
+  std::optional<double> x_error{};  // of a marker: its horizontal error bar's half-length
 };
 
 struct Series {
   std::string name;
   std::vector<Point> points;
-  bool markers = true;  // a marker at each point, joined in x order
-  bool dashed = false;  // a line only (a fit), dashed
-  // The palette entry: a fitted line takes its data's; by default the
+  bool markers = true;  // a marker at each point; otherwise a curve through them in x order
+  bool dashed = false;  // a curve drawn dashed
+  // The palette entry: a fitted curve takes its data's; by default the
   // series' own place in the drawing.
   std::optional<std::size_t> colour{};
+  // Values left out of the fits: open markers, named in the legend, which
+  // do not set the axes' range; one outside it is drawn at the plot's edge
+  // as an open arrowhead pointing outward, its value in the tooltip.
+  bool left_out = false;
 };
 
 struct Drawing {
@@ -30,16 +39,27 @@ struct Drawing {
   std::string y_label;
   std::vector<Series> series;
   std::string css_class = "plot";
+  // Observed - fitted against the same x, drawn in a panel below the plot
+  // with its zero line; none: no panel.
+  std::vector<Series> residuals{};
+  std::string residual_label{};  // the panel's y axis, with the data's unit
 };
 
 // Drawn at most per series: more points are thinned evenly for the picture
 // (the first and last kept), never in the data.
 inline constexpr std::size_t most_drawn_points = 1000;
 
-// A complete SVG element (viewBox 640 x 400), without an XML declaration,
-// for a file of its own or inline in HTML. The axes span the points (error
-// bars are cut at the frame); lines are drawn first, markers over them; a
-// series drawn exactly over an earlier one says so in the legend.
+// The palette (Okabe & Ito's, safe for colour-blind readers), black first
+// after blue: entry `i` modulo its size.
+const char* palette_colour(std::size_t i);
+inline constexpr std::size_t black = 6;
+
+// A complete SVG element 640 wide (400 high, more with a residual panel or
+// a legend of several rows), without an XML declaration, for a file of its
+// own or inline in HTML. The axes span the points that are not left out
+// (error bars and bands are cut at the frame); bands first, then curves,
+// then markers over them; a series drawn exactly over an earlier one says so
+// in the legend, and a drawing with bands names them "1σ band".
 std::string render_svg(const Drawing& drawing);
 
 }  // namespace tkcell::svg

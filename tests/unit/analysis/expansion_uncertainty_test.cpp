@@ -116,6 +116,66 @@ TEST(ExpansionUncertainty, TriclinicSeriesMatchesTheDefinitions) {
   }
 }
 
+// The sd of a principal direction at the median entry: the definition's
+// axes (Cholesky frame, Jacobi sweeps) at the median cell moved by +-h in
+// each parameter give d e_k / d p by central differences; with independent
+// parameters, sd_angle^2 = sum_p |d e_k / d p|^2 sd_p^2 (radians), the
+// reference cell held fixed as the strains' sds hold it.
+TEST(ExpansionUncertainty, DirectionSdsFromTheCellsSdsByCentralDifferences) {
+  const std::vector<double> temperatures{100, 130, 160, 190, 220, 250};
+  const std::array<double, 6> sd{0.002, 0.003, 0.001, 0.02, 0.03, 0.01};
+  std::vector<SeriesPoint> series;
+  for (const double t : temperatures) series.push_back({t, triclinic_at(t), sd});
+  const auto result =
+      std::get<ExpansionResult>(analyse_expansion(series, {StrainKind::lagrangian}));
+  const std::array<double, 6> median = series[result.order[result.median]].cell;
+  const M3 a0 = cholesky_cell(series[0].cell);
+  const auto cartesian_axes = [&](const std::array<double, 6>& cell) {
+    const Reference axes = reference_strain(cell, series[0].cell, StrainKind::lagrangian);
+    std::array<Eigen::Vector3d, 3> cartesian;
+    for (int k = 0; k < 3; ++k) {
+      for (int i = 0; i < 3; ++i) {
+        cartesian[k](i) = a0[i][0] * axes.directions[k](0) + a0[i][1] * axes.directions[k](1) +
+                          a0[i][2] * axes.directions[k](2);
+      }
+      cartesian[k].normalize();
+    }
+    return cartesian;
+  };
+  const std::array<Eigen::Vector3d, 3> centre = cartesian_axes(median);
+  std::array<double, 3> variance{};
+  for (std::size_t p = 0; p < 6; ++p) {
+    const double h = 1e-5 * std::max(1.0, median[p]);
+    std::array<double, 6> up = median, down = median;
+    up[p] += h;
+    down[p] -= h;
+    const auto plus = cartesian_axes(up), minus = cartesian_axes(down);
+    for (int k = 0; k < 3; ++k) {
+      // The same sense as the unmoved axis.
+      const Eigen::Vector3d u = plus[k].dot(centre[k]) < 0 ? Eigen::Vector3d(-plus[k]) : plus[k];
+      const Eigen::Vector3d d = minus[k].dot(centre[k]) < 0 ? Eigen::Vector3d(-minus[k]) : minus[k];
+      variance[k] += ((u - d) / (2 * h)).squaredNorm() * sd[p] * sd[p];
+    }
+  }
+  // The program's X1..X3 ascend by alpha and live in another frame: match
+  // each to the definition's axis by [u v w]. Angles do not depend on the frame.
+  const Reference axes = reference_strain(median, series[0].cell, StrainKind::lagrangian);
+  for (std::size_t k = 0; k < 3; ++k) {
+    ASSERT_TRUE(result.axes[k].direction_sd.has_value()) << k;
+    const Eigen::Vector3d uvw = *result.median_direction(k);
+    int match = 0;
+    for (int j = 1; j < 3; ++j) {
+      if (std::fabs(axes.directions[j].dot(uvw)) > std::fabs(axes.directions[match].dot(uvw))) {
+        match = j;
+      }
+    }
+    EXPECT_NEAR(std::fabs(axes.directions[match].dot(uvw)), 1.0, 1e-9);
+    const double want = std::sqrt(variance[match]) * 180.0 / std::numbers::pi;
+    EXPECT_GT(want, 0.0);
+    EXPECT_NEAR(*result.axes[k].direction_sd, want, 1e-4 * want) << k;
+  }
+}
+
 // With a, b, c moving and the angles fixed, the Lagrangian strain along a is
 // (a^2/a0^2 - 1)/2, so sd(e_a) = a sd_a / a0^2 (the reference held fixed),
 // and the reference entry's own is sd_a0 / a0.

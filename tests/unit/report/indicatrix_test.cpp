@@ -1,0 +1,109 @@
+// The indicatrix of a tensor whose values are known: a diagonal one, whose
+// principal sections have their extreme values along the coordinate axes,
+// equal to its diagonal, and the crystal axes of a cubic cell along them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "report/indicatrix_pictures.hpp"
+
+namespace tkcell {
+namespace {
+
+struct Extreme {
+  double value;
+  int index;
+};
+
+Extreme extreme(const std::vector<double>& values, bool largest) {
+  const auto found = largest ? std::max_element(values.begin(), values.end())
+                             : std::min_element(values.begin(), values.end());
+  return {*found, static_cast<int>(found - values.begin())};
+}
+
+// diag(-4, 10, 25): X1 along x, X2 along y, X3 along z; the sections'
+// values are l_i cos^2 + l_j sin^2, whose extremes lie on the axes.
+TEST(Indicatrix, ADiagonalTensorHasItsExtremesAlongTheAxesWithItsValues) {
+  const Eigen::Vector3d diagonal(-4.0, 10.0, 25.0);
+  const svg::PolarDrawing drawing = indicatrix_sections(diagonal.asDiagonal().toDenseMatrix(),
+                                                        Eigen::Matrix3d::Identity(), "t", "MK-1");
+  ASSERT_EQ(drawing.panels.size(), 3u);
+  const struct { int u, v; } planes[] = {{0, 1}, {0, 2}, {1, 2}};
+  const int quarter = indicatrix_directions / 4;
+  for (std::size_t p = 0; p < 3; ++p) {
+    const svg::PolarPanel& panel = drawing.panels[p];
+    ASSERT_EQ(panel.values.size(), static_cast<std::size_t>(indicatrix_directions));
+    const double along_u = diagonal(planes[p].u), along_v = diagonal(planes[p].v);
+    EXPECT_NEAR(panel.values[0], along_u, 1e-12) << p;
+    EXPECT_NEAR(panel.values[quarter], along_v, 1e-12) << p;
+    const Extreme most = extreme(panel.values, true), least = extreme(panel.values, false);
+    EXPECT_NEAR(most.value, along_v, 1e-12) << p;
+    EXPECT_NEAR(least.value, along_u, 1e-12) << p;
+    EXPECT_EQ(most.index % quarter, 0) << p;
+    EXPECT_EQ(least.index % quarter, 0) << p;
+    // a, b, c of a cubic cell: the plane's two axes full length, the third end-on.
+    for (int e = 0; e < 3; ++e) {
+      const svg::PolarArrow& arrow = panel.arrows[static_cast<std::size_t>(e)];
+      EXPECT_NEAR(std::fabs(arrow.u), e == planes[p].u ? 1.0 : 0.0, 1e-12) << p << e;
+      EXPECT_NEAR(std::fabs(arrow.v), e == planes[p].v ? 1.0 : 0.0, 1e-12) << p << e;
+    }
+  }
+}
+
+// As drawn: in each section the farthest point of the curve lies on an
+// axis at the panel's radius x |l| / 25, and only the sections with X1
+// (negative) have a curve of the other colour.
+TEST(Indicatrix, TheDrawingsRadiiAreTheValuesOnOneScale) {
+  const Eigen::Vector3d diagonal(-4.0, 10.0, 25.0);
+  const std::string svg = svg::render_polar_svg(indicatrix_sections(
+      diagonal.asDiagonal().toDenseMatrix(), Eigen::Matrix3d::Identity(), "t", "MK-1"));
+  std::vector<std::string> sections;
+  std::size_t at = 0;
+  while ((at = svg.find("<g class=\"section\">", at)) != std::string::npos) {
+    const std::size_t next = svg.find("<g class=\"section\">", at + 1);
+    sections.push_back(svg.substr(at, next == std::string::npos ? std::string::npos : next - at));
+    at += 1;
+  }
+  ASSERT_EQ(sections.size(), 3u);
+  const double largest_in[] = {10.0, 25.0, 25.0};
+  const bool negative_in[] = {true, true, false};
+  const std::regex circle("class=\"scale\" cx=\"([0-9.]+)\" cy=\"([0-9.]+)\"");
+  const std::regex pair("(-?[0-9.]+),(-?[0-9.]+)");
+  for (std::size_t p = 0; p < 3; ++p) {
+    std::smatch centre;
+    ASSERT_TRUE(std::regex_search(sections[p], centre, circle));
+    const double cx = std::stod(centre[1]), cy = std::stod(centre[2]);
+    double farthest = 0, fx = 0, fy = 0;
+    const std::size_t curve = sections[p].find("section-curve");
+    const std::string curves = sections[p].substr(curve, sections[p].find("crystal-axis") - curve);
+    for (auto it = std::sregex_iterator(curves.begin(), curves.end(), pair);
+         it != std::sregex_iterator(); ++it) {
+      const double dx = std::stod((*it)[1]) - cx, dy = std::stod((*it)[2]) - cy;
+      if (std::hypot(dx, dy) > farthest) {
+        farthest = std::hypot(dx, dy);
+        fx = dx;
+        fy = dy;
+      }
+    }
+    EXPECT_NEAR(farthest, svg::polar_radius * largest_in[p] / 25.0, 0.02) << p;
+    EXPECT_LT(std::min(std::fabs(fx), std::fabs(fy)), 0.02) << p;  // on an axis
+    EXPECT_EQ(sections[p].find("section-curve negative") != std::string::npos, negative_in[p]) << p;
+  }
+}
+
+// A tensor of a fit that failed draws its frame and no number that is not one.
+TEST(Indicatrix, ATensorThatIsNotANumberDrawsNoCurve) {
+  const Eigen::Matrix3d nan = Eigen::Matrix3d::Constant(std::nan(""));
+  const std::string svg =
+      svg::render_polar_svg(indicatrix_sections(nan, Eigen::Matrix3d::Identity(), "t", "MK-1"));
+  EXPECT_EQ(svg.find("section-curve"), std::string::npos);
+  EXPECT_EQ(svg.find("nan"), std::string::npos);
+  EXPECT_EQ(svg.find("inf"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tkcell
