@@ -7,12 +7,14 @@
 #include <string>
 
 #include "cli/batch_events.hpp"
+#include "cli/breaks_step.hpp"
 #include "cli/command_line.hpp"
 #include "cli/eos_step.hpp"
 #include "cli/expansion_step.hpp"
 #include "cli/messages.hpp"
 #include "cli/report_time.hpp"
 #include "cli/run_files.hpp"
+#include "cli/segments.hpp"
 #include "cli/thermal_eos_step.hpp"
 #include "formats/any_format_reader.hpp"
 #include "output/parameter_table.hpp"
@@ -105,6 +107,33 @@ void end_stopped_run(StagedFiles& staged, const BatchOptions& options, Collected
   remove_stale(staged, analysis_files(options), "this run stopped before writing them");
 }
 
+bool asks_analysis(const BatchOptions& options) {
+  return options.expansion || !options.eos.empty() || !options.thermal_eos.empty();
+}
+
+// --breaks or --segments with an analysis: the analyses go segment by segment.
+bool analysed_by_segment(const BatchOptions& options) {
+  return (options.breaks || !options.segments.empty()) && asks_analysis(options);
+}
+
+// The breaks of the series: written with --breaks; looked for in a run
+// with an analysis and neither --breaks nor --segments, whose strongest
+// break is a warning (a fit across it is never silent).
+std::optional<SeriesBreaks> breaks_of_run(StagedFiles& staged, const BatchOptions& options,
+                                          const CollectedSeries& record, Messages& messages) {
+  if (!options.breaks && (!options.segments.empty() || !asks_analysis(options))) {
+    return options.segments.empty() ? std::nullopt : std::optional<SeriesBreaks>(SeriesBreaks{});
+  }
+  stop_if_interrupted();
+  SeriesBreaks breaks = find_series_breaks(record);
+  if (options.breaks) {
+    write_breaks_csv(staged, breaks.rows);
+  } else if (!breaks.boundaries.empty()) {
+    messages.warning(break_words(breaks.rows.front(), options.series) + ": see --breaks");
+  }
+  return breaks;
+}
+
 void warn_series_notes(const std::vector<SeriesNote>& notes, const std::string& buffer_file,
                        Messages& messages) {
   for (const SeriesNote& note : notes) {
@@ -119,7 +148,7 @@ void warn_series_notes(const std::vector<SeriesNote>& notes, const std::string& 
 std::optional<std::vector<std::string>> write_the_rest(
     StagedFiles& staged, const BatchOptions& options, const SeriesRun& run, CollectedSeries& record,
     BatchEvents& events, ExpansionStep& expansion, EosStep& eos, ThermalEosStep& thermal,
-    Messages& messages) {
+    std::vector<std::string>& segment_summary, Messages& messages) {
   events.warn_about_series();
   warn_series_notes(check_series(record, outlier_limits(options)), options.buffer_file, messages);
   if (options.csv) write_parameter_csv(staged, record);
@@ -132,10 +161,25 @@ std::optional<std::vector<std::string>> write_the_rest(
 
   std::vector<std::string> more_files;
   const std::string& title = run.title;
+  const bool segmented = analysed_by_segment(options);
+  if (const std::optional<SeriesBreaks> breaks = breaks_of_run(staged, options, record, messages)) {
+    if (options.breaks) more_files.emplace_back(breaks_csv_name);
+    if (segmented) {
+      stop_if_interrupted();
+      const SegmentedAnalyses analyses = run_segmented_analyses(
+          staged, options, title, record,
+          options.segments.empty() ? breaks->boundaries : options.segments, messages);
+      remove_stale_beside(staged, analysis_files(options), analyses.files,
+                          "this run's segments have none");
+      more_files.insert(more_files.end(), analyses.files.begin(), analyses.files.end());
+      segment_summary = analyses.summary;
+    }
+  }
   // A pressure series' K(p) follows its equations of state: every model
   // when --eos names none.
   std::optional<EosResults> pressure_fits;
-  if (options.series == SeriesVariable::pressure && (options.expansion || !options.eos.empty())) {
+  if (!segmented && options.series == SeriesVariable::pressure &&
+      (options.expansion || !options.eos.empty())) {
     const std::vector<EosModel> models =
         options.eos.empty()
             ? std::vector<EosModel>(std::begin(every_eos_model), std::end(every_eos_model))
@@ -144,7 +188,7 @@ std::optional<std::vector<std::string>> write_the_rest(
     pressure_fits = fit_pressure_series(record, models, options.fit, options.fixed, messages);
   }
   // Before the expansion: its TK_strain.csv carries the preferred models' alpha(T).
-  if (!options.thermal_eos.empty()) {
+  if (!segmented && !options.thermal_eos.empty()) {
     stop_if_interrupted();
     ThermalEosSettings settings;
     settings.models = options.thermal_eos;
@@ -153,7 +197,7 @@ std::optional<std::vector<std::string>> write_the_rest(
     settings.kroll_kp = options.fixed.kp.value_or(settings.kroll_kp);  // --fix Kp
     thermal = run_thermal_eos_step(staged, record, settings, title, options.buffer_file, messages);
   }
-  if (options.expansion) {
+  if (!segmented && options.expansion) {
     stop_if_interrupted();
     expansion = run_expansion_step(staged, record,
                                    {*options.expansion, options.fit, options.reference_temperature,
@@ -166,7 +210,7 @@ std::optional<std::vector<std::string>> write_the_rest(
     more_files = expansion.files;
   }
   for (const std::string& name : thermal.files) more_files.push_back(name);
-  if (!options.eos.empty()) {
+  if (!segmented && !options.eos.empty()) {
     stop_if_interrupted();
     eos = write_eos_step(staged, std::move(*pressure_fits), title, options.buffer_file);
     remove_stale_beside(staged, eos_file_names(), eos.files,
@@ -230,7 +274,8 @@ int run_batch(const BatchOptions& options, Messages& messages) {
   CollectedSeries record;
   record.variable = options.series;
   const bool collect = options.csv || options.expansion || !options.eos.empty() ||
-                       !options.thermal_eos.empty() || options.svg || options.report;
+                       !options.thermal_eos.empty() || options.svg || options.report ||
+                       options.breaks || !options.segments.empty();
   formats::AnyFormatReader reader(collect);
   BatchEvents events(messages, options.buffer_file, options.keep_going, collect ? &record : nullptr,
                      options.series);
@@ -238,6 +283,7 @@ int run_batch(const BatchOptions& options, Messages& messages) {
   ExpansionStep expansion;
   EosStep eos;
   ThermalEosStep thermal;
+  std::vector<std::string> segment_summary;
   {
     // Every file goes in place at the end, one after the other; a fault that
     // keeps what was written puts the nine files (and the CSV) in place, an
@@ -252,8 +298,8 @@ int run_batch(const BatchOptions& options, Messages& messages) {
         put_in_place(staged, messages);
         return exit_missing_x_file;
       }
-      const std::optional<std::vector<std::string>> written =
-          write_the_rest(staged, options, run, record, events, expansion, eos, thermal, messages);
+      const std::optional<std::vector<std::string>> written = write_the_rest(
+          staged, options, run, record, events, expansion, eos, thermal, segment_summary, messages);
       put_in_place(staged, messages);
       if (!written) {
         messages.line("no picture, report or analysis written: no entry was accepted");
@@ -277,6 +323,7 @@ int run_batch(const BatchOptions& options, Messages& messages) {
     for (const std::string& line : expansion_summary(expansion)) messages.line(line);
     for (const std::string& line : eos_summary(eos)) messages.line(line);
     for (const std::string& line : thermal_eos_summary(thermal)) messages.line(line);
+    for (const std::string& line : segment_summary) messages.line(line);
   }
   return options.strict && messages.warnings() > 0 ? exit_warned : exit_normal;
 }

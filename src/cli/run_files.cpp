@@ -7,6 +7,7 @@
 #include "output/quantity_table.hpp"
 #include "records/file_io.hpp"
 #include "records/run_fault.hpp"
+#include "report/breaks_files.hpp"
 #include "report/curve_pictures.hpp"
 #include "report/eos_files.hpp"
 #include "report/expansion_files.hpp"
@@ -59,6 +60,7 @@ std::vector<std::string> analysis_files(const BatchOptions& options) {
     names.emplace_back(ff_svg_name);
   }
   if (options.report) names.emplace_back(report_name);
+  if (options.breaks) names.emplace_back(breaks_csv_name);
   return names;
 }
 

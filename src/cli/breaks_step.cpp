@@ -1,0 +1,125 @@
+#include "cli/breaks_step.hpp"
+
+#include <algorithm>
+#include <numeric>
+#include <variant>
+
+#include "analysis/breaks.hpp"
+#include "analysis/expansion.hpp"
+
+namespace tkcell {
+
+namespace {
+
+// The analysed entries in ascending x (a stable sort, as the analyses sort).
+std::vector<const CollectedEntry*> sorted_entries(const CollectedSeries& record) {
+  std::vector<const CollectedEntry*> entries;
+  for (const CollectedEntry& entry : record.accepted) {
+    if (entry.analysed()) entries.push_back(&entry);
+  }
+  std::stable_sort(entries.begin(), entries.end(), [](const auto* l, const auto* r) {
+    return l->observation.x.value < r->observation.x.value;
+  });
+  return entries;
+}
+
+std::vector<BreakQuantity> quantities_of(const std::vector<const CollectedEntry*>& entries,
+                                         SeriesVariable variable) {
+  std::vector<BreakQuantity> quantities{
+      {"V", {}, {}, false}, {"a", {}, {}, false}, {"b", {}, {}, false}, {"c", {}, {}, false}};
+  std::vector<SeriesPoint> points;
+  for (const CollectedEntry* entry : entries) {
+    const UnitCell& cell = entry->matched;
+    quantities[0].y.push_back(cell.volume);
+    quantities[0].sd.push_back(cell.volume_sd.value_or(0.0));
+    for (std::size_t q = 0; q < 3; ++q) {
+      quantities[q + 1].y.push_back(cell.parameters[q]);
+      quantities[q + 1].sd.push_back(cell.sd_of(q).value_or(0.0));
+    }
+    points.push_back({entry->observation.x.value, cell.parameters, cell.sd, entry->x_sd});
+  }
+  // The principal strains, tracked along the series as the expansion
+  // analysis tracks them.
+  ExpansionOptions options;
+  options.variable = variable;
+  const auto analysed = analyse_expansion(points, options);
+  if (const auto* result = std::get_if<ExpansionResult>(&analysed)) {
+    for (std::size_t k = 0; k < 3; ++k) {
+      BreakQuantity strain{principal_axis_names[k], std::vector<double>(entries.size()),
+                           std::vector<double>(entries.size()), true};
+      for (std::size_t i = 0; i < entries.size(); ++i) {
+        strain.y[i] = result->axes[k].strain[i];
+        strain.sd[i] = result->axes[k].strain_sd[i].value_or(0.0);
+      }
+      quantities.push_back(std::move(strain));
+    }
+  }
+  return quantities;
+}
+
+}  // namespace
+
+SeriesBreaks find_series_breaks(const CollectedSeries& record) {
+  SeriesBreaks found;
+  const std::vector<const CollectedEntry*> entries = sorted_entries(record);
+  if (entries.empty()) return found;
+  for (const CollectedEntry* entry : entries) {
+    found.x.push_back(entry->observation.x.value);
+    found.symmetry.push_back(lattice_symmetry(entry->matched.parameters).system);
+  }
+  const std::vector<BreakQuantity> quantities = quantities_of(entries, record.variable);
+  for (const FoundBreak& b : find_breaks(found.x, quantities)) {
+    BreakRow row;
+    row.kind = b.kind == BreakKind::step ? "step" : "kink";
+    row.x_from = entries[b.first_after - 1]->x_text;
+    row.x_to = entries[b.first_after]->x_text;
+    for (const std::string& name : b.quantities) {
+      row.quantities += (row.quantities.empty() ? "" : " ") + name;
+    }
+    row.step = b.step;
+    row.sd_step = b.sd_step;
+    row.slope_before = b.slope_before;
+    row.sd_slope_before = b.sd_slope_before;
+    row.slope_after = b.slope_after;
+    row.sd_slope_after = b.sd_slope_after;
+    row.evidence = b.evidence;
+    found.rows.push_back(std::move(row));
+    found.boundaries.push_back(found.x[b.first_after]);
+  }
+  // A level's symmetry is the lowest of its entries'; a change between two
+  // neighbouring levels is a row.
+  std::size_t level = 0;
+  std::optional<std::size_t> previous;  // the last entry of the level before
+  LatticeSystem previous_system = LatticeSystem::triclinic;
+  while (level < entries.size()) {
+    std::size_t end = level;
+    LatticeSystem system = found.symmetry[level];
+    while (end < entries.size() && found.x[end] == found.x[level]) {
+      system = std::min(system, found.symmetry[end]);
+      ++end;
+    }
+    if (previous && system != previous_system) {
+      BreakRow row;
+      row.kind = "symmetry";
+      row.x_from = entries[*previous]->x_text;
+      row.x_to = entries[level]->x_text;
+      row.symmetry_before = lattice_system_name(previous_system);
+      row.symmetry_after = lattice_system_name(system);
+      found.rows.push_back(std::move(row));
+    }
+    previous = end - 1;
+    previous_system = system;
+    level = end;
+  }
+  return found;
+}
+
+std::string break_words(const BreakRow& row, SeriesVariable variable) {
+  const std::string between =
+      "between " + row.x_from + " and " + row.x_to + " " + std::string(traits_of(variable).unit);
+  if (row.kind == "symmetry")
+    return row.symmetry_before + " to " + row.symmetry_after + " " + between;
+  return "a break " + between;
+}
+
+}  // namespace tkcell
