@@ -153,10 +153,20 @@ std::vector<SmoothBasis> smooth_bases(const std::vector<double>& level_t, int mo
 // The best piecewise BIC at every boundary (the first entry of a level),
 // with the curve and the kind that give it, and the smooth model's.
 struct Scan {
-  double smooth = infinite;
-  std::vector<double> broken;  // by entry offset in the range; infinite where no boundary
+  // The smooth model's BIC a step must beat, and the one a kink must beat:
+  // a kink also against a jump of the curvature, the smoothest curve that
+  // turns as sharply (an Einstein curve's knee is one, not a kink).
+  double smooth = infinite, smooth_for_kink = infinite;
+  // By kind (step, kink) and entry offset in the range: the best BIC and
+  // its curve; infinite where no boundary.
+  std::array<std::vector<double>, 2> broken;
+  std::array<std::vector<std::size_t>, 2> curve;
+  // The larger fall of the two kinds, and its kind.
+  std::vector<double> evidence;
   std::vector<std::size_t> basis;
   std::vector<BreakKind> kind;
+
+  double smooth_for(BreakKind k) const { return k == BreakKind::step ? smooth : smooth_for_kink; }
 };
 
 // Every candidate in one pass per curve: with the smooth fit's residuals r
@@ -167,7 +177,11 @@ Scan scan(const Scaled& s, const std::vector<std::size_t>& boundaries,
           const std::vector<SmoothBasis>& bases) {
   const std::size_t n = s.t.size();
   Scan result;
-  result.broken.assign(n, infinite);
+  for (std::size_t k = 0; k < 2; ++k) {
+    result.broken[k].assign(n, infinite);
+    result.curve[k].assign(n, 0);
+  }
+  result.evidence.assign(n, -infinite);
   result.basis.assign(n, 0);
   result.kind.assign(n, BreakKind::step);
   const Eigen::Map<const Eigen::VectorXd> y(s.y.data(), static_cast<Eigen::Index>(n));
@@ -187,6 +201,7 @@ Scan scan(const Scaled& s, const std::vector<std::size_t>& boundaries,
     const Eigen::VectorXd r = y - q * (q.transpose() * y);
     const double rss = r.squaredNorm();
     result.smooth = std::min(result.smooth, bic(rss, s.floor, n, parameters));
+    result.smooth_for_kink = std::min(result.smooth_for_kink, result.smooth);
     // Sums over the entries from i on of t^k (k to 6), of r t^k and of
     // Q t^k (k to 3), gathered from the end.
     std::array<double, 7> sum_t{};
@@ -239,15 +254,29 @@ Scan scan(const Scaled& s, const std::vector<std::size_t>& boundaries,
         return bic(std::max(0.0, rss - rz * rz / denominator), s.floor, n, parameters + 2);
       };
       // A further knot of the smooth curve there, free in its place like a
-      // break: what bends there without breaking.
-      result.smooth = std::min(result.smooth, lowered(3));
-      for (const auto& [m, kind] : {std::pair{0, BreakKind::step}, std::pair{1, BreakKind::kink}}) {
+      // break: what bends there without breaking (a jump of the rate of
+      // change of the curvature; against a kink, of the curvature too).
+      const double knot = lowered(3);
+      result.smooth = std::min(result.smooth, knot);
+      result.smooth_for_kink = std::min({result.smooth_for_kink, knot, lowered(2)});
+      for (const int m : {0, 1}) {  // a step, a kink
         const double criterion = lowered(m);
-        if (criterion < result.broken[i]) {
-          result.broken[i] = criterion;
-          result.basis[i] = which;
-          result.kind[i] = kind;
+        if (criterion < result.broken[m][i]) {
+          result.broken[m][i] = criterion;
+          result.curve[m][i] = which;
         }
+      }
+    }
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    for (const BreakKind kind : {BreakKind::step, BreakKind::kink}) {
+      const auto m = static_cast<std::size_t>(kind);
+      if (!std::isfinite(result.broken[m][i])) continue;
+      const double evidence = result.smooth_for(kind) - result.broken[m][i];
+      if (evidence > result.evidence[i]) {
+        result.evidence[i] = evidence;
+        result.basis[i] = result.curve[m][i];
+        result.kind[i] = kind;
       }
     }
   }
@@ -337,7 +366,7 @@ struct Search {
       scans.push_back(constant ? Scan{} : scan(s, boundaries, bases));
       for (const std::size_t b : boundaries) {
         if (constant) break;
-        const double evidence = scans[q].smooth - scans[q].broken[b];
+        const double evidence = scans[q].evidence[b];
         if (evidence > best) {
           best = evidence;
           best_boundary = b;
@@ -349,11 +378,12 @@ struct Search {
     std::vector<Candidate> showing;
     std::vector<Sized> sizes(quantities.size());
     for (std::size_t q = 0; q < quantities.size(); ++q) {
-      if (scans[q].broken.empty() || !std::isfinite(scans[q].broken[best_boundary])) continue;
+      if (scans[q].evidence.empty() || !std::isfinite(scans[q].evidence[best_boundary])) continue;
       sizes[q] =
           size_of(scaled_quantities[q], quantities[q], best_boundary,
                   bases[scans[q].basis[best_boundary]], scans[q].kind[best_boundary], range.first);
-      const double evidence = scans[q].smooth - sizes[q].criterion;
+      const double evidence =
+          scans[q].smooth_for(scans[q].kind[best_boundary]) - sizes[q].criterion;
       if (evidence > settings.margin) showing.push_back({q, evidence});
     }
     if (showing.empty()) return;
