@@ -120,17 +120,37 @@ bool analysed_by_segment(const BatchOptions& options) {
 // with an analysis and neither --breaks nor --segments, whose strongest
 // break is a warning (a fit across it is never silent).
 std::optional<SeriesBreaks> breaks_of_run(StagedFiles& staged, const BatchOptions& options,
-                                          const CollectedSeries& record, Messages& messages) {
-  if (!options.breaks && (!options.segments.empty() || !asks_analysis(options))) {
-    return options.segments.empty() ? std::nullopt : std::optional<SeriesBreaks>(SeriesBreaks{});
-  }
+                                          const CollectedSeries& record, const std::string& title,
+                                          std::vector<std::string>& files, Messages& messages) {
+  const bool divided = options.breaks || !options.segments.empty();
+  if (!divided && !asks_analysis(options)) return std::nullopt;
   stop_if_interrupted();
   SeriesBreaks breaks = find_series_breaks(record);
   if (options.breaks) {
     write_breaks_csv(staged, breaks.rows);
-  } else if (!breaks.boundaries.empty()) {
+    files.emplace_back(breaks_csv_name);
+  } else if (!divided && !breaks.boundaries.empty()) {
     messages.warning(break_words(breaks.rows.front(), options.series) + ": see --breaks");
   }
+  if (!divided) return breaks;
+  // The spontaneous strain across the first boundary given, else the
+  // strongest break, else the first change of symmetry.
+  std::optional<double> boundary;
+  if (!options.segments.empty()) {
+    boundary = *std::min_element(options.segments.begin(), options.segments.end());
+  } else if (!breaks.boundaries.empty()) {
+    boundary = breaks.boundaries.front();
+  } else if (!breaks.symmetry_boundaries.empty()) {
+    boundary = breaks.symmetry_boundaries.front();
+  }
+  std::vector<std::string> spontaneous;
+  if (boundary) {
+    spontaneous =
+        run_spontaneous_step(staged, record, breaks, *boundary, title, options.svg, messages);
+  }
+  remove_stale_beside(staged, spontaneous_file_names(options), spontaneous,
+                      "this run has no spontaneous strain");
+  files.insert(files.end(), spontaneous.begin(), spontaneous.end());
   return breaks;
 }
 
@@ -162,8 +182,8 @@ std::optional<std::vector<std::string>> write_the_rest(
   std::vector<std::string> more_files;
   const std::string& title = run.title;
   const bool segmented = analysed_by_segment(options);
-  if (const std::optional<SeriesBreaks> breaks = breaks_of_run(staged, options, record, messages)) {
-    if (options.breaks) more_files.emplace_back(breaks_csv_name);
+  if (const std::optional<SeriesBreaks> breaks =
+          breaks_of_run(staged, options, record, title, more_files, messages)) {
     if (segmented) {
       stop_if_interrupted();
       const SegmentedAnalyses analyses = run_segmented_analyses(

@@ -6,8 +6,13 @@
 
 #include "analysis/breaks.hpp"
 #include "analysis/expansion.hpp"
+#include "analysis/spontaneous_strain.hpp"
+#include "report/spontaneous_files.hpp"
+#include "text_writing/csv_fields.hpp"
 
 namespace tkcell {
+
+using namespace std::string_literals;
 
 namespace {
 
@@ -106,12 +111,67 @@ SeriesBreaks find_series_breaks(const CollectedSeries& record) {
       row.symmetry_before = lattice_system_name(previous_system);
       row.symmetry_after = lattice_system_name(system);
       found.rows.push_back(std::move(row));
+      found.symmetry_boundaries.push_back(found.x[level]);
     }
     previous = end - 1;
     previous_system = system;
     level = end;
   }
   return found;
+}
+
+std::vector<std::string> run_spontaneous_step(StagedFiles& staged, const CollectedSeries& record,
+                                              const SeriesBreaks& breaks, double boundary,
+                                              const std::string& title, bool svg,
+                                              Messages& messages) {
+  const std::vector<const CollectedEntry*> entries = sorted_entries(record);
+  const auto after = static_cast<std::size_t>(
+      std::lower_bound(breaks.x.begin(), breaks.x.end(), boundary) - breaks.x.begin());
+  const SeriesVariableTraits& variable = traits_of(record.variable);
+  const std::string unit(variable.unit);
+  if (after == 0 || after >= entries.size() || entries.size() != breaks.x.size()) {
+    messages.warning("no spontaneous strain: no entry on one side of " + csv_number(boundary) +
+                     " " + unit);
+    return {};
+  }
+  // The lowest lattice system of each side's entries.
+  const LatticeSystem before = *std::min_element(
+      breaks.symmetry.begin(), breaks.symmetry.begin() + static_cast<long>(after));
+  const LatticeSystem beyond =
+      *std::min_element(breaks.symmetry.begin() + static_cast<long>(after), breaks.symmetry.end());
+  const bool low_before =
+      before != beyond ? before < beyond : record.variable != SeriesVariable::pressure;
+  std::vector<PhaseEntry> low, reference;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const UnitCell& cell = entries[i]->matched;
+    ((i < after) == low_before ? low : reference)
+        .push_back({entries[i]->observation.x.value, cell.parameters, cell.sd});
+  }
+  const std::string low_side = low_before ? "below" : "above";
+  const std::string why = before != beyond
+                              ? std::string(lattice_system_name(std::min(before, beyond))) +
+                                    ", the lower lattice symmetry"
+                          : record.variable == SeriesVariable::pressure
+                              ? "the high-pressure side"s
+                              : "the low-" + std::string(variable.name) + " side";
+  const double transition_side = low_before ? breaks.x[after] : breaks.x[after - 1];
+  const auto strain = spontaneous_strain(low, reference, transition_side);
+  if (!strain) {
+    messages.warning("no spontaneous strain: the phase " +
+                     std::string(low_before ? "above" : "below") + " " + csv_number(boundary) +
+                     " " + unit + " gives no line (three entries at two " +
+                     std::string(variable.plural) + " at least)");
+    return {};
+  }
+  if (const auto* why_not = std::get_if<std::string>(&strain->power_law)) {
+    messages.warning("spontaneous strain: no power law of e_V: " + *why_not);
+  }
+  const SpontaneousContext context{
+      title, record.variable,
+      "between " + entries[after - 1]->x_text + " and " + entries[after]->x_text + " " + unit,
+      std::to_string(low.size()) + " entries " + low_side + " it (" + why + ")",
+      std::to_string(reference.size()) + " entries " + (low_before ? "above" : "below") + " it"};
+  return write_spontaneous_files(staged, *strain, context, svg);
 }
 
 std::string break_words(const BreakRow& row, SeriesVariable variable) {

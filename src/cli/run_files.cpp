@@ -13,6 +13,7 @@
 #include "report/expansion_files.hpp"
 #include "report/html_report.hpp"
 #include "report/parameter_csv.hpp"
+#include "report/spontaneous_files.hpp"
 #include "report/thermal_eos_files.hpp"
 
 namespace tkcell {
@@ -61,6 +62,14 @@ std::vector<std::string> analysis_files(const BatchOptions& options) {
   }
   if (options.report) names.emplace_back(report_name);
   if (options.breaks) names.emplace_back(breaks_csv_name);
+  for (std::string& name : spontaneous_file_names(options)) names.push_back(std::move(name));
+  return names;
+}
+
+std::vector<std::string> spontaneous_file_names(const BatchOptions& options) {
+  if (!options.breaks && options.segments.empty()) return {};
+  std::vector<std::string> names{spontaneous_csv_name, spontaneous_text_name};
+  if (options.svg) names.emplace_back(spontaneous_svg_name);
   return names;
 }
 
