@@ -203,6 +203,43 @@ TEST_F(Breaks, StishoviteTurnsOrthorhombicBetween508And527GPa) {
     found = true;
   }
   EXPECT_TRUE(found) << folder.read("TK_breaks.csv");
+  // The orthorhombic phase is the low-symmetry one: its six entries from
+  // 52.7 GPa against the tetragonal phase's lines.
+  const auto strain = csv("TK_spontaneous.csv");
+  ASSERT_EQ(strain.size(), 7u);
+  EXPECT_EQ(lines_of(folder.read("TK_spontaneous.csv"))[0],
+            "x,e_V,sd_e_V,e_1,sd_e_1,e_2,sd_e_2,e_3,sd_e_3");
+  EXPECT_EQ(strain[1][0], "52.7");
+  // a shrinks and b grows against the tetragonal trend: e_1 below 0, e_3 above.
+  EXPECT_LT(std::stod(strain[2][3]), 0.0);
+  EXPECT_GT(std::stod(strain[2][7]), 0.0);
+  EXPECT_TRUE(holds(folder.read("TK_spontaneous.txt"), "orthorhombic, the lower lattice symmetry"));
+}
+
+TEST_F(Breaks, QuartzBelowItsTransitionIsStrainedAgainstTheBetaPhase) {
+  write_quartz();
+  ASSERT_EQ(folder.harness.run_with({"--breaks", "--svg", "series.buf"}).exit_status, 0);
+  const auto strain = csv("TK_spontaneous.csv");
+  ASSERT_EQ(strain.size(), 30u);  // the 29 entries of alpha quartz
+  EXPECT_EQ(strain[1][0], "4");
+  EXPECT_EQ(strain[29][0], "841");
+  // Alpha quartz is denser than beta quartz's trend: e_V below 0, its size
+  // falling towards the transition.
+  EXPECT_LT(std::stod(strain[1][1]), std::stod(strain[29][1]));
+  EXPECT_LT(std::stod(strain[29][1]), 0.0);
+  const std::string text = folder.read("TK_spontaneous.txt");
+  EXPECT_TRUE(holds(text, "transition between 841 and 848 K")) << text;
+  EXPECT_TRUE(holds(text, "  xc ")) << text;
+  EXPECT_TRUE(folder.exists("TK_spontaneous.svg"));
+}
+
+TEST_F(Breaks, SegmentsThatAreNotNumbersAreAUsageError) {
+  write_quartz();
+  for (const std::string given : {"845,", "8a", ",845"}) {
+    const auto run = folder.harness.run_with({"--segments", given, "--expansion", "series.buf"});
+    EXPECT_EQ(run.exit_status, 2) << given;
+    EXPECT_TRUE(holds(run.errors, "--segments: ")) << run.errors;
+  }
 }
 
 TEST_F(Breaks, ASmoothSeriesGivesTheHeaderOnly) {
