@@ -182,11 +182,13 @@ std::optional<std::vector<std::string>> write_the_rest(
   std::vector<std::string> more_files;
   const std::string& title = run.title;
   const bool segmented = analysed_by_segment(options);
-  if (const std::optional<SeriesBreaks> breaks =
-          breaks_of_run(staged, options, record, title, more_files, messages)) {
+  const std::optional<SeriesBreaks> breaks =
+      breaks_of_run(staged, options, record, title, more_files, messages);
+  SegmentedAnalyses analyses;
+  if (breaks) {
     if (segmented) {
       stop_if_interrupted();
-      const SegmentedAnalyses analyses = run_segmented_analyses(
+      analyses = run_segmented_analyses(
           staged, options, title, record,
           options.segments.empty() ? breaks->boundaries : options.segments, messages);
       remove_stale_beside(staged, analysis_files(options), analyses.files,
@@ -240,7 +242,13 @@ std::optional<std::vector<std::string>> write_the_rest(
   if (options.svg || options.report) {
     stop_if_interrupted();
     const ExpansionResult* analysed = expansion.result ? &*expansion.result : nullptr;
-    const auto curves = curve_plots(record, title, analysed);
+    auto curves = curve_plots(record, title, analysed);
+    if (breaks && (options.breaks || !options.segments.empty())) {
+      std::vector<const ExpansionResult*> segments;
+      for (const auto& segment : analyses.expansions)
+        segments.push_back(segment ? &*segment : nullptr);
+      mark_breaks(curves, breaks->marks, segments);
+    }
     if (options.svg) {
       std::vector<std::string> names = write_curve_svgs(staged, curves);
       std::string pictures = names.empty() ? "0 pictures"

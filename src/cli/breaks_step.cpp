@@ -88,6 +88,10 @@ SeriesBreaks find_series_breaks(const CollectedSeries& record) {
     row.slope_after = b.slope_after;
     row.sd_slope_after = b.sd_slope_after;
     row.evidence = b.evidence;
+    found.marks.bands.push_back({found.x[b.first_after - 1], found.x[b.first_after],
+                                 row.kind + " of " + row.quantities + " between " + row.x_from +
+                                     " and " + row.x_to + " " +
+                                     std::string(traits_of(record.variable).unit)});
     found.rows.push_back(std::move(row));
     found.boundaries.push_back(found.x[b.first_after]);
   }
@@ -110,8 +114,13 @@ SeriesBreaks find_series_breaks(const CollectedSeries& record) {
       row.x_to = entries[level]->x_text;
       row.symmetry_before = lattice_system_name(previous_system);
       row.symmetry_after = lattice_system_name(system);
+      found.marks.bands.push_back(
+          {found.x[*previous], found.x[level], break_words(row, record.variable)});
       found.rows.push_back(std::move(row));
       found.symmetry_boundaries.push_back(found.x[level]);
+    }
+    if (!previous || system != previous_system) {
+      found.marks.notes.push_back({found.x[level], std::string(lattice_system_name(system))});
     }
     previous = end - 1;
     previous_system = system;

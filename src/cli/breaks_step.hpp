@@ -11,6 +11,7 @@
 #include "cli/messages.hpp"
 #include "crystal/series_variable.hpp"
 #include "records/staged_files.hpp"
+#include "report/break_marks.hpp"
 #include "report/breaks_files.hpp"
 #include "series/collected_series.hpp"
 
@@ -25,6 +26,8 @@ struct SeriesBreaks {
   // The analysed entries' x in ascending order, each with its lattice system.
   std::vector<double> x;
   std::vector<LatticeSystem> symmetry;
+  // For the pictures: a band for each row, and the lattice system where it changes.
+  BreakMarks marks;
 };
 
 SeriesBreaks find_series_breaks(const CollectedSeries& record);

@@ -205,6 +205,28 @@ void draw_legend(std::string& svg, const Drawing& drawing) {
   svg += "</g>";
 }
 
+// The bands within the frame, grey and faint; the notes over the x axis.
+void draw_marks(std::string& svg, const Frame& frame, const Drawing& drawing) {
+  if (drawing.bands.empty() && drawing.x_notes.empty()) return;
+  svg += "<g class=\"bands\" fill=\"#888\" fill-opacity=\"0.25\">";
+  for (const Band& band : drawing.bands) {
+    const double from = std::max(std::min(band.from, band.to), frame.x.low);
+    const double to = std::min(std::max(band.from, band.to), frame.x.high);
+    if (!(to >= from)) continue;
+    const double x = frame.to_x(from);
+    svg += "<rect x=\"" + number(x) + "\" y=\"" + number(top) + "\" width=\"" +
+           number(std::max(2.0, frame.to_x(to) - x)) + "\" height=\"" + number(plot_height) +
+           "\"><title>" + escape_markup(band.name) + "</title></rect>";
+  }
+  svg += "</g><g class=\"x-notes\" font-size=\"10\" fill=\"#555\">";
+  for (const XNote& note : drawing.x_notes) {
+    if (note.x < frame.x.low || note.x > frame.x.high) continue;
+    svg += "<text x=\"" + number(frame.to_x(note.x) + 2) + "\" y=\"" +
+           number(top + plot_height - 4) + "\">" + escape_markup(note.text) + "</text>";
+  }
+  svg += "</g>";
+}
+
 }  // namespace
 
 std::string render_svg(const Drawing& drawing) {
@@ -215,6 +237,7 @@ std::string render_svg(const Drawing& drawing) {
                     "font-family=\"sans-serif\" role=\"img\">";
   svg += "<rect width=\"640\" height=\"400\" fill=\"#fff\"/>";
   draw_axes(svg, frame, drawing);
+  draw_marks(svg, frame, drawing);
   // Lines first, so that the data are drawn over them.
   for (const bool lines : {true, false}) {
     for (std::size_t i = 0; i < drawing.series.size(); ++i) {

@@ -23,6 +23,20 @@ struct Series {
   std::optional<std::size_t> colour{};
 };
 
+// A vertical band between two x (a break between two entries), drawn under
+// everything else.
+struct Band {
+  double from = 0.0, to = 0.0;
+  std::string name;
+};
+
+// A short text just above the x axis at x (an entry's lattice symmetry where
+// it changes).
+struct XNote {
+  double x = 0.0;
+  std::string text;
+};
+
 struct Drawing {
   std::string title;
   std::string subtitle;
@@ -30,6 +44,8 @@ struct Drawing {
   std::string y_label;
   std::vector<Series> series;
   std::string css_class = "plot";
+  std::vector<Band> bands{};
+  std::vector<XNote> x_notes{};
 };
 
 // Drawn at most per series: more points are thinned evenly for the picture
