@@ -136,6 +136,40 @@ TEST(Breaks, SmoothSeriesGiveNone) {
   }
 }
 
+TEST(Breaks, HundredsOfRandomSeries) {
+  const auto einstein = [](double t) {
+    return 1000.0 + 0.05 * 300.0 / (std::exp(300.0 / t) - 1.0);
+  };
+  const auto quadratic = [](double t) { return 500.0 + 0.01 * t + 2e-5 * t * t; };
+  const auto kink = [](double x) {
+    return 1000.0 + 0.02 * x + (x >= 295 ? 0.04 * (x - 295) : 0.0);
+  };
+  const auto step = [](double x) { return 1000.0 + 0.02 * x + (x >= 295 ? 1.0 : 0.0); };
+  int false_breaks = 0, missed_kinks = 0, missed_steps = 0, misplaced = 0;
+  for (std::uint32_t seed = 100; seed < 200; ++seed) {
+    // 20 to 380 entries, ranges and noise (10 to 50 times the esds) varied.
+    const std::size_t n = 20 + (seed % 7) * 60;
+    const double noise = 0.003 * (1 + seed % 5);
+    false_breaks += !breaks_of(series_of(n, 50 + seed % 50, 300 + 10 * (seed % 60), einstein, noise,
+                                         0.001, seed))
+                         .empty();
+    false_breaks +=
+        !breaks_of(series_of(n, 100, 500, quadratic, 10 * noise / 3, 0.001, seed)).empty();
+    for (const auto& [law, missed] : {std::pair{+kink, &missed_kinks}, {+step, &missed_steps}}) {
+      const Series s = series_of(40, 100, 490, law, 0.05, 0.05, seed);
+      const std::vector<FoundBreak> found = breaks_of(s);
+      *missed += found.size() != 1;
+      if (found.size() == 1 && std::abs(s.x[found[0].first_after] - 300.0) > 10.0 + 1e-9) {
+        ++misplaced;
+      }
+    }
+  }
+  EXPECT_EQ(false_breaks, 0);
+  EXPECT_LE(missed_kinks, 2);
+  EXPECT_EQ(missed_steps, 0);
+  EXPECT_EQ(misplaced, 0);
+}
+
 TEST(Breaks, RangesBetweenBreaks) {
   const std::vector<EntryRange> r = ranges_between(10, {7, 3});
   ASSERT_EQ(r.size(), 3u);
