@@ -216,6 +216,27 @@ TEST_F(Breaks, StishoviteTurnsOrthorhombicBetween508And527GPa) {
   EXPECT_TRUE(holds(folder.read("TK_spontaneous.txt"), "orthorhombic, the lower lattice symmetry"));
 }
 
+TEST_F(Breaks, StishovitesEquationsOfStateBySegment) {
+  write_stishovite();
+  const auto run = folder.harness.run_with(
+      {"--series", "pressure", "--breaks", "--expansion", "--eos", "bm3", "series.buf"});
+  ASSERT_EQ(run.exit_status, 0) << run.errors;
+  for (const char* name :
+       {"TK_eos.csv", "TK_axial_eos.csv", "TK_fF.csv", "TK_compressibility.csv", "TK_strain.csv"}) {
+    const auto rows = csv(name);
+    ASSERT_GE(rows.size(), 2u) << name;
+    EXPECT_EQ(rows[0][0], "segment") << name;
+    EXPECT_EQ(rows[1][0], "1") << name;
+  }
+  // The tetragonal phase's bm3 from its own 32 entries: K0 about 300 GPa.
+  const auto eos = csv("TK_eos.csv");
+  EXPECT_EQ(eos[1][1], "bm3");
+  EXPECT_GT(std::stod(eos[1][4]), 250.0);
+  EXPECT_LT(std::stod(eos[1][4]), 400.0);
+  EXPECT_TRUE(holds(folder.read("TK_eos.txt"), "segment 1: p from 0.0001 to 50.8 GPa, 32 entries"));
+  EXPECT_TRUE(holds(run.errors, "tkcell: segment 2: p from 52.7 to 61.5 GPa, 6 entries"));
+}
+
 TEST_F(Breaks, QuartzBelowItsTransitionIsStrainedAgainstTheBetaPhase) {
   write_quartz();
   ASSERT_EQ(folder.harness.run_with({"--breaks", "--svg", "series.buf"}).exit_status, 0);
