@@ -208,21 +208,24 @@ Scan scan(const Scaled& s, const std::vector<std::size_t>& boundaries,
     std::array<double, 4> sum_rt{};
     std::array<Eigen::VectorXd, 4> sum_qt;
     for (Eigen::VectorXd& sum : sum_qt) sum = Eigen::VectorXd::Zero(columns);
+    Eigen::VectorXd qz(columns);
     std::size_t next = boundaries.size();
     for (std::size_t i = n; i-- > 0;) {
       const double t = s.t[i];
-      const Eigen::VectorXd row = q.row(static_cast<Eigen::Index>(i)).transpose();
+      const auto row = q.row(static_cast<Eigen::Index>(i)).transpose();
       double power = 1.0;
       for (std::size_t k = 0; k < 7; ++k, power *= t) {
         sum_t[k] += power;
         if (k < 4) {
           sum_rt[k] += power * r(static_cast<Eigen::Index>(i));
-          sum_qt[k] += power * row;
+          sum_qt[k].noalias() += power * row;
         }
       }
       if (next == 0 || boundaries[next - 1] != i) continue;
       --next;
       const double at = 0.5 * (s.t[i - 1] + t);
+      std::array<double, 7> minus_at{1.0};  // (-at)^j
+      for (std::size_t j = 1; j < 7; ++j) minus_at[j] = minus_at[j - 1] * -at;
       // z = (t - at)^m beyond the boundary: r.z, |z|^2 and Q^T z by the
       // binomial expansion of the sums.
       const auto column = [&](int m, double& rz, double& zz, Eigen::VectorXd& qz) {
@@ -235,18 +238,16 @@ Scan scan(const Scaled& s, const std::vector<std::size_t>& boundaries,
                                                                         {1, 6, 15, 20, 15, 6, 1}}};
         rz = 0.0;
         zz = 0.0;
-        qz = Eigen::VectorXd::Zero(columns);
+        qz.setZero();
         for (int k = 0; k <= m; ++k) {
-          const double c = binomial[m][k] * std::pow(-at, m - k);
+          const double c = binomial[m][k] * minus_at[m - k];
           rz += c * sum_rt[k];
-          qz += c * sum_qt[k];
+          qz.noalias() += c * sum_qt[k];
         }
-        for (int k = 0; k <= 2 * m; ++k)
-          zz += binomial[2 * m][k] * std::pow(-at, 2 * m - k) * sum_t[k];
+        for (int k = 0; k <= 2 * m; ++k) zz += binomial[2 * m][k] * minus_at[2 * m - k] * sum_t[k];
       };
       const auto lowered = [&](int m) {
         double rz = 0.0, zz = 0.0;
-        Eigen::VectorXd qz;
         column(m, rz, zz, qz);
         const double denominator = zz - qz.squaredNorm();
         if (!(denominator > 1e-9 * zz)) return infinite;
