@@ -135,7 +135,8 @@ SegmentedAnalyses run_segmented_analyses(StagedFiles& staged, const BatchOptions
                  std::to_string(analysed.size()) + (analysed.size() == 1 ? " entry" : " entries");
     }
     headings.push_back(heading);
-    messages.line(heading);
+    // Where the segment's warnings begin.
+    if (!options.quiet) messages.line(heading);
     std::vector<std::string> files, summary;
     std::optional<ExpansionResult> expansion;
     {
