@@ -191,8 +191,13 @@ std::optional<std::vector<std::string>> write_the_rest(
       analyses = run_segmented_analyses(
           staged, options, title, record,
           options.segments.empty() ? breaks->boundaries : options.segments, messages);
-      remove_stale_beside(staged, analysis_files(options), analyses.files,
-                          "this run's segments have none");
+      // The analyses' own files that no segment wrote (the pictures and the
+      // report have their own reasons below).
+      std::vector<std::string> analysed_names;
+      for (const std::string& name : analysis_files(options)) {
+        if (name.ends_with(".csv") || name.ends_with(".txt")) analysed_names.push_back(name);
+      }
+      remove_stale_beside(staged, analysed_names, analyses.files, "this run's segments have none");
       more_files.insert(more_files.end(), analyses.files.begin(), analyses.files.end());
       segment_summary = analyses.summary;
     }
