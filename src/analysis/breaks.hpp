@@ -4,9 +4,11 @@
 // criterion, BIC = n ln(S/n) + k ln n, S the residual sum of squares. The
 // smooth model is a polynomial of degree 1 to 3 or a cubic regression spline
 // of up to 12 knots (the one BIC prefers: a curve that bends anywhere, but
-// cannot jump or kink); a piecewise one is such a curve plus a jump, or plus
-// a change of slope, at one interval between distinct levels, its position
-// counted as a parameter. The scatter of the points about the fits is the noise (S),
+// cannot jump or kink), which may take one more knot anywhere (cubic against
+// a step; quadratic, a jump of the curvature, too against a kink); a
+// piecewise one is such a curve plus a jump, or plus a change of slope, at
+// one interval between distinct levels, its size and position two more
+// parameters. The scatter of the points about the fits is the noise (S),
 // never smaller than the points' own uncertainties, so series whose esds are
 // far below their scatter do not make breaks of it. A break is taken when it
 // lowers BIC by more than a clear margin; the two sides are then searched
