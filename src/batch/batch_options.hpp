@@ -37,6 +37,11 @@ struct BatchOptions {
   bool strict = false;           // any warning makes the status 3
   double outlier_limit = 1.0;    // per cent; 0 switches the check off
   double outlier_sigmas = 20.0;  // far above a quarter of the limit and this many sds
+  // --breaks: find the steps, kinks and symmetry changes (TK_breaks.csv) and
+  // analyse the segments between the steps and kinks one by one.
+  bool breaks = false;
+  // --segments B1,B2,...: the analyses segment by segment, x < B before B.
+  std::vector<double> segments;
 };
 
 // Said after a usage error, on the command line or found by the run.

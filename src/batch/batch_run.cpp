@@ -6,11 +6,13 @@
 
 #include "batch/batch_events.hpp"
 #include "batch/batch_options.hpp"
+#include "batch/breaks_step.hpp"
 #include "batch/eos_step.hpp"
 #include "batch/expansion_step.hpp"
 #include "batch/messages.hpp"
 #include "batch/report_time.hpp"
 #include "batch/run_files.hpp"
+#include "batch/segments.hpp"
 #include "batch/thermal_eos_step.hpp"
 #include "formats/any_format_reader.hpp"
 #include "output/parameter_table.hpp"
@@ -95,6 +97,53 @@ void end_stopped_run(StagedFiles& staged, const BatchOptions& options, Collected
   remove_stale(staged, analysis_files(options), "this run stopped before writing them");
 }
 
+bool asks_analysis(const BatchOptions& options) {
+  return options.expansion || !options.eos.empty() || !options.thermal_eos.empty();
+}
+
+// --breaks or --segments with an analysis: the analyses go segment by segment.
+bool analysed_by_segment(const BatchOptions& options) {
+  return (options.breaks || !options.segments.empty()) && asks_analysis(options);
+}
+
+// The breaks of the series: written with --breaks; looked for in a run
+// with an analysis and neither --breaks nor --segments, whose strongest
+// break is a warning (a fit across it is never silent).
+std::optional<SeriesBreaks> breaks_of_run(StagedFiles& staged, const BatchOptions& options,
+                                          const CollectedSeries& record, const std::string& title,
+                                          std::vector<std::string>& files, Messages& messages) {
+  const bool divided = options.breaks || !options.segments.empty();
+  if (!divided && !asks_analysis(options)) return std::nullopt;
+  stop_if_interrupted();
+  SeriesBreaks breaks = find_series_breaks(record);
+  if (options.breaks) {
+    write_breaks_csv(staged, breaks.rows);
+    files.emplace_back(breaks_csv_name);
+  } else if (!divided && !breaks.boundaries.empty()) {
+    messages.warning(break_words(breaks.rows.front(), options.series) + ": see --breaks");
+  }
+  if (!divided) return breaks;
+  // The spontaneous strain across the first boundary given, else the
+  // strongest break, else the first change of symmetry.
+  std::optional<double> boundary;
+  if (!options.segments.empty()) {
+    boundary = *std::min_element(options.segments.begin(), options.segments.end());
+  } else if (!breaks.boundaries.empty()) {
+    boundary = breaks.boundaries.front();
+  } else if (!breaks.symmetry_boundaries.empty()) {
+    boundary = breaks.symmetry_boundaries.front();
+  }
+  std::vector<std::string> spontaneous;
+  if (boundary) {
+    spontaneous =
+        run_spontaneous_step(staged, record, breaks, *boundary, title, options.svg, messages);
+  }
+  remove_stale_beside(staged, spontaneous_file_names(options), spontaneous,
+                      "this run has no spontaneous strain");
+  files.insert(files.end(), spontaneous.begin(), spontaneous.end());
+  return breaks;
+}
+
 void warn_series_notes(const std::vector<SeriesNote>& notes, const std::string& buffer_file,
                        Messages& messages) {
   for (const SeriesNote& note : notes) {
@@ -111,7 +160,7 @@ void warn_series_notes(const std::vector<SeriesNote>& notes, const std::string& 
 std::optional<std::vector<std::string>> write_the_rest(
     StagedFiles& staged, const BatchOptions& options, const SeriesRun& run, CollectedSeries& record,
     BatchEvents& events, ExpansionStep& expansion, EosStep& eos, ThermalEosStep& thermal,
-    Messages& messages) {
+    std::vector<std::string>& segment_summary, Messages& messages) {
   events.warn_about_series();
   warn_series_notes(check_series(record, outlier_limits(options)), options.buffer_file, messages);
   if (options.csv) write_parameter_csv(staged, record);
@@ -124,10 +173,32 @@ std::optional<std::vector<std::string>> write_the_rest(
 
   std::vector<std::string> more_files;
   const std::string& title = run.title;
+  const bool segmented = analysed_by_segment(options);
+  const std::optional<SeriesBreaks> breaks =
+      breaks_of_run(staged, options, record, title, more_files, messages);
+  SegmentedAnalyses analyses;
+  if (breaks) {
+    if (segmented) {
+      stop_if_interrupted();
+      analyses = run_segmented_analyses(
+          staged, options, title, record,
+          options.segments.empty() ? breaks->boundaries : options.segments, messages);
+      // The analyses' own files that no segment wrote (the pictures and the
+      // report have their own reasons below).
+      std::vector<std::string> analysed_names;
+      for (const std::string& name : analysis_files(options)) {
+        if (name.ends_with(".csv") || name.ends_with(".txt")) analysed_names.push_back(name);
+      }
+      remove_stale_beside(staged, analysed_names, analyses.files, "this run's segments have none");
+      more_files.insert(more_files.end(), analyses.files.begin(), analyses.files.end());
+      segment_summary = analyses.summary;
+    }
+  }
   // A pressure series' K(p) follows its equations of state: every model
   // when --eos names none.
   std::optional<EosResults> pressure_fits;
-  if (options.series == SeriesVariable::pressure && (options.expansion || !options.eos.empty())) {
+  if (!segmented && options.series == SeriesVariable::pressure &&
+      (options.expansion || !options.eos.empty())) {
     const std::vector<EosModel> models =
         options.eos.empty()
             ? std::vector<EosModel>(std::begin(every_eos_model), std::end(every_eos_model))
@@ -136,7 +207,7 @@ std::optional<std::vector<std::string>> write_the_rest(
     pressure_fits = fit_pressure_series(record, models, options.fit, options.fixed, messages);
   }
   // Before the expansion: its TK_strain.csv carries the preferred models' alpha(T).
-  if (!options.thermal_eos.empty()) {
+  if (!segmented && !options.thermal_eos.empty()) {
     stop_if_interrupted();
     ThermalEosSettings settings;
     settings.models = options.thermal_eos;
@@ -146,7 +217,7 @@ std::optional<std::vector<std::string>> write_the_rest(
     settings.fixed_v0 = options.fixed.v0;
     thermal = run_thermal_eos_step(staged, record, settings, title, options.buffer_file, messages);
   }
-  if (options.expansion) {
+  if (!segmented && options.expansion) {
     stop_if_interrupted();
     expansion = run_expansion_step(staged, record,
                                    {*options.expansion, options.fit, options.reference_temperature,
@@ -156,10 +227,10 @@ std::optional<std::vector<std::string>> write_the_rest(
                                    options.thermal_eos.empty() ? nullptr : &thermal.results);
     remove_stale_beside(staged, expansion_file_names(options.series), expansion.files,
                         "this run's expansion analysis has none");
-    more_files = expansion.files;
+    more_files.insert(more_files.end(), expansion.files.begin(), expansion.files.end());
   }
   for (const std::string& name : thermal.files) more_files.push_back(name);
-  if (!options.eos.empty()) {
+  if (!segmented && !options.eos.empty()) {
     stop_if_interrupted();
     eos = write_eos_step(staged, std::move(*pressure_fits), title, options.buffer_file);
     remove_stale_beside(staged, eos_file_names(), eos.files,
@@ -169,7 +240,13 @@ std::optional<std::vector<std::string>> write_the_rest(
   if (options.svg || options.report) {
     stop_if_interrupted();
     const ExpansionResult* analysed = expansion.result ? &*expansion.result : nullptr;
-    const auto curves = curve_plots(record, title, analysed);
+    auto curves = curve_plots(record, title, analysed);
+    if (breaks && (options.breaks || !options.segments.empty())) {
+      std::vector<const ExpansionResult*> segments;
+      for (const auto& segment : analyses.expansions)
+        segments.push_back(segment ? &*segment : nullptr);
+      mark_breaks(curves, breaks->marks, segments);
+    }
     if (options.svg) {
       std::vector<std::string> names = write_curve_svgs(staged, curves);
       std::string pictures = names.empty() ? "0 pictures"
@@ -230,7 +307,8 @@ int run_batch(const BatchOptions& options, Messages& messages) {
   CollectedSeries record;
   record.variable = options.series;
   const bool collect = options.csv || options.expansion || !options.eos.empty() ||
-                       !options.thermal_eos.empty() || options.svg || options.report;
+                       !options.thermal_eos.empty() || options.svg || options.report ||
+                       options.breaks || !options.segments.empty();
   formats::AnyFormatReader reader(collect);
   BatchEvents events(messages, options.buffer_file, options.keep_going, collect ? &record : nullptr,
                      options.series);
@@ -238,6 +316,7 @@ int run_batch(const BatchOptions& options, Messages& messages) {
   ExpansionStep expansion;
   EosStep eos;
   ThermalEosStep thermal;
+  std::vector<std::string> segment_summary;
   {
     // Every file goes in place at the end, one after the other; a fault that
     // keeps what was written puts the nine files (and the CSV) in place, an
@@ -252,8 +331,8 @@ int run_batch(const BatchOptions& options, Messages& messages) {
         put_in_place(staged, messages);
         return exit_missing_x_file;
       }
-      const std::optional<std::vector<std::string>> written =
-          write_the_rest(staged, options, run, record, events, expansion, eos, thermal, messages);
+      const std::optional<std::vector<std::string>> written = write_the_rest(
+          staged, options, run, record, events, expansion, eos, thermal, segment_summary, messages);
       put_in_place(staged, messages);
       if (!written) {
         messages.line("no picture, report or analysis written: no entry was accepted");
@@ -277,6 +356,7 @@ int run_batch(const BatchOptions& options, Messages& messages) {
     for (const std::string& line : expansion_summary(expansion)) messages.line(line);
     for (const std::string& line : eos_summary(eos)) messages.line(line);
     for (const std::string& line : thermal_eos_summary(thermal)) messages.line(line);
+    for (const std::string& line : segment_summary) messages.line(line);
   }
   return options.strict && messages.warnings() > 0 ? exit_warned : exit_normal;
 }

@@ -27,11 +27,11 @@ int run_batch(const BatchOptions& options, Messages& messages);
 // analyses, the pictures and the report, each written under a temporary name
 // of `staged`. Gives the files to name in the summary; nothing when no entry
 // was accepted and files were asked for that only entries can make.
-std::optional<std::vector<std::string>> write_the_rest(StagedFiles& staged,
-                                                       const BatchOptions& options,
-                                                       const SeriesRun& run,
-                                                       CollectedSeries& record, BatchEvents& events,
-                                                       ExpansionStep& expansion, EosStep& eos,
-                                                       ThermalEosStep& thermal, Messages& messages);
+// `segment_summary` gets the lines that name each segment of a run analysed
+// segment by segment (--breaks, --segments).
+std::optional<std::vector<std::string>> write_the_rest(
+    StagedFiles& staged, const BatchOptions& options, const SeriesRun& run, CollectedSeries& record,
+    BatchEvents& events, ExpansionStep& expansion, EosStep& eos, ThermalEosStep& thermal,
+    std::vector<std::string>& segment_summary, Messages& messages);
 
 }  // namespace tkcell

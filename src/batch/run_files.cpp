@@ -7,12 +7,14 @@
 #include "output/quantity_table.hpp"
 #include "records/file_io.hpp"
 #include "records/run_fault.hpp"
+#include "report/breaks_files.hpp"
 #include "report/curve_pictures.hpp"
 #include "report/eos_files.hpp"
 #include "report/expansion_files.hpp"
 #include "report/html_report.hpp"
 #include "report/indicatrix_pictures.hpp"
 #include "report/parameter_csv.hpp"
+#include "report/spontaneous_files.hpp"
 #include "report/thermal_eos_files.hpp"
 
 namespace tkcell {
@@ -61,6 +63,15 @@ std::vector<std::string> analysis_files(const BatchOptions& options) {
     names.emplace_back(ff_svg_name);
   }
   if (options.report) names.emplace_back(report_name);
+  if (options.breaks) names.emplace_back(breaks_csv_name);
+  for (std::string& name : spontaneous_file_names(options)) names.push_back(std::move(name));
+  return names;
+}
+
+std::vector<std::string> spontaneous_file_names(const BatchOptions& options) {
+  if (!options.breaks && options.segments.empty()) return {};
+  std::vector<std::string> names{spontaneous_csv_name, spontaneous_text_name};
+  if (options.svg) names.emplace_back(spontaneous_svg_name);
   return names;
 }
 

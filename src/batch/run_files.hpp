@@ -20,6 +20,9 @@ inline constexpr std::string_view folder_lock_name = ".tkcell.lock";
 // The files of the pictures and the analysis a run was asked for.
 std::vector<std::string> analysis_files(const BatchOptions& options);
 
+// The spontaneous strain's files a run with --breaks or --segments may write.
+std::vector<std::string> spontaneous_file_names(const BatchOptions& options);
+
 // Every file the run writes with these options.
 std::vector<std::string> files_written(const BatchOptions& options);
 

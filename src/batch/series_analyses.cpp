@@ -28,8 +28,9 @@ AnalysedSeries analyse_series(const BatchOptions& options, Messages& messages) {
     analysed.title = run.title;
     if (run.end == SeriesEnd::file_missing)
       throw RunFault(exit_missing_x_file, events.missing_report());
+    std::vector<std::string> segment_summary;
     write_the_rest(staged, options, run, analysed.record, events, analysed.expansion, analysed.eos,
-                   analysed.thermal, messages);
+                   analysed.thermal, segment_summary, messages);
   } catch (...) {
     discard_staged(staged, messages);
     throw;

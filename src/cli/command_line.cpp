@@ -184,6 +184,7 @@ struct Parsed {
   TemperatureSource temperature_source = TemperatureSource::file;
   std::vector<std::string> fixes;  // --fix NAME=VALUE, as given
   double degree = 0.0;             // --degree, read as a number
+  std::string segments;            // --segments B1,B2,..., as given
 };
 
 // Options that belong to one form only, by their long names.
@@ -194,7 +195,8 @@ constexpr const char* batch_only[] = {"--fit",           "--reference-temperatur
                                       "--report",        "--keep-going",
                                       "--outlier-limit", "--outlier-sigmas",
                                       "--eos",           "--fix",
-                                      "--thermal-eos",   "--degree"};
+                                      "--thermal-eos",   "--degree",
+                                      "--breaks",        "--segments"};
 constexpr const char* make_buffer_only[] = {"--title", "--temperature-from",
                                             "--temperature-source"};
 
@@ -310,6 +312,23 @@ Command batch_command(const CLI::App& app, Parsed& parsed) {
     parsed.batch.degree = static_cast<int>(parsed.degree);
   }
   if (!parsed.strain.empty()) parsed.batch.expansion = strain_names.at(lowered(parsed.strain));
+  if (app.count("--segments") > 0) {
+    std::size_t start = 0;
+    while (start <= parsed.segments.size()) {
+      std::size_t end = parsed.segments.find(',', start);
+      if (end == std::string::npos) end = parsed.segments.size();
+      const std::string text = parsed.segments.substr(start, end - start);
+      const std::optional<double> boundary = number_in(text);
+      if (!boundary || !std::isfinite(*boundary)) {
+        return usage_error(
+            "--segments: " + (text.empty() ? std::string("an empty boundary") : text) +
+                " is not a number; write B1,B2,... in the series' unit",
+            batch_usage_hint);
+      }
+      parsed.batch.segments.push_back(*boundary);
+      start = end + 1;
+    }
+  }
   return parsed.batch;
 }
 
@@ -392,6 +411,15 @@ Command parse_command_line(int argc, char** argv) {
   add_number(app, "--outlier-sigmas", parsed.batch.outlier_sigmas,
              "far above a quarter of the limit and N of its sds (default 20)", outlier_sigmas)
       ->type_name("N")
+      ->group("");
+  // Their lines would push the help past a screen; the man page tells them.
+  app.add_flag("--breaks", parsed.batch.breaks,
+               "find steps, kinks and symmetry changes (TK_breaks.csv); analyse between them")
+      ->group("");
+  app.add_option("--segments", parsed.segments,
+                 "analyse segment by segment: x < B1, B1 <= x < B2 ...")
+      ->type_name("B1,B2")
+      ->allow_extra_args(false)
       ->group("");
   app.add_flag("--make-buffer", parsed.make_buffer_asked,
                "write a buffer file for the FILEs to standard output");

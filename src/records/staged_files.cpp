@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <utility>
 
 #include "records/interruption.hpp"
@@ -73,6 +75,16 @@ void StagedFiles::reads(const io::FileIdentity& identity, const std::string& nam
     }
   }
   read_.push_back({identity, name});
+}
+
+std::optional<std::string> StagedFiles::contents(const std::string& name) const {
+  for (const Staged& staged : staged_) {
+    if (staged.name != name) continue;
+    std::ifstream file(staged.temporary, std::ios::binary);
+    if (!file) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }
+  return std::nullopt;
 }
 
 void StagedFiles::remove_when_done(const std::string& name, const std::string& why) {

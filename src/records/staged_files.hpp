@@ -46,6 +46,10 @@ class StagedFiles {
   // not there).
   std::vector<Removal> commit();
 
+  // What a file of the run holds so far (read back from its temporary, once
+  // written and closed); nothing for a name the run has not created.
+  std::optional<std::string> contents(const std::string& name) const;
+
   // Removes the temporaries now; gives the reports of those that could not be
   // removed.
   std::vector<std::string> discard();

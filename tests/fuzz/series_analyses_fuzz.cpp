@@ -26,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include "batch/breaks_step.hpp"
 #include "batch/eos_step.hpp"
 #include "batch/expansion_step.hpp"
 #include "batch/messages.hpp"
@@ -290,6 +291,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!eos.results.strains.empty()) {
     write_svg(staged, eos_svg_name, pressure_volume_plot(eos.results, title));
     write_svg(staged, ff_svg_name, normalised_pressure_plot(eos.results, title));
+  }
+  // The breaks, the lattice symmetry and a spontaneous strain across the
+  // middle entry, as --breaks gives them.
+  const SeriesBreaks breaks = find_series_breaks(series);
+  write_breaks_csv(staged, breaks.rows);
+  for (const BreakRow& row : breaks.rows) check_text(break_words(row, variable), "a warning");
+  if (!breaks.x.empty()) {
+    run_spontaneous_step(staged, series, breaks, breaks.x[breaks.x.size() / 2], title, true,
+                         messages);
   }
   write_html_report(staged, {title, buffer_file, "2026-01-01 00:00 UTC"}, series, curves, analysed,
                     variable == SeriesVariable::pressure ? &eos.results : nullptr,

@@ -380,6 +380,32 @@ void draw_legend(std::string& svg, const std::vector<LegendItem>& items) {
   svg += "</g>";
 }
 
+// The breaks' bands within the frame, grey and faint, under everything
+// else; the notes (each entry's lattice system where it changes) over the x
+// axis, in the main panel only.
+void draw_marks(std::string& svg, const Frame& frame, const Drawing& drawing, bool notes) {
+  if (drawing.bands.empty() && (!notes || drawing.x_notes.empty())) return;
+  svg += "<g class=\"bands\" fill=\"#888\" fill-opacity=\"0.25\">";
+  for (const Band& band : drawing.bands) {
+    const double from = std::max(std::min(band.from, band.to), frame.x.low);
+    const double to = std::min(std::max(band.from, band.to), frame.x.high);
+    if (!(to >= from)) continue;
+    const double x = frame.to_x(from);
+    svg += "<rect x=\"" + number(x) + "\" y=\"" + number(frame.top) + "\" width=\"" +
+           number(std::max(2.0, frame.to_x(to) - x)) + "\" height=\"" + number(frame.height) +
+           "\"><title>" + escape_markup(band.name) + "</title></rect>";
+  }
+  svg += "</g>";
+  if (!notes) return;
+  svg += "<g class=\"x-notes\" font-size=\"10\" fill=\"#555\">";
+  for (const XNote& note : drawing.x_notes) {
+    if (note.x < frame.x.low || note.x > frame.x.high) continue;
+    svg += "<text x=\"" + number(frame.to_x(note.x) + 2) + "\" y=\"" +
+           number(frame.top + frame.height - 4) + "\">" + escape_markup(note.text) + "</text>";
+  }
+  svg += "</g>";
+}
+
 // Bands and curves first, so that the data are drawn over them; the values
 // left out last, open.
 void draw_panel(std::string& svg, const Frame& frame, const std::vector<Series>& series,
@@ -440,8 +466,10 @@ std::string render_svg(const Drawing& drawing) {
   svg += "<text class=\"x-label\" x=\"" + number(left + plot_width / 2) + "\" y=\"" +
          number(base + bottom - 12) + "\" text-anchor=\"middle\" font-size=\"13\">" +
          escape_markup(drawing.x_label) + "</text></g>";
+  draw_marks(svg, plot, drawing, true);
   draw_panel(svg, plot, drawing.series, "marker");
   if (residuals) {
+    draw_marks(svg, lower, drawing, false);
     svg += "<g class=\"residuals\">";
     draw_panel(svg, lower, drawing.residuals, "residual");
     svg += "</g>";

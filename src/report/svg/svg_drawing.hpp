@@ -32,6 +32,20 @@ struct Series {
   bool left_out = false;
 };
 
+// A vertical band between two x (a break between two entries), drawn under
+// everything else.
+struct Band {
+  double from = 0.0, to = 0.0;
+  std::string name;
+};
+
+// A short text just above the x axis at x (an entry's lattice symmetry where
+// it changes).
+struct XNote {
+  double x = 0.0;
+  std::string text;
+};
+
 struct Drawing {
   std::string title;
   std::string subtitle;
@@ -43,6 +57,9 @@ struct Drawing {
   // with its zero line; none: no panel.
   std::vector<Series> residuals{};
   std::string residual_label{};  // the panel's y axis, with the data's unit
+  // The breaks: grey bands between two x, and notes over the x axis.
+  std::vector<Band> bands{};
+  std::vector<XNote> x_notes{};
 };
 
 // Drawn at most per series: more points are thinned evenly for the picture

@@ -94,3 +94,25 @@ TEST(SvgPlot, LinesAgreeWithTheirLegendsAndAxesWithTheirData) {
 
 }  // namespace
 }  // namespace tkcell::svg
+
+namespace tkcell::svg {
+namespace {
+
+// A band between two x is drawn within the frame, one outside it is not; a
+// note stands at its x. Points at 100 and 200 give an axis from 80 to 220
+// (round ticks every 20) over the plot's 542 px from x = 78: 140 K at
+// 78 + 60/140 542 = 310.29, 10 K 38.71 px wide.
+TEST(SvgPlot, BandsAndNotesAlongX) {
+  Drawing drawing = one_series({{100, 1, std::nullopt}, {200, 2, std::nullopt}});
+  drawing.bands = {{140, 150, "step between 140 and 150 K"}, {300, 310, "outside"}};
+  drawing.x_notes = {{100, "tetragonal"}, {500, "outside"}};
+  const std::string svg = render_svg(drawing);
+  EXPECT_EQ(count(svg, "<rect x="), 2u);  // the frame and one band
+  EXPECT_NE(svg.find("<title>step between 140 and 150 K</title>"), std::string::npos);
+  EXPECT_EQ(svg.find("outside"), std::string::npos);
+  EXPECT_NE(svg.find(">tetragonal</text>"), std::string::npos);
+  EXPECT_NE(svg.find("<rect x=\"310.29\" y=\"62.00\" width=\"38.71\""), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tkcell::svg

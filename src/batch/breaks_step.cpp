@@ -1,0 +1,194 @@
+#include "batch/breaks_step.hpp"
+
+#include <algorithm>
+#include <numeric>
+#include <variant>
+
+#include "analysis/breaks.hpp"
+#include "analysis/expansion.hpp"
+#include "analysis/spontaneous_strain.hpp"
+#include "report/spontaneous_files.hpp"
+#include "text_writing/csv_fields.hpp"
+
+namespace tkcell {
+
+using namespace std::string_literals;
+
+namespace {
+
+// The analysed entries in ascending x (a stable sort, as the analyses sort).
+std::vector<const CollectedEntry*> sorted_entries(const CollectedSeries& record) {
+  std::vector<const CollectedEntry*> entries;
+  for (const CollectedEntry& entry : record.accepted) {
+    if (entry.analysed()) entries.push_back(&entry);
+  }
+  std::stable_sort(entries.begin(), entries.end(), [](const auto* l, const auto* r) {
+    return l->observation.x.value < r->observation.x.value;
+  });
+  return entries;
+}
+
+std::vector<BreakQuantity> quantities_of(const std::vector<const CollectedEntry*>& entries,
+                                         SeriesVariable variable) {
+  std::vector<BreakQuantity> quantities{
+      {"V", {}, {}, false}, {"a", {}, {}, false}, {"b", {}, {}, false}, {"c", {}, {}, false}};
+  std::vector<SeriesPoint> points;
+  for (const CollectedEntry* entry : entries) {
+    const UnitCell& cell = entry->matched;
+    quantities[0].y.push_back(cell.volume);
+    quantities[0].sd.push_back(cell.volume_sd.value_or(0.0));
+    for (std::size_t q = 0; q < 3; ++q) {
+      quantities[q + 1].y.push_back(cell.parameters[q]);
+      quantities[q + 1].sd.push_back(cell.sd_of(q).value_or(0.0));
+    }
+    points.push_back({entry->observation.x.value, cell.parameters, cell.sd, entry->x_sd});
+  }
+  // The principal strains, tracked along the series as the expansion
+  // analysis tracks them.
+  ExpansionOptions options;
+  options.variable = variable;
+  const auto analysed = analyse_expansion(points, options);
+  if (const auto* result = std::get_if<ExpansionResult>(&analysed)) {
+    for (std::size_t k = 0; k < 3; ++k) {
+      BreakQuantity strain{principal_axis_names[k], std::vector<double>(entries.size()),
+                           std::vector<double>(entries.size()), true};
+      for (std::size_t i = 0; i < entries.size(); ++i) {
+        strain.y[i] = result->axes[k].strain[i];
+        strain.sd[i] = result->axes[k].strain_sd[i].value_or(0.0);
+      }
+      quantities.push_back(std::move(strain));
+    }
+  }
+  return quantities;
+}
+
+}  // namespace
+
+SeriesBreaks find_series_breaks(const CollectedSeries& record) {
+  SeriesBreaks found;
+  const std::vector<const CollectedEntry*> entries = sorted_entries(record);
+  if (entries.empty()) return found;
+  for (const CollectedEntry* entry : entries) {
+    found.x.push_back(entry->observation.x.value);
+    found.symmetry.push_back(lattice_symmetry(entry->matched.parameters).system);
+  }
+  const std::vector<BreakQuantity> quantities = quantities_of(entries, record.variable);
+  for (const FoundBreak& b : find_breaks(found.x, quantities)) {
+    BreakRow row;
+    row.kind = b.kind == BreakKind::step ? "step" : "kink";
+    row.x_from = entries[b.first_after - 1]->x_text;
+    row.x_to = entries[b.first_after]->x_text;
+    for (const std::string& name : b.quantities) {
+      row.quantities += (row.quantities.empty() ? "" : " ") + name;
+    }
+    row.step = b.step;
+    row.sd_step = b.sd_step;
+    row.slope_before = b.slope_before;
+    row.sd_slope_before = b.sd_slope_before;
+    row.slope_after = b.slope_after;
+    row.sd_slope_after = b.sd_slope_after;
+    row.evidence = b.evidence;
+    found.marks.bands.push_back({found.x[b.first_after - 1], found.x[b.first_after],
+                                 row.kind + " of " + row.quantities + " between " + row.x_from +
+                                     " and " + row.x_to + " " +
+                                     std::string(traits_of(record.variable).unit)});
+    found.rows.push_back(std::move(row));
+    found.boundaries.push_back(found.x[b.first_after]);
+  }
+  // A level's symmetry is the lowest of its entries'; a change between two
+  // neighbouring levels is a row.
+  std::size_t level = 0;
+  std::optional<std::size_t> previous;  // the last entry of the level before
+  LatticeSystem previous_system = LatticeSystem::triclinic;
+  while (level < entries.size()) {
+    std::size_t end = level;
+    LatticeSystem system = found.symmetry[level];
+    while (end < entries.size() && found.x[end] == found.x[level]) {
+      system = std::min(system, found.symmetry[end]);
+      ++end;
+    }
+    if (previous && system != previous_system) {
+      BreakRow row;
+      row.kind = "symmetry";
+      row.x_from = entries[*previous]->x_text;
+      row.x_to = entries[level]->x_text;
+      row.symmetry_before = lattice_system_name(previous_system);
+      row.symmetry_after = lattice_system_name(system);
+      found.marks.bands.push_back(
+          {found.x[*previous], found.x[level], break_words(row, record.variable)});
+      found.rows.push_back(std::move(row));
+      found.symmetry_boundaries.push_back(found.x[level]);
+    }
+    if (!previous || system != previous_system) {
+      found.marks.notes.push_back({found.x[level], std::string(lattice_system_name(system))});
+    }
+    previous = end - 1;
+    previous_system = system;
+    level = end;
+  }
+  return found;
+}
+
+std::vector<std::string> run_spontaneous_step(StagedFiles& staged, const CollectedSeries& record,
+                                              const SeriesBreaks& breaks, double boundary,
+                                              const std::string& title, bool svg,
+                                              Messages& messages) {
+  const std::vector<const CollectedEntry*> entries = sorted_entries(record);
+  const auto after = static_cast<std::size_t>(
+      std::lower_bound(breaks.x.begin(), breaks.x.end(), boundary) - breaks.x.begin());
+  const SeriesVariableTraits& variable = traits_of(record.variable);
+  const std::string unit(variable.unit);
+  if (after == 0 || after >= entries.size() || entries.size() != breaks.x.size()) {
+    messages.warning("no spontaneous strain: no entry on one side of " + csv_number(boundary) +
+                     " " + unit);
+    return {};
+  }
+  // The lowest lattice system of each side's entries.
+  const LatticeSystem before = *std::min_element(
+      breaks.symmetry.begin(), breaks.symmetry.begin() + static_cast<long>(after));
+  const LatticeSystem beyond =
+      *std::min_element(breaks.symmetry.begin() + static_cast<long>(after), breaks.symmetry.end());
+  const bool low_before =
+      before != beyond ? before < beyond : record.variable != SeriesVariable::pressure;
+  std::vector<PhaseEntry> low, reference;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const UnitCell& cell = entries[i]->matched;
+    ((i < after) == low_before ? low : reference)
+        .push_back({entries[i]->observation.x.value, cell.parameters, cell.sd});
+  }
+  const std::string low_side = low_before ? "below" : "above";
+  const std::string why = before != beyond
+                              ? std::string(lattice_system_name(std::min(before, beyond))) +
+                                    ", the lower lattice symmetry"
+                          : record.variable == SeriesVariable::pressure
+                              ? "the high-pressure side"s
+                              : "the low-" + std::string(variable.name) + " side";
+  const double transition_side = low_before ? breaks.x[after] : breaks.x[after - 1];
+  const auto strain = spontaneous_strain(low, reference, transition_side);
+  if (!strain) {
+    messages.warning("no spontaneous strain: the phase " +
+                     std::string(low_before ? "above" : "below") + " " + csv_number(boundary) +
+                     " " + unit + " gives no line (three entries at two " +
+                     std::string(variable.plural) + " at least)");
+    return {};
+  }
+  if (const auto* why_not = std::get_if<std::string>(&strain->power_law)) {
+    messages.warning("spontaneous strain: no power law of e_V: " + *why_not);
+  }
+  const SpontaneousContext context{
+      title, record.variable,
+      "between " + entries[after - 1]->x_text + " and " + entries[after]->x_text + " " + unit,
+      std::to_string(low.size()) + " entries " + low_side + " it (" + why + ")",
+      std::to_string(reference.size()) + " entries " + (low_before ? "above" : "below") + " it"};
+  return write_spontaneous_files(staged, *strain, context, svg);
+}
+
+std::string break_words(const BreakRow& row, SeriesVariable variable) {
+  const std::string between =
+      "between " + row.x_from + " and " + row.x_to + " " + std::string(traits_of(variable).unit);
+  if (row.kind == "symmetry")
+    return row.symmetry_before + " to " + row.symmetry_after + " " + between;
+  return "a break " + between;
+}
+
+}  // namespace tkcell

@@ -1,0 +1,36 @@
+// A batch run's analyses segment by segment: the series split at the
+// boundaries (a boundary B puts the entries with x < B before it, x >= B
+// after), every analysis asked for run on each segment by the same steps as
+// an unsegmented run (each segment with its own reference entry), and their
+// files joined: every CSV with a `segment` column first (1, 2, ...), every
+// text file with each segment's heading and x range.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "analysis/eos_analysis.hpp"
+#include "analysis/expansion.hpp"
+#include "batch/batch_options.hpp"
+#include "batch/messages.hpp"
+#include "records/staged_files.hpp"
+#include "series/collected_series.hpp"
+
+namespace tkcell {
+
+// The entries of `record` in each segment between the sorted boundaries.
+std::vector<CollectedSeries> split_series(const CollectedSeries& record,
+                                          std::vector<double> boundaries);
+
+struct SegmentedAnalyses {
+  std::vector<std::string> files;    // written
+  std::vector<std::string> summary;  // the terminal's lines after the summary
+  // Each segment's results, for the pictures (empty where none).
+  std::vector<std::optional<ExpansionResult>> expansions;
+};
+
+SegmentedAnalyses run_segmented_analyses(StagedFiles& staged, const BatchOptions& options,
+                                         const std::string& title, const CollectedSeries& record,
+                                         const std::vector<double>& boundaries, Messages& messages);
+
+}  // namespace tkcell

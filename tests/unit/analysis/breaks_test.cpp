@@ -1,0 +1,184 @@
+// The break finder on series made here: a step and a kink put at known
+// places in noisy lines and curves are found within one entry, and smooth
+// series (a quadratic, an Einstein curve, a strongly curved compression,
+// long ones, scattered ones, ones whose esds are far below their scatter)
+// give none.
+#include "analysis/breaks.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace tkcell {
+namespace {
+
+// Normal deviates by Box-Muller on mt19937's fixed sequence: the same
+// numbers on every standard library.
+class Noise {
+ public:
+  explicit Noise(std::uint32_t seed) : engine_(seed) {}
+  double operator()(double sd) {
+    const double u1 = (static_cast<double>(engine_()) + 1.0) / 4294967297.0;
+    const double u2 = (static_cast<double>(engine_()) + 1.0) / 4294967297.0;
+    return sd * std::sqrt(-2.0 * std::log(u1)) * std::cos(6.283185307179586 * u2);
+  }
+
+ private:
+  std::mt19937 engine_;
+};
+
+struct Series {
+  std::vector<double> x;
+  std::vector<BreakQuantity> quantities;
+};
+
+// n entries from x0 to x1 of y(x) with normal noise of sd `scatter`, and
+// `esd` as every point's stated uncertainty.
+template <typename F>
+Series series_of(std::size_t n, double x0, double x1, F y, double scatter, double esd,
+                 std::uint32_t seed) {
+  Series s;
+  Noise noise(seed);
+  BreakQuantity q{"V", {}, {}, false};
+  for (std::size_t i = 0; i < n; ++i) {
+    const double x = x0 + (x1 - x0) * static_cast<double>(i) / static_cast<double>(n - 1);
+    s.x.push_back(x);
+    q.y.push_back(y(x) + noise(scatter));
+    q.sd.push_back(esd);
+  }
+  s.quantities.push_back(q);
+  return s;
+}
+
+std::vector<FoundBreak> breaks_of(const Series& s) {
+  return find_breaks(s.x, s.quantities);
+}
+
+TEST(Breaks, StepAndKinkAreFoundWithinOneEntry) {
+  struct Case {
+    const char* what;
+    BreakKind kind;
+    double at;  // the break lies just before this x
+  };
+  // 40 entries 100..490 K (10 K apart); a 0.3 % step of a volume of 1000
+  // before 300 K, noise 0.05 (0.005 %).
+  const Series step = series_of(
+      40, 100, 490, [](double x) { return 1000.0 + 0.02 * x + (x >= 295 ? 3.0 : 0.0); }, 0.05, 0.05,
+      1);
+  // The slope triples at 300 K.
+  const Series kink = series_of(
+      40, 100, 490,
+      [](double x) { return 1000.0 + 0.02 * x + (x >= 295 ? 0.04 * (x - 295) : 0.0); }, 0.05, 0.05,
+      2);
+  for (const auto& [s, c] : {std::pair{step, Case{"step", BreakKind::step, 300}},
+                             std::pair{kink, Case{"kink", BreakKind::kink, 300}}}) {
+    const std::vector<FoundBreak> found = breaks_of(s);
+    ASSERT_EQ(found.size(), 1u) << c.what;
+    EXPECT_EQ(found[0].kind, c.kind) << c.what;
+    const double x_after = s.x[found[0].first_after];
+    EXPECT_LE(std::abs(x_after - c.at), 10.0 + 1e-9) << c.what;
+    EXPECT_GT(found[0].evidence, 10.0) << c.what;
+    EXPECT_EQ(found[0].quantities, std::vector<std::string>{"V"}) << c.what;
+  }
+  // Sizes: the step is 3 of 1005.9, 0.298 %; the kink's slopes 0.02 and
+  // 0.06 per K of 1005.9: 0.00199 and 0.00596 % per K.
+  const FoundBreak s = breaks_of(step)[0];
+  ASSERT_TRUE(s.step && s.sd_step);
+  EXPECT_NEAR(*s.step, 100.0 * 3.0 / 1005.9, 3 * *s.sd_step + 1e-4);
+  EXPECT_FALSE(s.slope_before);
+  const FoundBreak k = breaks_of(kink)[0];
+  ASSERT_TRUE(k.slope_before && k.slope_after);
+  EXPECT_NEAR(*k.slope_before, 100.0 * 0.02 / 1005.9, 3 * *k.sd_slope_before + 2e-5);
+  EXPECT_NEAR(*k.slope_after, 100.0 * 0.06 / 1005.9, 3 * *k.sd_slope_after + 2e-5);
+  EXPECT_FALSE(k.step);
+}
+
+TEST(Breaks, SmoothSeriesGiveNone) {
+  // Einstein-type thermal volume: V0 + A theta / (exp(theta / T) - 1).
+  const auto einstein = [](double t) {
+    return 1000.0 + 0.05 * 300.0 / (std::exp(300.0 / t) - 1.0);
+  };
+  // A third-order Birch-Murnaghan compression to half the volume (K0 40
+  // GPa, K' 4): V(p) by bisection.
+  const auto compression = [](double p) {
+    double low = 0.3, high = 1.0;
+    for (int i = 0; i < 200; ++i) {
+      const double v = 0.5 * (low + high);
+      const double f = 0.5 * (std::pow(v, -2.0 / 3.0) - 1.0);
+      const double pressure = 3.0 * 40.0 * f * std::pow(1.0 + 2.0 * f, 2.5);
+      (pressure > p ? low : high) = v;
+    }
+    return 100.0 * 0.5 * (low + high);
+  };
+  const auto quadratic = [](double t) { return 500.0 + 0.01 * t + 2e-5 * t * t; };
+  struct Case {
+    const char* what;
+    Series s;
+  };
+  const std::vector<Case> cases{
+      {"quadratic", series_of(30, 100, 400, quadratic, 0.02, 0.02, 3)},
+      {"Einstein", series_of(30, 10, 600, einstein, 0.01, 0.01, 4)},
+      {"long Einstein", series_of(600, 5, 900, einstein, 0.01, 0.01, 5)},
+      {"long Einstein, esds 100 times below the scatter",
+       series_of(600, 5, 900, einstein, 0.01, 1e-4, 6)},
+      {"long quadratic", series_of(400, 100, 500, quadratic, 0.02, 0.02, 7)},
+      {"compression to 150 GPa", series_of(40, 0, 150, compression, 0.02, 0.02, 8)},
+      {"long compression", series_of(300, 0, 150, compression, 0.02, 0.002, 9)},
+      {"scattered quadratic", series_of(50, 100, 400, quadratic, 1.0, 0.1, 10)},
+      {"exact quadratic", series_of(30, 100, 400, quadratic, 0.0, 0.0, 11)},
+  };
+  for (const Case& c : cases) {
+    const auto found = breaks_of(c.s);
+    EXPECT_TRUE(found.empty()) << c.what << ": " << found.size() << " breaks";
+  }
+}
+
+TEST(Breaks, HundredsOfRandomSeries) {
+  const auto einstein = [](double t) {
+    return 1000.0 + 0.05 * 300.0 / (std::exp(300.0 / t) - 1.0);
+  };
+  const auto quadratic = [](double t) { return 500.0 + 0.01 * t + 2e-5 * t * t; };
+  const auto kink = [](double x) {
+    return 1000.0 + 0.02 * x + (x >= 295 ? 0.04 * (x - 295) : 0.0);
+  };
+  const auto step = [](double x) { return 1000.0 + 0.02 * x + (x >= 295 ? 1.0 : 0.0); };
+  int false_breaks = 0, missed_kinks = 0, missed_steps = 0, misplaced = 0;
+  for (std::uint32_t seed = 100; seed < 200; ++seed) {
+    // 20 to 380 entries, ranges and noise (10 to 50 times the esds) varied.
+    const std::size_t n = 20 + (seed % 7) * 60;
+    const double noise = 0.003 * (1 + seed % 5);
+    false_breaks += !breaks_of(series_of(n, 50 + seed % 50, 300 + 10 * (seed % 60), einstein, noise,
+                                         0.001, seed))
+                         .empty();
+    false_breaks +=
+        !breaks_of(series_of(n, 100, 500, quadratic, 10 * noise / 3, 0.001, seed)).empty();
+    for (const auto& [law, missed] : {std::pair{+kink, &missed_kinks}, {+step, &missed_steps}}) {
+      const Series s = series_of(40, 100, 490, law, 0.05, 0.05, seed);
+      const std::vector<FoundBreak> found = breaks_of(s);
+      *missed += found.size() != 1;
+      if (found.size() == 1 && std::abs(s.x[found[0].first_after] - 300.0) > 10.0 + 1e-9) {
+        ++misplaced;
+      }
+    }
+  }
+  EXPECT_EQ(false_breaks, 0);
+  EXPECT_LE(missed_kinks, 2);
+  EXPECT_EQ(missed_steps, 0);
+  EXPECT_EQ(misplaced, 0);
+}
+
+TEST(Breaks, RangesBetweenBreaks) {
+  const std::vector<EntryRange> r = ranges_between(10, {7, 3});
+  ASSERT_EQ(r.size(), 3u);
+  EXPECT_EQ(r[0].first, 0u);
+  EXPECT_EQ(r[0].last, 3u);
+  EXPECT_EQ(r[1].last, 7u);
+  EXPECT_EQ(r[2].last, 10u);
+  EXPECT_EQ(ranges_between(4, {}).size(), 1u);
+}
+
+}  // namespace
+}  // namespace tkcell

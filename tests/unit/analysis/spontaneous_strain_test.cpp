@@ -1,0 +1,60 @@
+// Spontaneous strain of a made-up cubic crystal whose high-temperature
+// phase expands along a line and whose low-temperature phase carries a
+// volume strain e_V = A (xc - T)^(2 beta) on top of it: the strains
+// against the extrapolated line, by hand (an isotropic strain of volume
+// 1 + e_V has principal Lagrangian strains ((1 + e_V)^(2/3) - 1) / 2), and
+// A, xc and beta recovered.
+#include "analysis/spontaneous_strain.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace tkcell {
+namespace {
+
+constexpr double a_law = 0.004, xc_law = 850.0, beta_law = 0.25;
+
+double line(double t) {
+  return 5.0 + 1e-5 * t;
+}
+
+TEST(SpontaneousStrain, RecoversTheStrainAndItsPowerLaw) {
+  std::vector<PhaseEntry> low, high;
+  for (double t = 100; t <= 840; t += 20) {
+    const double e = a_law * std::pow(xc_law - t, 2 * beta_law);
+    const double a = line(t) * std::cbrt(1.0 + e);
+    low.push_back({t, {a, a, a, 90, 90, 90}, std::array<double, 6>{1e-5, 1e-5, 1e-5, 0, 0, 0}});
+  }
+  for (double t = 860; t <= 1000; t += 10) {
+    high.push_back({t, {line(t), line(t), line(t), 90, 90, 90}, std::nullopt});
+  }
+  const auto found = spontaneous_strain(low, high, 860.0);
+  ASSERT_TRUE(found);
+  ASSERT_EQ(found->rows.size(), low.size());
+  for (const SpontaneousRow& row : found->rows) {
+    const double e = a_law * std::pow(xc_law - row.x, 2 * beta_law);
+    EXPECT_NEAR(row.e_v, e, 1e-9) << row.x;
+    for (const double principal : row.e) {
+      EXPECT_NEAR(principal, (std::pow(1.0 + e, 2.0 / 3.0) - 1.0) / 2.0, 1e-9);
+    }
+    // An edge's sd of 1e-5 of 5 A: a volume strain's of about sqrt(3) 2e-6.
+    ASSERT_TRUE(row.sd_e_v);
+    EXPECT_NEAR(*row.sd_e_v, std::sqrt(3.0) * 1e-5 / line(row.x) * (1 + e), 2e-7);
+  }
+  const auto* law = std::get_if<PowerLawFit>(&found->power_law);
+  ASSERT_NE(law, nullptr) << std::get<std::string>(found->power_law);
+  EXPECT_NEAR(law->a, a_law, 1e-6);
+  EXPECT_NEAR(law->xc, xc_law, 1e-4);
+  EXPECT_NEAR(law->beta, beta_law, 1e-6);
+}
+
+TEST(SpontaneousStrain, NeedsAReferenceLine) {
+  const std::vector<PhaseEntry> low{{1, {5, 5, 5, 90, 90, 90}, std::nullopt}};
+  const std::vector<PhaseEntry> one{{2, {5, 5, 5, 90, 90, 90}, std::nullopt}};
+  EXPECT_FALSE(spontaneous_strain(low, one, 2.0));
+}
+
+}  // namespace
+}  // namespace tkcell
