@@ -180,7 +180,6 @@ Coefficient chebyshev_coefficient(ExpansionResult& result, std::span<const doubl
 Coefficient coefficient_of(ExpansionResult& result, std::span<const double> values,
                            const std::vector<std::optional<double>>& sd, double reference,
                            bool relative, const std::string& line) {
-  Coefficient coefficient;
   bool weighted = result.options.fit == FitKind::wls;
   if (weighted) {
     if (auto fallback = weights_missing(sd, values, result, line)) {
@@ -191,6 +190,7 @@ Coefficient coefficient_of(ExpansionResult& result, std::span<const double> valu
   if (traits_of(result.options.variable).chebyshev) {
     return chebyshev_coefficient(result, values, sd, relative, weighted, line);
   }
+  Coefficient coefficient;
   if (weighted) {
     coefficient.fit = fit_line_weighted(result.x, values, present(sd), x_uncertainties(result));
     // Entries weighed by x's uncertainty alone have no weight on a level line.
