@@ -241,6 +241,8 @@ py::object expansion_of(const AnalysedSeries& analysed) {
     } else {
       row["direction"] = py::none();
     }
+    // The direction's sd at the median entry, degrees (TK_expansion.csv's sd_angle).
+    row["sd_direction"] = optional_number(axis.direction_sd);
     row["degenerate"] = result.degenerate[k];
     // [u v w] at every entry, NaN where the strain fixes none.
     std::vector<std::vector<double>> directions;
