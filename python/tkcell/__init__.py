@@ -223,7 +223,9 @@ class PrincipalAxis:
     MK^-1, or the compressibility in TPa^-1 of a pressure series);
     ``strain`` and ``sd_strain`` at every entry in the order of x (numpy, a
     fraction; NaN where no sd); ``direction`` at the median entry ([u v w],
-    unit length in the cell; None where the strain does not fix it) and
+    unit length in the cell; None where the strain does not fix it) with
+    ``sd_direction``, its sd in degrees (TK_expansion.csv's sd_angle; None
+    where the cell has no sds or the direction is not fixed), and
     ``directions`` at every entry (an n x 3 array, NaN where none);
     ``degenerate``; ``coefficient_at`` and ``sd_coefficient_at``: the
     coefficient at every entry (TK_strain.csv's alpha_1 ... columns), None
@@ -237,6 +239,7 @@ class PrincipalAxis:
         self.strain = np.array(row["strain"], dtype=float)
         self.sd_strain = np.array(row["sd_strain"], dtype=float)
         self.direction = None if row["direction"] is None else np.array(row["direction"])
+        self.sd_direction = row["sd_direction"]
         self.degenerate = row["degenerate"]
         self.directions = np.array(row["directions"], dtype=float).reshape(-1, 3)
         at = row["coefficient_at"]

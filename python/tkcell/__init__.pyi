@@ -77,6 +77,7 @@ class PrincipalAxis:
     strain: _Array
     sd_strain: _Array
     direction: Optional[_Array]
+    sd_direction: Optional[float]
     directions: _Array
     degenerate: bool
     coefficient_at: Optional[_Array]

@@ -3,8 +3,9 @@
 // by comparing one smooth model with piecewise ones by the Schwarz (1978)
 // criterion, BIC = n ln(S/n) + k ln n, S the residual sum of squares. The
 // smooth model is a polynomial of degree 1 to 3 or a cubic regression spline
-// of up to 12 knots (the one BIC prefers: a curve that bends anywhere, but
-// cannot jump or kink), which may take one more knot anywhere (cubic against
+// of up to 30 knots, eight levels to a knot (the one BIC prefers: a curve
+// that bends anywhere, but cannot jump or kink; a long Einstein curve takes
+// more than 12), which may take one more knot anywhere (cubic against
 // a step; quadratic, a jump of the curvature, too against a kink); a
 // piecewise one is such a curve plus a jump, or plus a change of slope, at
 // one interval between distinct levels, its size and position two more

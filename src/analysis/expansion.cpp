@@ -122,12 +122,14 @@ std::optional<FitFallback> weights_missing(const std::vector<std::optional<doubl
   return fallback;
 }
 
-// d y/dx of a Chebyshev fit at x times `scale`, divided by y(x) where
-// `relative`, with its sd by the delta method from the fit's covariance.
-std::pair<double, double> chebyshev_derivative_at(const ChebyshevFit& fit, double x, bool relative,
-                                                  double scale) {
+// d y/dx of a fitted curve (a parabola or a Chebyshev polynomial) at x
+// times `scale`, divided by y(x) where `relative` (y'/y, a coefficient of
+// expansion), with its sd by the delta method from the fit's covariance:
+// the gradient of y'/y is (g' y - y' g) / y^2.
+template <typename Fit>
+std::pair<double, double> derivative_at(const Fit& fit, double x, bool relative, double scale) {
   const double slope = fit.derivative(x);
-  Eigen::VectorXd gradient = fit.derivative_gradient(x);
+  auto gradient = fit.derivative_gradient(x);
   double value = slope;
   if (relative) {
     const double y = fit.value(x);
@@ -167,7 +169,7 @@ Coefficient chebyshev_coefficient(ExpansionResult& result, std::span<const doubl
   coefficient.fit.chi2_nu = coefficient.chebyshev->chi2_nu;
   const double scale = traits_of(result.options.variable).coefficient_scale;
   std::tie(coefficient.value, coefficient.sd) =
-      chebyshev_derivative_at(*coefficient.chebyshev, result.x[result.median], relative, scale);
+      derivative_at(*coefficient.chebyshev, result.x[result.median], relative, scale);
   return coefficient;
 }
 
@@ -413,16 +415,9 @@ CoefficientOfX coefficients_along(const ExpansionResult& result, const ParabolaF
   const double scale = traits_of(result.options.variable).coefficient_scale;
   CoefficientOfX alpha;
   for (const double t : result.x) {
-    const double slope = parabola.derivative(t);
-    Eigen::Vector3d gradient = parabola.derivative_gradient(t);
-    double value = slope;
-    if (relative) {
-      const double x = parabola.value(t);
-      value = slope / x;
-      gradient = (gradient * x - slope * parabola.value_gradient(t)) / (x * x);
-    }
-    alpha.value.push_back(value * scale);
-    alpha.sd.push_back(parabola.sd_along(gradient) * std::fabs(scale));
+    const auto [value, sd] = derivative_at(parabola, t, relative, scale);
+    alpha.value.push_back(value);
+    alpha.sd.push_back(sd);
   }
   return alpha;
 }
@@ -510,7 +505,7 @@ void fit_dependence_on_charge(ExpansionResult& result) {
     CoefficientOfX column;
     if (!coefficient.chebyshev) return column;
     for (const double x : result.x) {
-      const auto [value, sd] = chebyshev_derivative_at(*coefficient.chebyshev, x, relative, scale);
+      const auto [value, sd] = derivative_at(*coefficient.chebyshev, x, relative, scale);
       column.value.push_back(value);
       column.sd.push_back(sd);
     }

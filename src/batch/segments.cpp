@@ -8,6 +8,7 @@
 #include "batch/expansion_step.hpp"
 #include "batch/thermal_eos_step.hpp"
 #include "records/interruption.hpp"
+#include "records/run_fault.hpp"
 #include "report/expansion_files.hpp"
 #include "text_writing/csv_fields.hpp"
 
@@ -147,7 +148,15 @@ SegmentedAnalyses run_segmented_analyses(StagedFiles& staged, const BatchOptions
           analyse_segment(scratch, options, title, segment, files, summary, messages).result;
       for (const std::string& name : files) {
         if (std::find(order.begin(), order.end(), name) == order.end()) order.push_back(name);
-        written[name].push_back({k + 1, scratch.contents(name).value_or("")});
+        // A part that cannot be read back would leave the joined file short
+        // without a word: the run ends as for a write that failed.
+        std::optional<std::string> text = scratch.contents(name);
+        if (!text) {
+          throw RunFault(exit_write_failed,
+                         "cannot read back " + name + " of segment " + std::to_string(k + 1),
+                         FaultEffect::discards_files);
+        }
+        written[name].push_back({k + 1, std::move(*text)});
       }
     }
     result.expansions.push_back(std::move(expansion));

@@ -241,6 +241,8 @@ py::object expansion_of(const AnalysedSeries& analysed) {
     } else {
       row["direction"] = py::none();
     }
+    // The direction's sd at the median entry, degrees (TK_expansion.csv's sd_angle).
+    row["sd_direction"] = optional_number(axis.direction_sd);
     row["degenerate"] = result.degenerate[k];
     // [u v w] at every entry, NaN where the strain fixes none.
     std::vector<std::vector<double>> directions;
@@ -414,22 +416,17 @@ void note_fault(py::dict& out, const RunFault& fault) {
   if (fault.effect() == FaultEffect::interrupted) forget_interruption();
 }
 
-// The GIL stays held for a run: two runs of one process at once would stage
-// their files under the same temporary names in one folder.
-py::dict analyse_run(const py::dict& given) {
+// A run of the batch steps with its messages collected: `body` fills `out`
+// from the options; a fault that ends the run (out of memory too) becomes
+// out["error"] and out["status"] instead of a C++ exception.
+template <typename Body>
+py::dict collected_run(const py::dict& given, Body&& body) {
   const BatchOptions options = options_from(given);
   Said said;
   py::dict out;
   out["error"] = py::none();
-  out["status"] = 0;
   try {
-    const AnalysedSeries analysed = analyse_series(options, said.messages);
-    out["title"] = analysed.title;
-    out["entries"] = entries_of(analysed.record);
-    out["skipped"] = skipped_of(analysed.record);
-    out["expansion"] = expansion_of(analysed);
-    out["eos"] = eos_of(analysed);
-    out["thermal_eos"] = thermal_of(analysed);
+    body(options, said.messages, out);
   } catch (const RunFault& fault) {
     note_fault(out, fault);
   } catch (const std::bad_alloc&) {
@@ -439,23 +436,28 @@ py::dict analyse_run(const py::dict& given) {
   return out;
 }
 
+// The GIL stays held for a run: two runs of one process at once would stage
+// their files under the same temporary names in one folder.
+py::dict analyse_run(const py::dict& given) {
+  return collected_run(given, [](const BatchOptions& options, Messages& messages, py::dict& out) {
+    out["status"] = 0;
+    const AnalysedSeries analysed = analyse_series(options, messages);
+    out["title"] = analysed.title;
+    out["entries"] = entries_of(analysed.record);
+    out["skipped"] = skipped_of(analysed.record);
+    out["expansion"] = expansion_of(analysed);
+    out["eos"] = eos_of(analysed);
+    out["thermal_eos"] = thermal_of(analysed);
+  });
+}
+
 // The batch run in the current directory, messages collected; the signal
 // handlers are the batch run's for its length (an interruption stops it and
 // puts nothing in place), then Python's again.
 py::dict write_run(const py::dict& given) {
-  const BatchOptions options = options_from(given);
-  Said said;
-  py::dict out;
-  out["error"] = py::none();
-  try {
-    out["status"] = run_batch(options, said.messages);
-  } catch (const RunFault& fault) {
-    note_fault(out, fault);
-  } catch (const std::bad_alloc&) {
-    note_fault(out, "out of memory", exit_internal);
-  }
-  out["messages"] = said.lines;
-  return out;
+  return collected_run(given, [](const BatchOptions& options, Messages& messages, py::dict& out) {
+    out["status"] = run_batch(options, messages);
+  });
 }
 
 std::string listed_buffer_text(const std::string& title, const std::string& second_title,

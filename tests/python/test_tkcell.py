@@ -263,6 +263,9 @@ def test_a_pressure_series_has_the_command_lines_numbers(in_copy, examples, tkce
         row = coefficients[axis.name]
         values = [number(v) for k, v in row.items() if k != "axis"]
         assert axis.coefficient == values[0] and axis.sd == values[1]
+        # The direction's sd, from the cells' sds: the CSV's last column.
+        assert axis.sd_direction == number(row["sd_angle"])
+    assert any(axis.sd_direction for axis in compressibility.axes)
 
 
 def test_write_gives_the_batch_runs_files_byte_for_byte(tmp_path, examples, tkcell_binary,
