@@ -366,13 +366,11 @@ Command parse_command_line(int argc, char** argv) {
       ->option_text("[=STRAIN]")
       ->check(named_value(strain_names, "is not a strain (lagrangian, eulerian or infinitesimal)"));
   app.add_option("--series", parsed.series,
-                 "the second number of an entry: temperature (K, default), pressure (GPa) or "
-                 "charge (mAh/g)")
+                 "x of an entry: temperature (K, default), pressure (GPa), charge (mAh/g)")
       ->type_name("VARIABLE")
       ->transform(named_enum(series_names, "is not temperature, pressure or charge"));
   app.add_flag("--eos", parsed.eos,
-               "with --series pressure: fit bm2, bm3, vinet, murnaghan, bm4, ns3, tait or all "
-               "(default) to p(V), and to a^3, b^3, c^3")
+               "pressure series: bm2, bm3, vinet, murnaghan, bm4, ns3, tait, all (default)")
       ->option_text("[=MODEL]")
       ->check(named_value(eos_names(), "is not bm2, bm3, vinet, murnaghan, bm4, ns3, tait or all"));
   // Its line would push the help past a screen; the man page tells it.
@@ -380,7 +378,8 @@ Command parse_command_line(int argc, char** argv) {
                "fit berman, fei, hp, kroll, salje or all (default) to V(T), a^3, b^3, c^3")
       ->option_text("[=MODEL]")
       ->group("");  // checked in batch_command: a hidden option's refusal would lose its name
-  app.add_option("--fit", parsed.batch.fit, "ols (default, HC0 errors) or wls (1/sd^2 weights)")
+  app.add_option("--fit", parsed.batch.fit,
+                 "ols (default, HC0 errors) or wls (effective-variance weights)")
       ->type_name("KIND")
       ->transform(named_enum(fit_names, "is neither ols nor wls"));
   // Its line would push the help past a screen; the man page tells it.
