@@ -50,8 +50,10 @@ browser=$(command -v chromium || command -v chromium-browser || true)
 [ -n "$browser" ] || { echo "Chromium is missing (Debian: chromium); skipped"; exit 77; }
 "$python" -c 'import html5lib, PIL' 2>/dev/null || { echo "python3-html5lib or python3-pil is missing; skipped"; exit 77; }
 mkdir -p "$artifacts"
-flags=(--headless --no-sandbox --disable-gpu --hide-scrollbars --no-first-run
+flags=(--headless --disable-gpu --hide-scrollbars --no-first-run
        --user-data-dir="$work/profile" --window-size=1000,3000)
+# Chromium's sandbox does not run as root; as anyone else it stays on.
+if [ "$(id -u)" -eq 0 ]; then flags+=(--no-sandbox); fi
 page="file://$work/example/TK_report.html"
 timeout 120 "$browser" "${flags[@]}" --dump-dom "$page" > "$work/dom.html" 2>/dev/null
 timeout 120 "$browser" "${flags[@]}" --screenshot="$artifacts/report-screenshot.png" "$page" \
