@@ -412,7 +412,7 @@ CoefficientOfX coefficients_along(const ExpansionResult& result, const ParabolaF
                                   bool relative) {
   const double scale = traits_of(result.options.variable).coefficient_scale;
   CoefficientOfX alpha;
-  for (const double t : result.x) {
+  alpha.at = [parabola, relative, scale](double t) {
     const double slope = parabola.derivative(t);
     Eigen::Vector3d gradient = parabola.derivative_gradient(t);
     double value = slope;
@@ -421,8 +421,12 @@ CoefficientOfX coefficients_along(const ExpansionResult& result, const ParabolaF
       value = slope / x;
       gradient = (gradient * x - slope * parabola.value_gradient(t)) / (x * x);
     }
-    alpha.value.push_back(value * scale);
-    alpha.sd.push_back(parabola.sd_along(gradient) * std::fabs(scale));
+    return std::pair(value * scale, parabola.sd_along(gradient) * std::fabs(scale));
+  };
+  for (const double t : result.x) {
+    const auto [value, sd] = alpha.at(t);
+    alpha.value.push_back(value);
+    alpha.sd.push_back(sd);
   }
   return alpha;
 }
@@ -509,8 +513,11 @@ void fit_dependence_on_charge(ExpansionResult& result) {
   const auto along = [&](const Coefficient& coefficient, bool relative) {
     CoefficientOfX column;
     if (!coefficient.chebyshev) return column;
+    column.at = [fit = *coefficient.chebyshev, relative, scale](double x) {
+      return chebyshev_derivative_at(fit, x, relative, scale);
+    };
     for (const double x : result.x) {
-      const auto [value, sd] = chebyshev_derivative_at(*coefficient.chebyshev, x, relative, scale);
+      const auto [value, sd] = column.at(x);
       column.value.push_back(value);
       column.sd.push_back(sd);
     }
@@ -563,10 +570,14 @@ void fit_empirical_strains(ExpansionResult& result) {
 CoefficientOfX empirical_compressibility_at(const EmpiricalFit& fit,
                                             std::span<const double> pressures) {
   CoefficientOfX column;
-  for (const double p : pressures) {
+  column.at = [fit](double p) {
     const CompressibilityAt at = empirical_compressibility(fit, p);
-    column.value.push_back(at.value);
-    column.sd.push_back(at.sd);
+    return std::pair(at.value, at.sd);
+  };
+  for (const double p : pressures) {
+    const auto [value, sd] = column.at(p);
+    column.value.push_back(value);
+    column.sd.push_back(sd);
   }
   return column;
 }

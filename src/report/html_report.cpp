@@ -200,6 +200,29 @@ std::string fit_words(const ExpansionResult& expansion) {
          "where that exceeds 1";
 }
 
+// Where TK_alpha.svg's curves come from: each a fitted model's derivative,
+// drawn with its delta-method band, not values at the entries.
+std::string alpha_caption(const ExpansionResult& expansion, bool thermal) {
+  const SeriesVariableTraits& variable = traits_of(expansion.options.variable);
+  std::string from;
+  if (variable.chebyshev) {
+    from = "the derivatives of the Chebyshev polynomials (of V divided by its value)";
+  } else if (expansion.options.variable == SeriesVariable::pressure) {
+    from =
+        "K<sub>V</sub>(p) from the preferred equation of state (the lowest AICc), the principal "
+        "axes' from their empirical forms (a parabola's derivative for an axis without one)";
+  } else {
+    from =
+        "the derivative of a parabola through each principal strain and through V (of V divided "
+        "by V(T))";
+  }
+  std::string caption = escape_markup(std::string(variable.coefficients_words)) + ": " + from +
+                        ", drawn as curves across the series with their 1\xCF\x83 bands by the "
+                        "delta method from the fits' covariance";
+  if (thermal) caption += "; dashed, those of the thermal equations of state with theirs";
+  return caption + ".";
+}
+
 void berman_table(std::string& html, const ExpansionResult& expansion, Numbering& numbers) {
   html +=
       "<p>Berman form (EosFit7): x(T) = x<sub>0</sub> [1 + a<sub>0</sub> (T \xE2\x88\x92 "
@@ -231,7 +254,8 @@ void berman_table(std::string& html, const ExpansionResult& expansion, Numbering
 }
 
 void expansion_section(std::string& html, const ExpansionResult& expansion,
-                       const std::string& title, Numbering& numbers) {
+                       const std::string& title, Numbering& numbers,
+                       const ThermalEosResults* thermal) {
   const SeriesVariableTraits& variable = traits_of(expansion.options.variable);
   const std::string unit = " " + std::string(variable.unit);
   html += "<h2 id=\"expansion\">" + std::string(variable.analysis) +
@@ -269,10 +293,8 @@ void expansion_section(std::string& html, const ExpansionResult& expansion,
                          "The principal strains against " + std::string(variable.name) +
                              " with their lines. " + picture_key(strains));
   if (expansion.coefficient_of_x) {
-    html += numbers.figure(svg::render_svg(alpha_plot(expansion, title)),
-                           escape_markup(std::string(variable.coefficients_words)) +
-                               " at every entry from a parabola through each quantity, with "
-                               "their sds by the delta method.");
+    html += numbers.figure(svg::render_svg(alpha_plot(expansion, title, thermal)),
+                           alpha_caption(expansion, thermal != nullptr));
   }
   html += numbers.figure(
       svg::render_polar_svg(indicatrix_plot(expansion, title)),
@@ -411,7 +433,7 @@ void write_html_report(StagedFiles& staged, const ReportContext& context,
     }
   }
   html += "</div>";
-  if (expansion != nullptr) expansion_section(html, *expansion, context.title, numbers);
+  if (expansion != nullptr) expansion_section(html, *expansion, context.title, numbers, thermal);
   if (eos != nullptr) eos_section(html, *eos, context.title, record, numbers);
   if (thermal != nullptr) append_thermal_eos_section(html, *thermal, numbers);
   html += "</body></html>\n";
