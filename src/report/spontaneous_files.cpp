@@ -68,7 +68,9 @@ void write_text(StagedFiles& staged, const SpontaneousStrain& strain,
   file.close();
 }
 
-svg::Drawing picture(const SpontaneousStrain& strain, const SpontaneousContext& context) {
+}  // namespace
+
+svg::Drawing spontaneous_plot(const SpontaneousStrain& strain, const SpontaneousContext& context) {
   svg::Drawing drawing{context.title,
                        "spontaneous strain, transition " + context.transition,
                        std::string(traits_of(context.variable).axis_label),
@@ -100,8 +102,6 @@ svg::Drawing picture(const SpontaneousStrain& strain, const SpontaneousContext& 
   return drawing;
 }
 
-}  // namespace
-
 std::vector<std::string> write_spontaneous_files(StagedFiles& staged,
                                                  const SpontaneousStrain& strain,
                                                  const SpontaneousContext& context, bool svg) {
@@ -109,7 +109,7 @@ std::vector<std::string> write_spontaneous_files(StagedFiles& staged,
   write_text(staged, strain, context);
   std::vector<std::string> names{spontaneous_csv_name, spontaneous_text_name};
   if (svg && !strain.rows.empty()) {
-    write_svg(staged, spontaneous_svg_name, picture(strain, context));
+    write_svg(staged, spontaneous_svg_name, spontaneous_plot(strain, context));
     names.emplace_back(spontaneous_svg_name);
   }
   return names;
