@@ -94,8 +94,7 @@ svg::Drawing spontaneous_plot(const SpontaneousStrain& strain, const Spontaneous
     const double first = strain.rows.front().x, last = strain.rows.back().x;
     for (int i = 0; i <= 100; ++i) {
       const double x = first + (last - first) * i / 100.0;
-      const double u = std::abs(x - law->xc);
-      curve.points.push_back({x, 100.0 * law->a * std::pow(u, 2.0 * law->beta), std::nullopt});
+      curve.points.push_back({x, 100.0 * law->value(x), 100.0 * law->sd_at(x)});
     }
     drawing.series.push_back(std::move(curve));
   }

@@ -339,6 +339,8 @@ TEST_F(Breaks, TheReportShowsQuartzsBreakItsSpontaneousStrainAndEachSegment) {
   }
   EXPECT_EQ(figures, 10u);
   EXPECT_TRUE(holds(folder.read("TK_strain.svg"), "X1 (2)"));
+  // The power law, a fitted curve, with its band.
+  EXPECT_TRUE(holds(folder.read("TK_spontaneous.svg"), "<path class=\"band\""));
 }
 
 }  // namespace
