@@ -18,7 +18,7 @@ SOURCE_DATE_EPOCH=1767225600 "$tkcell" -q -C "$work/pressure" --series pressure 
 cp "$work/temperature/TK_volume.svg" "$root/docs/TK_volume.svg"
 flags=(--headless --disable-gpu --hide-scrollbars --no-first-run --user-data-dir="$work/profile")
 # Chromium's sandbox does not run as root.
-[ "$(id -u)" -eq 0 ] && flags+=(--no-sandbox)
+if [ "$(id -u)" -eq 0 ]; then flags+=(--no-sandbox); fi
 for series in temperature pressure; do
   timeout 120 chromium "${flags[@]}" --window-size=1280,2600 \
     --screenshot="$root/docs/report-$series.png" "file://$work/$series/TK_report.html" \

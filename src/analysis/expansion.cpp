@@ -414,8 +414,11 @@ CoefficientOfX coefficients_along(const ExpansionResult& result, const ParabolaF
                                   bool relative) {
   const double scale = traits_of(result.options.variable).coefficient_scale;
   CoefficientOfX alpha;
+  alpha.at = [parabola, relative, scale](double t) {
+    return derivative_at(parabola, t, relative, scale);
+  };
   for (const double t : result.x) {
-    const auto [value, sd] = derivative_at(parabola, t, relative, scale);
+    const auto [value, sd] = alpha.at(t);
     alpha.value.push_back(value);
     alpha.sd.push_back(sd);
   }
@@ -504,8 +507,11 @@ void fit_dependence_on_charge(ExpansionResult& result) {
   const auto along = [&](const Coefficient& coefficient, bool relative) {
     CoefficientOfX column;
     if (!coefficient.chebyshev) return column;
+    column.at = [fit = *coefficient.chebyshev, relative, scale](double x) {
+      return derivative_at(fit, x, relative, scale);
+    };
     for (const double x : result.x) {
-      const auto [value, sd] = derivative_at(*coefficient.chebyshev, x, relative, scale);
+      const auto [value, sd] = column.at(x);
       column.value.push_back(value);
       column.sd.push_back(sd);
     }
@@ -558,10 +564,14 @@ void fit_empirical_strains(ExpansionResult& result) {
 CoefficientOfX empirical_compressibility_at(const EmpiricalFit& fit,
                                             std::span<const double> pressures) {
   CoefficientOfX column;
-  for (const double p : pressures) {
+  column.at = [fit](double p) {
     const CompressibilityAt at = empirical_compressibility(fit, p);
-    column.value.push_back(at.value);
-    column.sd.push_back(at.sd);
+    return std::pair(at.value, at.sd);
+  };
+  for (const double p : pressures) {
+    const auto [value, sd] = column.at(p);
+    column.value.push_back(value);
+    column.sd.push_back(sd);
   }
   return column;
 }

@@ -8,6 +8,7 @@
 
 #include <Eigen/Dense>
 #include <array>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -65,6 +66,10 @@ struct Coefficient {
 struct CoefficientOfX {
   std::vector<double> value;
   std::vector<double> sd;
+  // Where a fitted model gives it (the parabola, an equation of state, an
+  // empirical form, a Chebyshev polynomial): the value and its sd at any x,
+  // as at the entries, for a smooth curve with its band; empty otherwise.
+  std::function<std::pair<double, double>(double)> at{};
 };
 
 // K(p) = -1000 d eps/dp of an empirical fit at every pressure, with its sd.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <variant>
 
 namespace tkcell {
@@ -44,6 +45,29 @@ std::optional<double> inverse_modulus(EosModel model, const EosParameters& p, do
   return scale / k;
 }
 
+// scale / K at one pressure with its sd by the delta method (the gradient
+// by central differences in the parameters); nothing where the pressure has
+// no volume.
+std::optional<std::pair<double, double>> compressibility_at(const EosFit& fit, double pressure,
+                                                            double scale) {
+  const std::array<double, 4> q = as_array(fit.value);
+  const std::optional<double> value = inverse_modulus(fit.model, fit.value, pressure, scale);
+  if (!value) return std::nullopt;
+  Eigen::Vector4d gradient = Eigen::Vector4d::Zero();
+  for (Eigen::Index j = 0; j < 4; ++j) {
+    if (!(fit.covariance(j, j) > 0.0)) continue;  // fixed, or not a parameter of the model
+    const double h = 1e-6 * std::max(std::fabs(q[static_cast<std::size_t>(j)]), 1e-6);
+    std::array<double, 4> up = q, down = q;
+    up[static_cast<std::size_t>(j)] += h;
+    down[static_cast<std::size_t>(j)] -= h;
+    const auto above = inverse_modulus(fit.model, from_array(up), pressure, scale);
+    const auto below = inverse_modulus(fit.model, from_array(down), pressure, scale);
+    if (!above || !below) return std::nullopt;
+    gradient(j) = (*above - *below) / (2.0 * h);
+  }
+  return std::pair(*value, std::sqrt(std::max(0.0, gradient.dot(fit.covariance * gradient))));
+}
+
 }  // namespace
 
 std::optional<double> aicc(const EosFit& fit) {
@@ -73,25 +97,17 @@ std::optional<double> volume_at(const EosFit& fit, double pressure) {
 CoefficientOfX compressibility_from_fit(const EosFit& fit, std::span<const double> pressures,
                                         double scale) {
   CoefficientOfX result;
-  const std::array<double, 4> q = as_array(fit.value);
   for (const double pressure : pressures) {
-    const std::optional<double> value = inverse_modulus(fit.model, fit.value, pressure, scale);
-    if (!value) return {};
-    Eigen::Vector4d gradient = Eigen::Vector4d::Zero();
-    for (Eigen::Index j = 0; j < 4; ++j) {
-      if (!(fit.covariance(j, j) > 0.0)) continue;  // fixed, or not a parameter of the model
-      const double h = 1e-6 * std::max(std::fabs(q[static_cast<std::size_t>(j)]), 1e-6);
-      std::array<double, 4> up = q, down = q;
-      up[static_cast<std::size_t>(j)] += h;
-      down[static_cast<std::size_t>(j)] -= h;
-      const auto above = inverse_modulus(fit.model, from_array(up), pressure, scale);
-      const auto below = inverse_modulus(fit.model, from_array(down), pressure, scale);
-      if (!above || !below) return {};
-      gradient(j) = (*above - *below) / (2.0 * h);
-    }
-    result.value.push_back(*value);
-    result.sd.push_back(std::sqrt(std::max(0.0, gradient.dot(fit.covariance * gradient))));
+    const std::optional<std::pair<double, double>> at = compressibility_at(fit, pressure, scale);
+    if (!at) return {};
+    result.value.push_back(at->first);
+    result.sd.push_back(at->second);
   }
+  // Between the entries, NaN where a pressure has no volume (the curve breaks there).
+  result.at = [fit, scale](double pressure) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    return compressibility_at(fit, pressure, scale).value_or(std::pair(nan, nan));
+  };
   return result;
 }
 

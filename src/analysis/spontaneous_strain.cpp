@@ -175,8 +175,24 @@ std::optional<SpontaneousStrain> spontaneous_strain(std::span<const PhaseEntry> 
                   best->sd(1),
                   p(2),
                   best->sd(2),
-                  std::sqrt(best->residuals.squaredNorm() / static_cast<double>(x.size()))};
+                  std::sqrt(best->residuals.squaredNorm() / static_cast<double>(x.size())),
+                  best->covariance.topLeftCorner<3, 3>()};
   return result;
+}
+
+double PowerLawFit::value(double x) const {
+  const double u = std::abs(x - xc);
+  return u > 0.0 ? a * std::pow(u, 2.0 * beta) : 0.0;
+}
+
+double PowerLawFit::sd_at(double x) const {
+  const double u = std::abs(x - xc);
+  if (!(u > 0.0)) return 0.0;
+  const double power = std::pow(u, 2.0 * beta);
+  // d|x - xc|/dxc = -sign(x - xc).
+  const Eigen::Vector3d gradient(power, -a * 2.0 * beta * power / u * (x > xc ? 1.0 : -1.0),
+                                 a * power * 2.0 * std::log(u));
+  return std::sqrt(std::max(0.0, gradient.dot(covariance * gradient)));
 }
 
 }  // namespace tkcell

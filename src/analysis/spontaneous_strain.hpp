@@ -12,6 +12,7 @@
 // power law, e_V proportional to Q^2). Plain results, no input or output.
 #pragma once
 
+#include <Eigen/Dense>
 #include <array>
 #include <optional>
 #include <span>
@@ -39,7 +40,13 @@ struct PowerLawFit {
   double a = 0.0, sd_a = 0.0;
   double xc = 0.0, sd_xc = 0.0;
   double beta = 0.0, sd_beta = 0.0;
-  double rms = 0.0;  // of e_V, a fraction
+  double rms = 0.0;                                      // of e_V, a fraction
+  Eigen::Matrix3d covariance = Eigen::Matrix3d::Zero();  // of (A, xc, beta)
+
+  // A |x - xc|^(2 beta), 0 at and beyond xc.
+  double value(double x) const;
+  // Its sd by the delta method from the covariance: the fit's 1-sigma band.
+  double sd_at(double x) const;
 };
 
 struct SpontaneousStrain {

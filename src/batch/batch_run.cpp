@@ -31,6 +31,7 @@
 #include "report/html_report.hpp"
 #include "report/indicatrix_pictures.hpp"
 #include "report/parameter_csv.hpp"
+#include "report/segment_pictures.hpp"
 #include "series/series_checks.hpp"
 #include "series/series_run.hpp"
 
@@ -111,7 +112,8 @@ bool analysed_by_segment(const BatchOptions& options) {
 // break is a warning (a fit across it is never silent).
 std::optional<SeriesBreaks> breaks_of_run(StagedFiles& staged, const BatchOptions& options,
                                           const CollectedSeries& record, const std::string& title,
-                                          std::vector<std::string>& files, Messages& messages) {
+                                          std::vector<std::string>& files,
+                                          SpontaneousStep& spontaneous, Messages& messages) {
   const bool divided = options.breaks || !options.segments.empty();
   if (!divided && !asks_analysis(options)) return std::nullopt;
   stop_if_interrupted();
@@ -133,14 +135,13 @@ std::optional<SeriesBreaks> breaks_of_run(StagedFiles& staged, const BatchOption
   } else if (!breaks.symmetry_boundaries.empty()) {
     boundary = breaks.symmetry_boundaries.front();
   }
-  std::vector<std::string> spontaneous;
   if (boundary) {
     spontaneous =
         run_spontaneous_step(staged, record, breaks, *boundary, title, options.svg, messages);
   }
-  remove_stale_beside(staged, spontaneous_file_names(options), spontaneous,
+  remove_stale_beside(staged, spontaneous_file_names(options), spontaneous.files,
                       "this run has no spontaneous strain");
-  files.insert(files.end(), spontaneous.begin(), spontaneous.end());
+  files.insert(files.end(), spontaneous.files.begin(), spontaneous.files.end());
   return breaks;
 }
 
@@ -174,8 +175,9 @@ std::optional<std::vector<std::string>> write_the_rest(
   std::vector<std::string> more_files;
   const std::string& title = run.title;
   const bool segmented = analysed_by_segment(options);
+  SpontaneousStep spontaneous;
   const std::optional<SeriesBreaks> breaks =
-      breaks_of_run(staged, options, record, title, more_files, messages);
+      breaks_of_run(staged, options, record, title, more_files, spontaneous, messages);
   SegmentedAnalyses analyses;
   if (breaks) {
     if (segmented) {
@@ -241,12 +243,18 @@ std::optional<std::vector<std::string>> write_the_rest(
     stop_if_interrupted();
     const ExpansionResult* analysed = expansion.result ? &*expansion.result : nullptr;
     auto curves = curve_plots(record, title, analysed);
+    // Each segment's results, nothing where it has none.
+    std::vector<const ExpansionResult*> segments;
+    for (const auto& segment : analyses.expansions)
+      segments.push_back(segment ? &*segment : nullptr);
     if (breaks && (options.breaks || !options.segments.empty())) {
-      std::vector<const ExpansionResult*> segments;
-      for (const auto& segment : analyses.expansions)
-        segments.push_back(segment ? &*segment : nullptr);
       mark_breaks(curves, breaks->marks, segments);
     }
+    std::vector<const ThermalEosResults*> segment_thermal;
+    for (const auto& segment : analyses.thermal)
+      segment_thermal.push_back(segment ? &*segment : nullptr);
+    const bool segment_strains = std::any_of(segments.begin(), segments.end(),
+                                             [](const ExpansionResult* e) { return e != nullptr; });
     if (options.svg) {
       std::vector<std::string> names = write_curve_svgs(staged, curves);
       std::string pictures = names.empty() ? "0 pictures"
@@ -270,6 +278,18 @@ std::optional<std::vector<std::string>> write_the_rest(
         names.emplace_back(indicatrix_svg_name);
         pictures += ", " + std::string(indicatrix_svg_name);
       }
+      if (segment_strains) {
+        // A run analysed by segment: every segment's in one picture.
+        write_svg(staged, strain_svg_name, segmented_strain_plot(segments, breaks->marks, title));
+        names.emplace_back(strain_svg_name);
+        pictures += ", " + std::string(strain_svg_name);
+        if (segments_have_alpha(segments)) {
+          write_svg(staged, alpha_svg_name,
+                    segmented_alpha_plot(segments, segment_thermal, breaks->marks, title));
+          names.emplace_back(alpha_svg_name);
+          pictures += ", " + std::string(alpha_svg_name);
+        }
+      }
       if (!eos.results.strains.empty()) {
         write_svg(staged, eos_svg_name,
                   pressure_volume_plot(eos.results, title, left_out_volumes(record)));
@@ -289,9 +309,30 @@ std::optional<std::vector<std::string>> write_the_rest(
     if (options.report) {
       const ReportTime made = report_time();
       if (made.warning) messages.warning(*made.warning);
+      std::optional<ReportSegments> by_segment;
+      if (breaks && (options.breaks || !options.segments.empty())) {
+        by_segment.emplace();
+        by_segment->breaks.variable = options.series;
+        if (options.breaks) by_segment->breaks.rows = &breaks->rows;
+        if (!options.segments.empty()) by_segment->breaks.boundaries = options.segments;
+        if (spontaneous.strain) {
+          by_segment->breaks.spontaneous = &*spontaneous.strain;
+          by_segment->breaks.spontaneous_context = &spontaneous.context;
+        }
+        by_segment->marks = &breaks->marks;
+        if (segmented) {
+          by_segment->headings = analyses.headings;
+          by_segment->expansions = segments;
+          for (const auto& segment : analyses.eos)
+            by_segment->eos.push_back(segment ? &*segment : nullptr);
+          by_segment->thermal = segment_thermal;
+        }
+      }
+      // A run analysed by segment has no analysis of the whole series.
       write_html_report(staged, {title, options.buffer_file, made.text}, record, curves, analysed,
-                        options.eos.empty() ? nullptr : &eos.results,
-                        options.thermal_eos.empty() ? nullptr : &thermal.results);
+                        options.eos.empty() || segmented ? nullptr : &eos.results,
+                        options.thermal_eos.empty() || segmented ? nullptr : &thermal.results,
+                        by_segment ? &*by_segment : nullptr);
       more_files.push_back(report_name);
     }
   }

@@ -129,10 +129,9 @@ SeriesBreaks find_series_breaks(const CollectedSeries& record) {
   return found;
 }
 
-std::vector<std::string> run_spontaneous_step(StagedFiles& staged, const CollectedSeries& record,
-                                              const SeriesBreaks& breaks, double boundary,
-                                              const std::string& title, bool svg,
-                                              Messages& messages) {
+SpontaneousStep run_spontaneous_step(StagedFiles& staged, const CollectedSeries& record,
+                                     const SeriesBreaks& breaks, double boundary,
+                                     const std::string& title, bool svg, Messages& messages) {
   const std::vector<const CollectedEntry*> entries = sorted_entries(record);
   const auto after = static_cast<std::size_t>(
       std::lower_bound(breaks.x.begin(), breaks.x.end(), boundary) - breaks.x.begin());
@@ -180,7 +179,7 @@ std::vector<std::string> run_spontaneous_step(StagedFiles& staged, const Collect
       "between " + entries[after - 1]->x_text + " and " + entries[after]->x_text + " " + unit,
       std::to_string(low.size()) + " entries " + low_side + " it (" + why + ")",
       std::to_string(reference.size()) + " entries " + (low_before ? "above" : "below") + " it"};
-  return write_spontaneous_files(staged, *strain, context, svg);
+  return {write_spontaneous_files(staged, *strain, context, svg), std::move(*strain), context};
 }
 
 std::string break_words(const BreakRow& row, SeriesVariable variable) {

@@ -4,6 +4,7 @@
 // run with --breaks analyses one by one.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "records/staged_files.hpp"
 #include "report/break_marks.hpp"
 #include "report/breaks_files.hpp"
+#include "report/spontaneous_files.hpp"
 #include "series/collected_series.hpp"
 
 namespace tkcell {
@@ -32,15 +34,21 @@ struct SeriesBreaks {
 
 SeriesBreaks find_series_breaks(const CollectedSeries& record);
 
+// The files written, and for the report the strain and its context.
+struct SpontaneousStep {
+  std::vector<std::string> files;
+  std::optional<SpontaneousStrain> strain;
+  SpontaneousContext context;
+};
+
 // The spontaneous strain across the boundary B (x < B on one side): of the
 // low-symmetry phase (the side of the lower lattice system; where both have
 // the same, the high-pressure side of a pressure series, else the low-x
-// side) against the other's extrapolated cell. Gives the files written;
-// none, with a warning, where a side has too few entries.
-std::vector<std::string> run_spontaneous_step(StagedFiles& staged, const CollectedSeries& record,
-                                              const SeriesBreaks& breaks, double boundary,
-                                              const std::string& title, bool svg,
-                                              Messages& messages);
+// side) against the other's extrapolated cell. No files, with a warning,
+// where a side has too few entries.
+SpontaneousStep run_spontaneous_step(StagedFiles& staged, const CollectedSeries& record,
+                                     const SeriesBreaks& breaks, double boundary,
+                                     const std::string& title, bool svg, Messages& messages);
 
 // "a break between 841 and 848 K", "tetragonal to orthorhombic between 50.8
 // and 52.7 GPa".

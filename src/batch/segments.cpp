@@ -40,12 +40,19 @@ struct Written {
   std::string text;
 };
 
+// What one segment's analyses found, for the pictures and the report.
+struct SegmentResults {
+  std::optional<ExpansionResult> expansion;
+  std::optional<EosResults> eos;
+  std::optional<ThermalEosResults> thermal;
+};
+
 // One segment's analyses, by the steps an unsegmented run takes, into
 // `scratch`.
-ExpansionStep analyse_segment(StagedFiles& scratch, const BatchOptions& options,
-                              const std::string& title, const CollectedSeries& record,
-                              std::vector<std::string>& files, std::vector<std::string>& summary,
-                              Messages& messages) {
+SegmentResults analyse_segment(StagedFiles& scratch, const BatchOptions& options,
+                               const std::string& title, const CollectedSeries& record,
+                               std::vector<std::string>& files, std::vector<std::string>& summary,
+                               Messages& messages) {
   std::optional<EosResults> pressure_fits;
   if (options.series == SeriesVariable::pressure && (options.expansion || !options.eos.empty())) {
     const std::vector<EosModel> models =
@@ -76,13 +83,16 @@ ExpansionStep analyse_segment(StagedFiles& scratch, const BatchOptions& options,
   }
   files.insert(files.end(), thermal.files.begin(), thermal.files.end());
   for (const std::string& line : thermal_eos_summary(thermal)) summary.push_back(line);
+  SegmentResults results;
   if (!options.eos.empty()) {
-    const EosStep eos =
-        write_eos_step(scratch, std::move(*pressure_fits), title, options.buffer_file);
+    EosStep eos = write_eos_step(scratch, std::move(*pressure_fits), title, options.buffer_file);
     files.insert(files.end(), eos.files.begin(), eos.files.end());
     for (const std::string& line : eos_summary(eos)) summary.push_back(line);
+    results.eos = std::move(eos.results);
   }
-  return expansion;
+  results.expansion = std::move(expansion.result);
+  if (!options.thermal_eos.empty()) results.thermal = std::move(thermal.results);
+  return results;
 }
 
 }  // namespace
@@ -139,13 +149,13 @@ SegmentedAnalyses run_segmented_analyses(StagedFiles& staged, const BatchOptions
     // Where the segment's warnings begin.
     if (!options.quiet) messages.line(heading);
     std::vector<std::string> files, summary;
-    std::optional<ExpansionResult> expansion;
+    SegmentResults analysed_segment;
     {
       // Each segment's files under their own names in a scratch set, read
       // back and joined; its temporaries go with it.
       StagedFiles scratch;
-      expansion =
-          analyse_segment(scratch, options, title, segment, files, summary, messages).result;
+      analysed_segment =
+          analyse_segment(scratch, options, title, segment, files, summary, messages);
       for (const std::string& name : files) {
         if (std::find(order.begin(), order.end(), name) == order.end()) order.push_back(name);
         // A part that cannot be read back would leave the joined file short
@@ -159,12 +169,15 @@ SegmentedAnalyses run_segmented_analyses(StagedFiles& staged, const BatchOptions
         written[name].push_back({k + 1, std::move(*text)});
       }
     }
-    result.expansions.push_back(std::move(expansion));
+    result.expansions.push_back(std::move(analysed_segment.expansion));
+    result.eos.push_back(std::move(analysed_segment.eos));
+    result.thermal.push_back(std::move(analysed_segment.thermal));
     if (!summary.empty()) {
       result.summary.push_back(heading);
       result.summary.insert(result.summary.end(), summary.begin(), summary.end());
     }
   }
+  result.headings = headings;
   for (const std::string& name : order) {
     OutputFile file = staged.create(name);
     const bool csv = name.ends_with(".csv");

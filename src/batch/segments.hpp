@@ -11,6 +11,7 @@
 
 #include "analysis/eos_analysis.hpp"
 #include "analysis/expansion.hpp"
+#include "analysis/thermal_eos.hpp"
 #include "batch/batch_options.hpp"
 #include "batch/messages.hpp"
 #include "records/staged_files.hpp"
@@ -25,8 +26,12 @@ std::vector<CollectedSeries> split_series(const CollectedSeries& record,
 struct SegmentedAnalyses {
   std::vector<std::string> files;    // written
   std::vector<std::string> summary;  // the terminal's lines after the summary
-  // Each segment's results, for the pictures (empty where none).
+  // Each segment's results, for the pictures and the report (empty where
+  // none), and its heading ("segment 1: T from 4 to 841 K, 30 entries").
   std::vector<std::optional<ExpansionResult>> expansions;
+  std::vector<std::optional<EosResults>> eos;
+  std::vector<std::optional<ThermalEosResults>> thermal;
+  std::vector<std::string> headings;
 };
 
 SegmentedAnalyses run_segmented_analyses(StagedFiles& staged, const BatchOptions& options,

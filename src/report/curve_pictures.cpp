@@ -221,7 +221,20 @@ svg::Drawing alpha_plot(const ExpansionResult& expansion, const std::string& tit
                        {},
                        "plot alpha"};
   const auto series_of = [&](const char* name, const CoefficientOfX& alpha) {
-    svg::Series series{name, {}, true, false};
+    // Its place in the drawing, which a curve takes as its colour as markers would.
+    const std::size_t colour = drawing.series.size();
+    if (alpha.at && !alpha.value.empty()) {
+      // From a fitted model: a smooth curve across the series with its band.
+      svg::Series curve{name, {}, false, false, colour};
+      const double low = expansion.x.front(), high = expansion.x.back();
+      for (int i = 0; i <= line_points; ++i) {
+        const double x = low + (high - low) * i / line_points;
+        const auto [value, sd] = alpha.at(x);
+        curve.points.push_back({x, value, sd});
+      }
+      return curve;
+    }
+    svg::Series series{name, {}, true, false, colour};
     // An empty CoefficientOfX (no fit gives it) draws no points.
     for (std::size_t n = 0; n < std::min(expansion.x.size(), alpha.value.size()); ++n) {
       series.points.push_back({expansion.x[n], alpha.value[n], alpha.sd[n]});

@@ -14,6 +14,7 @@
 #include "report/indicatrix_pictures.hpp"
 #include "report/model_tables.hpp"
 #include "report/report_numbering.hpp"
+#include "report/segment_pictures.hpp"
 #include "report/svg/polar_sections.hpp"
 #include "series/entry_checks.hpp"
 #include "text_writing/csv_fields.hpp"
@@ -45,7 +46,7 @@ constexpr const char* style =
     ".made{color:#555}"
     "@page{size:A4 portrait;margin:12mm}"
     "@media print{body{margin:0;padding:0;max-width:none;font-size:10pt}nav{display:none}"
-    "h2{break-after:avoid;page-break-after:avoid}"
+    "h2,h3,h4{break-after:avoid;page-break-after:avoid}"
     ".figures{display:block}figure{width:100%;margin:.5em 0;break-inside:avoid;"
     "page-break-inside:avoid}svg{width:100%}figcaption{font-size:9pt}"
     "table{font-size:9pt;width:100%;table-layout:auto}table.small{width:auto;break-inside:avoid}"
@@ -200,6 +201,29 @@ std::string fit_words(const ExpansionResult& expansion) {
          "where that exceeds 1";
 }
 
+// Where TK_alpha.svg's curves come from: each a fitted model's derivative,
+// drawn with its delta-method band, not values at the entries.
+std::string alpha_caption(const ExpansionResult& expansion, bool thermal) {
+  const SeriesVariableTraits& variable = traits_of(expansion.options.variable);
+  std::string from;
+  if (variable.chebyshev) {
+    from = "the derivatives of the Chebyshev polynomials (of V divided by its value)";
+  } else if (expansion.options.variable == SeriesVariable::pressure) {
+    from =
+        "K<sub>V</sub>(p) from the preferred equation of state (the lowest AICc), the principal "
+        "axes' from their empirical forms (a parabola's derivative for an axis without one)";
+  } else {
+    from =
+        "the derivative of a parabola through each principal strain and through V (of V divided "
+        "by V(T))";
+  }
+  std::string caption = escape_markup(std::string(variable.coefficients_words)) + ": " + from +
+                        ", drawn as curves across the series with their 1\xCF\x83 bands by the "
+                        "delta method from the fits' covariance";
+  if (thermal) caption += "; dashed, those of the thermal equations of state with theirs";
+  return caption + ".";
+}
+
 void berman_table(std::string& html, const ExpansionResult& expansion, Numbering& numbers) {
   html +=
       "<p>Berman form (EosFit7): x(T) = x<sub>0</sub> [1 + a<sub>0</sub> (T \xE2\x88\x92 "
@@ -230,8 +254,11 @@ void berman_table(std::string& html, const ExpansionResult& expansion, Numbering
   }
 }
 
+// `figures`: with its pictures (a run analysed by segment draws all
+// segments' together instead).
 void expansion_section(std::string& html, const ExpansionResult& expansion,
-                       const std::string& title, Numbering& numbers) {
+                       const std::string& title, Numbering& numbers,
+                       const ThermalEosResults* thermal, bool figures = true) {
   const SeriesVariableTraits& variable = traits_of(expansion.options.variable);
   const std::string unit = " " + std::string(variable.unit);
   html += "<h2 id=\"expansion\">" + std::string(variable.analysis) +
@@ -262,6 +289,7 @@ void expansion_section(std::string& html, const ExpansionResult& expansion,
           coefficient_row("c", expansion.quantities[2], "[0 0 1]") + "</tbody></table>";
   if (expansion.berman) berman_table(html, expansion, numbers);
   append_empirical_table(html, expansion, numbers);
+  if (!figures) return;
   const std::string unit_words = " (" + std::string(variable.coefficient_unit_utf8) + ")";
   const svg::Drawing strains = strain_plot(expansion, title);
   html += "<div class=\"figures\">" +
@@ -269,10 +297,8 @@ void expansion_section(std::string& html, const ExpansionResult& expansion,
                          "The principal strains against " + std::string(variable.name) +
                              " with their lines. " + picture_key(strains));
   if (expansion.coefficient_of_x) {
-    html += numbers.figure(svg::render_svg(alpha_plot(expansion, title)),
-                           escape_markup(std::string(variable.coefficients_words)) +
-                               " at every entry from a parabola through each quantity, with "
-                               "their sds by the delta method.");
+    html += numbers.figure(svg::render_svg(alpha_plot(expansion, title, thermal)),
+                           alpha_caption(expansion, thermal != nullptr));
   }
   html += numbers.figure(
       svg::render_polar_svg(indicatrix_plot(expansion, title)),
@@ -288,9 +314,10 @@ void expansion_section(std::string& html, const ExpansionResult& expansion,
       "1329.</p>";
 }
 
-// The fits of p(V), the models that could not be fitted, and the pictures.
+// The fits of p(V), the models that could not be fitted, and (with
+// `figures`) the pictures.
 void eos_section(std::string& html, const EosResults& eos, const std::string& title,
-                 const CollectedSeries& record, Numbering& numbers) {
+                 const CollectedSeries& record, Numbering& numbers, bool figures = true) {
   html += std::string(
               "<h2 id=\"eos\">Equations of state</h2><p>p(V) fitted with the pressure "
               "as the dependent variable (Levenberg-Marquardt); ") +
@@ -336,7 +363,7 @@ void eos_section(std::string& html, const EosResults& eos, const std::string& ti
     html += "<p class=\"nothing\">no fit: " + escape_markup(failure) + "</p>";
   }
   append_axial_eos_table(html, eos, numbers);
-  if (!eos.strains.empty()) {
+  if (figures && !eos.strains.empty()) {
     const std::string model = std::string(eos_model_name(*eos.strain_model));
     const svg::Drawing volumes = pressure_volume_plot(eos, title, left_out_volumes(record));
     html += "<div class=\"figures\">" +
@@ -371,12 +398,90 @@ void eos_section(std::string& html, const EosResults& eos, const std::string& ti
       "59.</p>";
 }
 
+// A section made for the whole series as one of a segment's: its headings
+// two levels down, under the segment's, and its ids with the segment's
+// number, so that every id stays unique.
+std::string as_segment_part(std::string part, std::size_t k) {
+  const std::string suffix = "-" + std::to_string(k + 1);
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"<h2", "<h4"},
+                                 std::pair<std::string, std::string>{"</h2>", "</h4>"}}) {
+    for (std::size_t at = part.find(from); at != std::string::npos;
+         at = part.find(from, at + to.size())) {
+      part.replace(at, from.size(), to);
+    }
+  }
+  for (std::size_t at = part.find(" id=\""); at != std::string::npos;
+       at = part.find(" id=\"", at + 1)) {
+    const std::size_t end = part.find('"', at + 5);
+    part.insert(end, suffix);
+  }
+  return part;
+}
+
+// The analyses of a run by segment: the principal strains and alpha(T)
+// (K(p)) of all segments in one picture each, then each segment's tables.
+void segment_sections(std::string& html, const ReportSegments& segments, const std::string& title,
+                      const CollectedSeries& record, Numbering& numbers) {
+  const SeriesVariableTraits& variable = traits_of(record.variable);
+  html +=
+      "<h2 id=\"segments\">Analyses by segment</h2><p>Each segment analysed alone, with its "
+      "own reference entry (its first); its tables say which segment they are of.</p>";
+  const BreakMarks no_marks;
+  const BreakMarks& marks = segments.marks != nullptr ? *segments.marks : no_marks;
+  const bool expanded = std::any_of(segments.expansions.begin(), segments.expansions.end(),
+                                    [](const ExpansionResult* e) { return e != nullptr; });
+  if (expanded) {
+    const svg::Drawing strains = segmented_strain_plot(segments.expansions, marks, title);
+    html += "<div class=\"figures\">" +
+            numbers.figure(svg::render_svg(strains),
+                           "The principal strains of each segment against " +
+                               std::string(variable.name) +
+                               ", each against its segment's reference entry, with their lines; "
+                               "(n) names segment n, every second segment's lines dashed, the "
+                               "grey bands the breaks between them. " +
+                               picture_key(strains));
+    if (segments_have_alpha(segments.expansions)) {
+      const ExpansionResult* first = *std::find_if(
+          segments.expansions.begin(), segments.expansions.end(),
+          [](const ExpansionResult* e) { return e != nullptr && e->coefficient_of_x; });
+      const bool thermal = std::any_of(segments.thermal.begin(), segments.thermal.end(),
+                                       [](const ThermalEosResults* t) { return t != nullptr; });
+      html += numbers.figure(svg::render_svg(segmented_alpha_plot(segments.expansions,
+                                                                  segments.thermal, marks, title)),
+                             "Each segment's " + alpha_caption(*first, thermal) +
+                                 " (n) names segment n, every second segment's curves dashed.");
+    }
+    html += "</div>";
+  }
+  for (std::size_t k = 0; k < segments.headings.size(); ++k) {
+    std::string heading = segments.headings[k];
+    if (!heading.empty()) heading[0] = 'S';  // "segment 1: ..."
+    html += "<h3 id=\"segment-" + std::to_string(k + 1) + "\">" + escape_markup(heading) + "</h3>";
+    numbers.set_scope(escape_markup(heading) + ". ");
+    std::string part;
+    const auto at = [k](const auto& list) { return k < list.size() ? list[k] : nullptr; };
+    if (const ExpansionResult* expansion = at(segments.expansions)) {
+      expansion_section(part, *expansion, title, numbers, at(segments.thermal), false);
+    }
+    if (const EosResults* eos = at(segments.eos)) {
+      eos_section(part, *eos, title, record, numbers, false);
+    }
+    if (const ThermalEosResults* thermal = at(segments.thermal)) {
+      append_thermal_eos_section(part, *thermal, numbers);
+    }
+    if (part.empty()) part = "<p class=\"nothing\">no analysis: too few entries</p>";
+    html += as_segment_part(std::move(part), k);
+  }
+  numbers.set_scope("");
+}
+
 }  // namespace
 
 void write_html_report(StagedFiles& staged, const ReportContext& context,
                        const CollectedSeries& record, const std::array<svg::Drawing, 8>& curves,
                        const ExpansionResult* expansion, const EosResults* eos,
-                       const ThermalEosResults* thermal) {
+                       const ThermalEosResults* thermal, const ReportSegments* segments) {
+  const bool by_segment = segments != nullptr && !segments->headings.empty();
   std::string html =
       "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
       "<meta name=\"viewport\" content=\"width=device-width\"><title>" +
@@ -395,7 +500,8 @@ void write_html_report(StagedFiles& staged, const ReportContext& context,
       (eos != nullptr ? "<li><a href=\"#eos\">Equations of state</a></li>" : "") +
       (thermal != nullptr ? "<li><a href=\"#thermal-eos\">Thermal equations of state</a></li>"
                           : "") +
-      "</ol></nav>";
+      (segments != nullptr ? "<li><a href=\"#breaks\">Breaks</a></li>" : "") +
+      (by_segment ? "<li><a href=\"#segments\">Analyses by segment</a></li>" : "") + "</ol></nav>";
   Numbering numbers;
   entries_table(html, record, numbers);
   values_table(html, record, numbers);
@@ -411,9 +517,13 @@ void write_html_report(StagedFiles& staged, const ReportContext& context,
     }
   }
   html += "</div>";
-  if (expansion != nullptr) expansion_section(html, *expansion, context.title, numbers);
+  if (expansion != nullptr) expansion_section(html, *expansion, context.title, numbers, thermal);
   if (eos != nullptr) eos_section(html, *eos, context.title, record, numbers);
   if (thermal != nullptr) append_thermal_eos_section(html, *thermal, numbers);
+  if (segments != nullptr) {
+    append_breaks_section(html, segments->breaks, numbers);
+    if (by_segment) segment_sections(html, *segments, context.title, record, numbers);
+  }
   html += "</body></html>\n";
   OutputFile file = staged.create(report_name);
   file.write(html);

@@ -6,10 +6,13 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "analysis/expansion.hpp"
 #include "analysis/thermal_eos.hpp"
 #include "records/staged_files.hpp"
+#include "report/break_marks.hpp"
+#include "report/breaks_report.hpp"
 #include "report/eos_files.hpp"
 #include "report/svg/svg_drawing.hpp"
 #include "series/collected_series.hpp"
@@ -24,10 +27,26 @@ struct ReportContext {
   std::string made_at;  // when, in words (UTC): given by the caller, which reads the clock
 };
 
-// `expansion`, `eos` and `thermal`, when given, add their sections.
+// A run with --breaks or --segments: its Breaks section, and where it was
+// analysed by segment, each segment's tables (captions that name the
+// segment and its range) and the pictures of all segments together.
+struct ReportSegments {
+  BreaksSection breaks;
+  const BreakMarks* marks = nullptr;
+  // One of each per segment (nothing where a segment has none); empty when
+  // the run was not analysed by segment.
+  std::vector<std::string> headings;  // "segment 1: T from 4 to 841 K, 30 entries"
+  std::vector<const ExpansionResult*> expansions;
+  std::vector<const EosResults*> eos;
+  std::vector<const ThermalEosResults*> thermal;
+};
+
+// `expansion`, `eos` and `thermal`, when given, add their sections;
+// `segments` the Breaks section and the analyses by segment.
 void write_html_report(StagedFiles& staged, const ReportContext& context,
                        const CollectedSeries& record, const std::array<svg::Drawing, 8>& curves,
                        const ExpansionResult* expansion, const EosResults* eos = nullptr,
-                       const ThermalEosResults* thermal = nullptr);
+                       const ThermalEosResults* thermal = nullptr,
+                       const ReportSegments* segments = nullptr);
 
 }  // namespace tkcell

@@ -3,20 +3,24 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 namespace tkcell {
 
 class Numbering {
  public:
   std::string figure(const std::string& svg, const std::string& caption) {
-    return "<figure>" + svg + "<figcaption>Figure " + std::to_string(++figures_) + ". " + caption +
-           "</figcaption></figure>";
+    return "<figure>" + svg + "<figcaption>Figure " + std::to_string(++figures_) + ". " + scope_ +
+           caption + "</figcaption></figure>";
   }
   // Opens a table with its caption.
   std::string table(const std::string& css_class, const std::string& caption) {
     return "<table class=\"" + css_class + "\"><caption>Table " + std::to_string(++tables_) + ". " +
-           caption + "</caption>";
+           scope_ + caption + "</caption>";
   }
+  // Words before every caption until changed ("Segment 1, T from 4 to 841
+  // K: "): the tables of one segment of a series say which they are.
+  void set_scope(std::string scope) { scope_ = std::move(scope); }
   // A table made elsewhere, given its caption.
   std::string captioned(const std::string& table, const std::string& css_class,
                         const std::string& caption) {
@@ -26,6 +30,7 @@ class Numbering {
 
  private:
   int figures_ = 0, tables_ = 0;
+  std::string scope_;
 };
 
 }  // namespace tkcell

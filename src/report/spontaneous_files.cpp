@@ -68,7 +68,9 @@ void write_text(StagedFiles& staged, const SpontaneousStrain& strain,
   file.close();
 }
 
-svg::Drawing picture(const SpontaneousStrain& strain, const SpontaneousContext& context) {
+}  // namespace
+
+svg::Drawing spontaneous_plot(const SpontaneousStrain& strain, const SpontaneousContext& context) {
   svg::Drawing drawing{context.title,
                        "spontaneous strain, transition " + context.transition,
                        std::string(traits_of(context.variable).axis_label),
@@ -92,15 +94,12 @@ svg::Drawing picture(const SpontaneousStrain& strain, const SpontaneousContext& 
     const double first = strain.rows.front().x, last = strain.rows.back().x;
     for (int i = 0; i <= 100; ++i) {
       const double x = first + (last - first) * i / 100.0;
-      const double u = std::abs(x - law->xc);
-      curve.points.push_back({x, 100.0 * law->a * std::pow(u, 2.0 * law->beta), std::nullopt});
+      curve.points.push_back({x, 100.0 * law->value(x), 100.0 * law->sd_at(x)});
     }
     drawing.series.push_back(std::move(curve));
   }
   return drawing;
 }
-
-}  // namespace
 
 std::vector<std::string> write_spontaneous_files(StagedFiles& staged,
                                                  const SpontaneousStrain& strain,
@@ -109,7 +108,7 @@ std::vector<std::string> write_spontaneous_files(StagedFiles& staged,
   write_text(staged, strain, context);
   std::vector<std::string> names{spontaneous_csv_name, spontaneous_text_name};
   if (svg && !strain.rows.empty()) {
-    write_svg(staged, spontaneous_svg_name, picture(strain, context));
+    write_svg(staged, spontaneous_svg_name, spontaneous_plot(strain, context));
     names.emplace_back(spontaneous_svg_name);
   }
   return names;

@@ -9,6 +9,7 @@
 #include "analysis/spontaneous_strain.hpp"
 #include "crystal/series_variable.hpp"
 #include "records/staged_files.hpp"
+#include "report/svg/svg_drawing.hpp"
 
 namespace tkcell {
 
@@ -23,6 +24,10 @@ struct SpontaneousContext {
   std::string low_phase;   // which entries, and why they are the low-symmetry phase
   std::string reference;   // the other phase's entries
 };
+
+// TK_spontaneous.svg's picture: e_V and e_1, e_2, e_3 with their sds, and
+// the power law of e_V where it was fitted.
+svg::Drawing spontaneous_plot(const SpontaneousStrain& strain, const SpontaneousContext& context);
 
 // Columns: x,e_V,sd_e_V,e_1,sd_e_1,e_2,sd_e_2,e_3,sd_e_3 (strains in per
 // cent, an sd empty where the entry gives none); the text; the picture when

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -287,6 +288,59 @@ TEST_F(Breaks, ASmoothSeriesGivesTheHeaderOnly) {
   ASSERT_EQ(run.exit_status, 0) << run.errors;
   EXPECT_EQ(folder.read("TK_breaks.csv"), breaks_header + "\r\n");
   EXPECT_FALSE(holds(run.errors, "break between"));
+}
+
+// The report of a run analysed by segment: TK_breaks.csv's first row and
+// the power law of TK_spontaneous.txt in its Breaks section, each segment's
+// tables named by their captions, and every picture drawn shown.
+TEST_F(Breaks, TheReportShowsQuartzsBreakItsSpontaneousStrainAndEachSegment) {
+  write_quartz();
+  const auto run =
+      folder.harness.run_with({"--breaks", "--expansion", "--svg", "--report", "series.buf"});
+  ASSERT_EQ(run.exit_status, 0) << run.errors;
+  const std::string report = folder.read("TK_report.html");
+  const auto rows = csv("TK_breaks.csv");
+  ASSERT_GE(rows.size(), 2u);
+  // The step with its sd to two significant digits, as a crystallographer
+  // writes it: 0.0139 -> 3 decimals, (14).
+  const double step = std::stod(rows[1][4]), sd = std::stod(rows[1][5]);
+  const int decimals = 1 - static_cast<int>(std::floor(std::log10(sd)));
+  char size[64];
+  std::snprintf(size, sizeof size, "%.*f(%.0f) %%", decimals, step, sd * std::pow(10.0, decimals));
+  const std::string row =
+      "<tr><td>step</td><td class=\"n\">841\xE2\x80\x93"
+      "848</td><td>" +
+      rows[1][3] + "</td><td class=\"n\">" + size + "</td>";
+  EXPECT_TRUE(holds(report, row)) << row;
+  EXPECT_TRUE(holds(report, "<h2 id=\"breaks\">Breaks</h2><p>Method: "));
+  // A, xc and beta as the text twin gives them.
+  const std::string text = folder.read("TK_spontaneous.txt");
+  for (const std::string name : {"  xc ", "  beta "}) {
+    const std::size_t at = text.find(name);
+    ASSERT_NE(at, std::string::npos) << text;
+    std::string value = text.substr(at + name.size());
+    value = value.substr(0, value.find_first_of(" \r\n"));
+    EXPECT_TRUE(holds(report, "<td class=\"n\">" + value + "</td>")) << name << value;
+  }
+  for (const std::string segment : {"Segment 1: T from 4 to 841 K, 29 entries. ",
+                                    "Segment 2: T from 848 to 881 K, 11 entries. "}) {
+    EXPECT_TRUE(holds(report, segment + "The principal axes")) << segment;
+    EXPECT_TRUE(holds(report, segment + "The Berman forms")) << segment;
+  }
+  // Seven curves, the spontaneous strain, and the strains and alpha(T) of
+  // both segments, each once.
+  for (const char* picture : {"TK_strain.svg", "TK_alpha.svg", "TK_spontaneous.svg"}) {
+    EXPECT_TRUE(folder.exists(picture)) << picture;
+  }
+  std::size_t figures = 0;
+  for (std::size_t at = report.find("<figure>"); at != std::string::npos;
+       at = report.find("<figure>", at + 1)) {
+    ++figures;
+  }
+  EXPECT_EQ(figures, 10u);
+  EXPECT_TRUE(holds(folder.read("TK_strain.svg"), "X1 (2)"));
+  // The power law, a fitted curve, with its band.
+  EXPECT_TRUE(holds(folder.read("TK_spontaneous.svg"), "<path class=\"band\""));
 }
 
 }  // namespace

@@ -104,7 +104,9 @@ TEST(Manners, PicturesOfWhatTheFilesGive) {
                     "TK_alpha.svg"))
       << result.errors;
   EXPECT_TRUE(holds(folder.read("TK_report.html"), "no file gives a mosaicity"));
-  EXPECT_TRUE(holds(folder.read("TK_alpha.svg"), "class=\"error-bar\""));
+  // alpha(T) of the parabolas: curves with their 1-sigma bands, no markers.
+  EXPECT_TRUE(holds(folder.read("TK_alpha.svg"), "class=\"band\""));
+  EXPECT_FALSE(holds(folder.read("TK_alpha.svg"), "class=\"error-bar\""));
   // The terminal shows the results after the summary line.
   EXPECT_TRUE(holds(result.errors, "tkcell:   X3 20"));
   EXPECT_TRUE(holds(result.errors, "tkcell: the rest in TK_expansion.txt"));

@@ -14,6 +14,21 @@ python=/usr/bin/python3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# A series with one step: 16 orthorhombic cells from 100 to 400 K, a and b
+# 0.5 % longer above 300 K, off their lines by up to 4e-5 A.
+step_series() {
+  mkdir "$1"
+  printf 'A step at 300 K\nsecond\n' > "$1/s.buf"
+  for i in $(seq 0 15); do
+    awk -v i="$i" -v dir="$1" 'BEGIN {
+      t = 100 + 20 * i; w = (i % 3 - 1) * 0.00004; s = t > 300 ? 1.005 : 1.0
+      printf "TITL s\nCELL 0.71 %.5f %.5f %.5f 90 90 90\nZERR 4 0.0001 0.0001 0.0001 0 0 0\nEND\n",
+        (5.0 + 0.00005 * t + w) * s, (7.0 + 0.00009 * t - w) * s, 9.0 + 0.00002 * t + w \
+        > (dir "/s" t ".ins")
+      printf "s%d.ins %d\n", t, t >> (dir "/s.buf") }'
+  done
+}
+
 # The example series, with every picture option.
 mkdir "$work/example"
 cp "$examples"/*.x "$examples"/*.buf "$work/example/"
@@ -42,7 +57,24 @@ if [ "$check" = markup ]; then
   mkdir "$work/thermal"
   cp "$examples"/*.x "$examples"/*.buf "$work/thermal/"
   "$tkcell" -q -C "$work/thermal" --expansion --thermal-eos --svg --report series.buf 2>/dev/null
-  "$python" "$here/check_markup.py" "$work/example" "$work/awkward" "$work/pressure" "$work/charge" "$work/thermal"
+  # Analysed by segment: the step found (--breaks), and set by hand
+  # (--segments) with the thermal equations of state.
+  step_series "$work/step"
+  "$tkcell" -q -C "$work/step" --breaks --expansion --svg --report s.buf 2>/dev/null
+  step_series "$work/segments"
+  "$tkcell" -q -C "$work/segments" --segments 310 --expansion --thermal-eos --svg --report s.buf \
+    2>/dev/null
+  for series in step segments; do
+    for picture in TK_strain.svg TK_alpha.svg TK_spontaneous.svg; do
+      [ -f "$work/$series/$picture" ] || { echo "$series: no $picture"; exit 1; }
+    done
+    grep -q '<caption>Table [0-9]*\. Segment 2: T from 320 to 400 K' "$work/$series/TK_report.html" ||
+      { echo "$series: no table of segment 2 named in its caption"; exit 1; }
+  done
+  grep -q '<th>evidence (fall in BIC)</th>' "$work/step/TK_report.html" ||
+    { echo "step: the report has no table of the breaks"; exit 1; }
+  "$python" "$here/check_markup.py" "$work/example" "$work/awkward" "$work/pressure" "$work/charge" \
+    "$work/thermal" "$work/step" "$work/segments"
   exit $?
 fi
 
@@ -50,8 +82,10 @@ browser=$(command -v chromium || command -v chromium-browser || true)
 [ -n "$browser" ] || { echo "Chromium is missing (Debian: chromium); skipped"; exit 77; }
 "$python" -c 'import html5lib, PIL' 2>/dev/null || { echo "python3-html5lib or python3-pil is missing; skipped"; exit 77; }
 mkdir -p "$artifacts"
-flags=(--headless --no-sandbox --disable-gpu --hide-scrollbars --no-first-run
+flags=(--headless --disable-gpu --hide-scrollbars --no-first-run
        --user-data-dir="$work/profile" --window-size=1000,3000)
+# Chromium's sandbox does not run as root; as anyone else it stays on.
+if [ "$(id -u)" -eq 0 ]; then flags+=(--no-sandbox); fi
 page="file://$work/example/TK_report.html"
 timeout 120 "$browser" "${flags[@]}" --dump-dom "$page" > "$work/dom.html" 2>/dev/null
 timeout 120 "$browser" "${flags[@]}" --screenshot="$artifacts/report-screenshot.png" "$page" \
@@ -61,13 +95,17 @@ timeout 120 "$browser" "${flags[@]}" --screenshot="$artifacts/report-screenshot.
 # Printed: A4 pages; every word within the 12 mm margins, each table's
 # caption on its first row's page, every picture whole with its caption
 # (check_print.py, from pdftotext -bbox); and the report holds every picture
-# the run drew. The temperature example and the pressure example.
+# the run drew. The temperature example, the pressure example and a series
+# with a step, analysed by segment.
 if command -v pdftotext >/dev/null && command -v pdfinfo >/dev/null; then
   mkdir "$work/pressure"
   cp "$examples"/pressure/*.ins "$examples"/pressure/series.buf "$work/pressure/"
   "$tkcell" -q -C "$work/pressure" --series pressure --expansion --eos --svg --report series.buf \
     2>/dev/null
-  for series in example pressure; do
+  # A series analysed by segment: its Breaks section and each segment's tables.
+  step_series "$work/step"
+  "$tkcell" -q -C "$work/step" --breaks --expansion --svg --report s.buf 2>/dev/null
+  for series in example pressure step; do
     pdf="$artifacts/report-$series.pdf"
     timeout 120 "$browser" "${flags[@]}" --no-pdf-header-footer \
       --print-to-pdf="$pdf" "file://$work/$series/TK_report.html" >/dev/null 2>&1

@@ -56,5 +56,29 @@ TEST(SpontaneousStrain, NeedsAReferenceLine) {
   EXPECT_FALSE(spontaneous_strain(low, one, 2.0));
 }
 
+// The power law's band: sqrt(g^T C g) with g the law's gradient in (A, xc,
+// beta) by central differences here, on both sides of xc.
+TEST(SpontaneousStrain, ThePowerLawsBandIsTheDeltaMethodsSd) {
+  PowerLawFit law;
+  law.a = -0.004;
+  law.xc = 846.0;
+  law.beta = 0.16;
+  law.covariance << 4e-8, 1e-6, -2e-7, 1e-6, 1.7, -3e-3, -2e-7, -3e-3, 2.5e-5;
+  for (const double x : {300.0, 840.0, 860.0}) {
+    const auto at = [x](double a, double xc, double beta) {
+      return a * std::pow(std::abs(x - xc), 2.0 * beta);
+    };
+    const double h = 1e-6;
+    const Eigen::Vector3d g(
+        (at(law.a + h * 1e-3, law.xc, law.beta) - at(law.a - h * 1e-3, law.xc, law.beta)) /
+            (2e-3 * h),
+        (at(law.a, law.xc + h, law.beta) - at(law.a, law.xc - h, law.beta)) / (2.0 * h),
+        (at(law.a, law.xc, law.beta + h) - at(law.a, law.xc, law.beta - h)) / (2.0 * h));
+    const double sd = std::sqrt(g.dot(law.covariance * g));
+    EXPECT_NEAR(law.value(x), at(law.a, law.xc, law.beta), 1e-15) << x;
+    EXPECT_NEAR(law.sd_at(x), sd, 1e-6 * sd) << x;
+  }
+}
+
 }  // namespace
 }  // namespace tkcell
