@@ -111,7 +111,8 @@ bool analysed_by_segment(const BatchOptions& options) {
 // break is a warning (a fit across it is never silent).
 std::optional<SeriesBreaks> breaks_of_run(StagedFiles& staged, const BatchOptions& options,
                                           const CollectedSeries& record, const std::string& title,
-                                          std::vector<std::string>& files, Messages& messages) {
+                                          std::vector<std::string>& files,
+                                          SpontaneousStep& spontaneous, Messages& messages) {
   const bool divided = options.breaks || !options.segments.empty();
   if (!divided && !asks_analysis(options)) return std::nullopt;
   stop_if_interrupted();
@@ -133,14 +134,13 @@ std::optional<SeriesBreaks> breaks_of_run(StagedFiles& staged, const BatchOption
   } else if (!breaks.symmetry_boundaries.empty()) {
     boundary = breaks.symmetry_boundaries.front();
   }
-  std::vector<std::string> spontaneous;
   if (boundary) {
     spontaneous =
         run_spontaneous_step(staged, record, breaks, *boundary, title, options.svg, messages);
   }
-  remove_stale_beside(staged, spontaneous_file_names(options), spontaneous,
+  remove_stale_beside(staged, spontaneous_file_names(options), spontaneous.files,
                       "this run has no spontaneous strain");
-  files.insert(files.end(), spontaneous.begin(), spontaneous.end());
+  files.insert(files.end(), spontaneous.files.begin(), spontaneous.files.end());
   return breaks;
 }
 
@@ -160,7 +160,7 @@ void warn_series_notes(const std::vector<SeriesNote>& notes, const std::string& 
 std::optional<std::vector<std::string>> write_the_rest(
     StagedFiles& staged, const BatchOptions& options, const SeriesRun& run, CollectedSeries& record,
     BatchEvents& events, ExpansionStep& expansion, EosStep& eos, ThermalEosStep& thermal,
-    std::vector<std::string>& segment_summary, Messages& messages) {
+    RunDivisions& divisions, Messages& messages) {
   events.warn_about_series();
   warn_series_notes(check_series(record, outlier_limits(options)), options.buffer_file, messages);
   if (options.csv) write_parameter_csv(staged, record);
@@ -174,8 +174,9 @@ std::optional<std::vector<std::string>> write_the_rest(
   std::vector<std::string> more_files;
   const std::string& title = run.title;
   const bool segmented = analysed_by_segment(options);
-  const std::optional<SeriesBreaks> breaks =
-      breaks_of_run(staged, options, record, title, more_files, messages);
+  divisions.breaks =
+      breaks_of_run(staged, options, record, title, more_files, divisions.spontaneous, messages);
+  const std::optional<SeriesBreaks>& breaks = divisions.breaks;
   SegmentedAnalyses analyses;
   if (breaks) {
     if (segmented) {
@@ -191,7 +192,8 @@ std::optional<std::vector<std::string>> write_the_rest(
       }
       remove_stale_beside(staged, analysed_names, analyses.files, "this run's segments have none");
       more_files.insert(more_files.end(), analyses.files.begin(), analyses.files.end());
-      segment_summary = analyses.summary;
+      divisions.summary = analyses.summary;
+      divisions.segments = std::move(analyses.segments);
     }
   }
   // A pressure series' K(p) follows its equations of state: every model
@@ -316,7 +318,7 @@ int run_batch(const BatchOptions& options, Messages& messages) {
   ExpansionStep expansion;
   EosStep eos;
   ThermalEosStep thermal;
-  std::vector<std::string> segment_summary;
+  RunDivisions divisions;
   {
     // Every file goes in place at the end, one after the other; a fault that
     // keeps what was written puts the nine files (and the CSV) in place, an
@@ -332,7 +334,7 @@ int run_batch(const BatchOptions& options, Messages& messages) {
         return exit_missing_x_file;
       }
       const std::optional<std::vector<std::string>> written = write_the_rest(
-          staged, options, run, record, events, expansion, eos, thermal, segment_summary, messages);
+          staged, options, run, record, events, expansion, eos, thermal, divisions, messages);
       put_in_place(staged, messages);
       if (!written) {
         messages.line("no picture, report or analysis written: no entry was accepted");
@@ -356,7 +358,7 @@ int run_batch(const BatchOptions& options, Messages& messages) {
     for (const std::string& line : expansion_summary(expansion)) messages.line(line);
     for (const std::string& line : eos_summary(eos)) messages.line(line);
     for (const std::string& line : thermal_eos_summary(thermal)) messages.line(line);
-    for (const std::string& line : segment_summary) messages.line(line);
+    for (const std::string& line : divisions.summary) messages.line(line);
   }
   return options.strict && messages.warnings() > 0 ? exit_warned : exit_normal;
 }

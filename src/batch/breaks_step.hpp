@@ -4,15 +4,18 @@
 // run with --breaks analyses one by one.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "analysis/lattice_symmetry.hpp"
+#include "analysis/spontaneous_strain.hpp"
 #include "batch/messages.hpp"
 #include "crystal/series_variable.hpp"
 #include "records/staged_files.hpp"
 #include "report/break_marks.hpp"
 #include "report/breaks_files.hpp"
+#include "report/spontaneous_files.hpp"
 #include "series/collected_series.hpp"
 
 namespace tkcell {
@@ -35,12 +38,16 @@ SeriesBreaks find_series_breaks(const CollectedSeries& record);
 // The spontaneous strain across the boundary B (x < B on one side): of the
 // low-symmetry phase (the side of the lower lattice system; where both have
 // the same, the high-pressure side of a pressure series, else the low-x
-// side) against the other's extrapolated cell. Gives the files written;
-// none, with a warning, where a side has too few entries.
-std::vector<std::string> run_spontaneous_step(StagedFiles& staged, const CollectedSeries& record,
-                                              const SeriesBreaks& breaks, double boundary,
-                                              const std::string& title, bool svg,
-                                              Messages& messages);
+// side) against the other's extrapolated cell, and the files written; none,
+// with a warning, where a side has too few entries.
+struct SpontaneousStep {
+  std::optional<SpontaneousStrain> strain;
+  SpontaneousContext context;  // the transition and the phases, in words
+  std::vector<std::string> files;
+};
+SpontaneousStep run_spontaneous_step(StagedFiles& staged, const CollectedSeries& record,
+                                     const SeriesBreaks& breaks, double boundary,
+                                     const std::string& title, bool svg, Messages& messages);
 
 // "a break between 841 and 848 K", "tetragonal to orthorhombic between 50.8
 // and 52.7 GPa".

@@ -19,6 +19,8 @@ struct ExpansionStep {
   std::optional<ExpansionResult> result;  // nothing when the series cannot be analysed
   std::vector<std::string> files;         // written
   std::vector<std::string> left_out;      // entries left out, each with where and why
+  // The analysed entries' files in the order of x, as TK_strain.csv's rows.
+  std::vector<std::string> entry_files;
 };
 
 // The entries that the analysis takes are the accepted ones with a possible

@@ -12,7 +12,10 @@
 #include "analysis/eos_analysis.hpp"
 #include "analysis/expansion.hpp"
 #include "batch/batch_options.hpp"
+#include "batch/eos_step.hpp"
+#include "batch/expansion_step.hpp"
 #include "batch/messages.hpp"
+#include "batch/thermal_eos_step.hpp"
 #include "records/staged_files.hpp"
 #include "series/collected_series.hpp"
 
@@ -22,11 +25,23 @@ namespace tkcell {
 std::vector<CollectedSeries> split_series(const CollectedSeries& record,
                                           std::vector<double> boundaries);
 
+// One segment's analyses, as an unsegmented run of its entries gives them.
+struct SegmentAnalysis {
+  std::string heading;  // "segment 1: T from 4 to 841 K, 29 entries"
+  // The analysed entries' lowest and highest x; nothing where none is analysed.
+  std::optional<double> x_low, x_high;
+  std::size_t analysed = 0;  // entries
+  ExpansionStep expansion;
+  EosStep eos;
+  ThermalEosStep thermal;
+};
+
 struct SegmentedAnalyses {
   std::vector<std::string> files;    // written
   std::vector<std::string> summary;  // the terminal's lines after the summary
   // Each segment's results, for the pictures (empty where none).
   std::vector<std::optional<ExpansionResult>> expansions;
+  std::vector<SegmentAnalysis> segments;  // each segment's results, in order of x
 };
 
 SegmentedAnalyses run_segmented_analyses(StagedFiles& staged, const BatchOptions& options,

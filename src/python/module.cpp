@@ -14,9 +14,13 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/lattice_symmetry.hpp"
+#include "analysis/spontaneous_strain.hpp"
 #include "batch/batch_options.hpp"
 #include "batch/batch_run.hpp"
+#include "batch/breaks_step.hpp"
 #include "batch/messages.hpp"
+#include "batch/segments.hpp"
 #include "batch/series_analyses.hpp"
 #include "crystal/change_of_basis.hpp"
 #include "crystal/series_variable.hpp"
@@ -121,6 +125,9 @@ BatchOptions options_from(const py::dict& given) {
   options.keep_going = given["keep_going"].cast<bool>();
   options.outlier_limit = given["outlier_limit"].cast<double>();
   options.outlier_sigmas = given["outlier_sigmas"].cast<double>();
+  if (!given["degree"].is_none()) options.degree = given["degree"].cast<int>();
+  options.breaks = given["breaks"].cast<bool>();
+  options.segments = given["segments"].cast<std::vector<double>>();
   return options;
 }
 
@@ -191,6 +198,29 @@ py::dict coefficient(const Coefficient& c) {
   py::dict out;
   out["value"] = c.value;
   out["sd"] = c.sd;
+  // A charge series: the Chebyshev polynomial whose derivative it is.
+  if (c.chebyshev) {
+    const ChebyshevFit& fit = *c.chebyshev;
+    py::dict polynomial;
+    polynomial["degree"] = fit.degree;
+    polynomial["low"] = fit.low;
+    polynomial["high"] = fit.high;
+    polynomial["c"] = std::vector<double>(fit.c.data(), fit.c.data() + fit.c.size());
+    std::vector<std::vector<double>> covariance;
+    for (Eigen::Index i = 0; i < fit.covariance.rows(); ++i) {
+      covariance.emplace_back();
+      for (Eigen::Index j = 0; j < fit.covariance.cols(); ++j) {
+        covariance.back().push_back(fit.covariance(i, j));
+      }
+    }
+    polynomial["covariance"] = covariance;
+    polynomial["chi2_nu"] = optional_number(fit.chi2_nu);
+    polynomial["rms"] = fit.rms;
+    polynomial["aicc"] = optional_number(fit.aicc);
+    out["chebyshev"] = polynomial;
+  } else {
+    out["chebyshev"] = py::none();
+  }
   return out;
 }
 
@@ -212,21 +242,16 @@ py::object coefficient_at(const CoefficientOfX* at) {
   return out;
 }
 
-py::object expansion_of(const AnalysedSeries& analysed) {
-  if (!analysed.expansion.result) return py::none();
-  const ExpansionResult& result = *analysed.expansion.result;
+py::object expansion_of(const ExpansionStep& step) {
+  if (!step.result) return py::none();
+  const ExpansionResult& result = *step.result;
   py::dict out;
   out["strain"] = key_of(result.options.strain);
   out["fit"] = result.options.fit == FitKind::ols ? "ols" : "wls";
   out["series"] = std::string(traits_of(result.options.variable).name);
-  // The analysed entries' files in the order of x (the order of the CSV).
-  std::vector<std::string> input_files;
-  for (const CollectedEntry& entry : analysed.record.accepted) {
-    if (entry.analysed()) input_files.push_back(entry.observation.file);
-  }
-  std::vector<std::string> files;
-  for (const std::size_t index : result.order) files.push_back(input_files.at(index));
-  out["files"] = files;
+  out["degree"] =
+      result.options.degree ? py::object(py::int_(*result.options.degree)) : py::object(py::none());
+  out["files"] = step.entry_files;
   out["x"] = result.x;
   out["sd_x"] = result.x_sd;
   py::list axes;
@@ -242,6 +267,7 @@ py::object expansion_of(const AnalysedSeries& analysed) {
       row["direction"] = py::none();
     }
     row["degenerate"] = result.degenerate[k];
+    row["sd_angle"] = optional_number(axis.direction_sd);
     // [u v w] at every entry, NaN where the strain fixes none.
     std::vector<std::vector<double>> directions;
     for (const std::optional<Eigen::Vector3d>& direction : axis.directions) {
@@ -292,7 +318,7 @@ py::object expansion_of(const AnalysedSeries& analysed) {
   } else {
     out["berman"] = py::none();
   }
-  out["left_out"] = analysed.expansion.left_out;
+  out["left_out"] = step.left_out;
   return out;
 }
 
@@ -316,8 +342,8 @@ py::dict eos_fit(const EosFit& fit) {
   return row;
 }
 
-py::object eos_of(const AnalysedSeries& analysed) {
-  const EosResults& results = analysed.eos.results;
+py::object eos_of(const EosStep& step) {
+  const EosResults& results = step.results;
   if (results.fits.empty() && results.failures.empty()) return py::none();
   py::dict out;
   out["fit"] = results.fit == FitKind::ols ? "ols" : "wls";
@@ -357,8 +383,8 @@ py::object eos_of(const AnalysedSeries& analysed) {
   return out;
 }
 
-py::object thermal_of(const AnalysedSeries& analysed) {
-  const ThermalEosResults& results = analysed.thermal.results;
+py::object thermal_of(const ThermalEosStep& step) {
+  const ThermalEosResults& results = step.results;
   if (results.quantities.empty()) return py::none();
   py::list quantities;
   for (const QuantityThermalEos& quantity : results.quantities) {
@@ -400,6 +426,99 @@ py::object thermal_of(const AnalysedSeries& analysed) {
   return out;
 }
 
+py::object spontaneous_of(const SpontaneousStep& step) {
+  if (!step.strain) return py::none();
+  py::dict out;
+  out["transition"] = step.context.transition;
+  out["low_phase"] = step.context.low_phase;
+  out["reference"] = step.context.reference;
+  py::list rows;
+  for (const SpontaneousRow& row : step.strain->rows) {
+    py::dict entry;
+    entry["x"] = row.x;
+    entry["e_V"] = row.e_v;
+    entry["sd_e_V"] = optional_number(row.sd_e_v);
+    for (std::size_t k = 0; k < 3; ++k) {
+      const std::string name = "e_" + std::to_string(k + 1);
+      entry[name.c_str()] = row.e[k];
+      entry[("sd_" + name).c_str()] = optional_number(row.sd_e[k]);
+    }
+    rows.append(entry);
+  }
+  out["rows"] = rows;
+  if (const auto* law = std::get_if<PowerLawFit>(&step.strain->power_law)) {
+    py::dict fit;
+    fit["A"] = law->a;
+    fit["sd_A"] = law->sd_a;
+    fit["xc"] = law->xc;
+    fit["sd_xc"] = law->sd_xc;
+    fit["beta"] = law->beta;
+    fit["sd_beta"] = law->sd_beta;
+    fit["rms"] = law->rms;
+    out["power_law"] = fit;
+    out["no_power_law"] = py::none();
+  } else {
+    out["power_law"] = py::none();
+    out["no_power_law"] = std::get<std::string>(step.strain->power_law);
+  }
+  return out;
+}
+
+py::object breaks_of(const RunDivisions& divisions) {
+  if (!divisions.breaks) return py::none();
+  const SeriesBreaks& found = *divisions.breaks;
+  py::dict out;
+  py::list rows;
+  for (const BreakRow& row : found.rows) {
+    py::dict entry;
+    entry["kind"] = row.kind;
+    entry["x_from"] = row.x_from;
+    entry["x_to"] = row.x_to;
+    entry["quantities"] = row.quantities;
+    entry["step"] = optional_number(row.step);
+    entry["sd_step"] = optional_number(row.sd_step);
+    entry["slope_before"] = optional_number(row.slope_before);
+    entry["sd_slope_before"] = optional_number(row.sd_slope_before);
+    entry["slope_after"] = optional_number(row.slope_after);
+    entry["sd_slope_after"] = optional_number(row.sd_slope_after);
+    entry["evidence"] = optional_number(row.evidence);
+    entry["symmetry_before"] = row.symmetry_before;
+    entry["symmetry_after"] = row.symmetry_after;
+    rows.append(entry);
+  }
+  out["rows"] = rows;
+  out["boundaries"] = found.boundaries;
+  out["symmetry_boundaries"] = found.symmetry_boundaries;
+  out["x"] = found.x;
+  std::vector<std::string> symmetry;
+  for (const LatticeSystem system : found.symmetry) {
+    symmetry.emplace_back(lattice_system_name(system));
+  }
+  out["symmetry"] = symmetry;
+  out["spontaneous"] = spontaneous_of(divisions.spontaneous);
+  return out;
+}
+
+// Each segment of a run analysed segment by segment, or None.
+py::object segments_of(const RunDivisions& divisions) {
+  if (divisions.segments.empty()) return py::none();
+  py::list segments;
+  for (std::size_t k = 0; k < divisions.segments.size(); ++k) {
+    const SegmentAnalysis& segment = divisions.segments[k];
+    py::dict out;
+    out["number"] = k + 1;
+    out["heading"] = segment.heading;
+    out["x_low"] = optional_number(segment.x_low);
+    out["x_high"] = optional_number(segment.x_high);
+    out["analysed"] = segment.analysed;
+    out["expansion"] = expansion_of(segment.expansion);
+    out["eos"] = eos_of(segment.eos);
+    out["thermal_eos"] = thermal_of(segment.thermal);
+    segments.append(out);
+  }
+  return segments;
+}
+
 // A fault that ends a run, as the batch run reports it, with its status.
 void note_fault(py::dict& out, const std::string& report, int status) {
   out["error"] = report;
@@ -427,9 +546,11 @@ py::dict analyse_run(const py::dict& given) {
     out["title"] = analysed.title;
     out["entries"] = entries_of(analysed.record);
     out["skipped"] = skipped_of(analysed.record);
-    out["expansion"] = expansion_of(analysed);
-    out["eos"] = eos_of(analysed);
-    out["thermal_eos"] = thermal_of(analysed);
+    out["expansion"] = expansion_of(analysed.expansion);
+    out["eos"] = eos_of(analysed.eos);
+    out["thermal_eos"] = thermal_of(analysed.thermal);
+    out["breaks"] = breaks_of(analysed.divisions);
+    out["segments"] = segments_of(analysed.divisions);
   } catch (const RunFault& fault) {
     note_fault(out, fault);
   } catch (const std::bad_alloc&) {
