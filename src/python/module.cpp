@@ -198,6 +198,7 @@ py::dict coefficient(const Coefficient& c) {
   py::dict out;
   out["value"] = c.value;
   out["sd"] = c.sd;
+  out["chi2_nu"] = optional_number(c.fit.chi2_nu);  // the line's, a weighted fit's only
   // A charge series: the Chebyshev polynomial whose derivative it is.
   if (c.chebyshev) {
     const ChebyshevFit& fit = *c.chebyshev;
