@@ -307,6 +307,8 @@ class Expansion:
     for in a charge series (``--degree``; None: each quantity's by AICc, see
     :attr:`degrees`); ``files``, ``x`` and ``sd_x`` of the
     analysed entries in the order of x (the first the reference entry);
+    ``median``: the index of the entry whose directions (and, in a charge
+    series, whose derivatives) the coefficients give;
     ``axes``: three :class:`PrincipalAxis`; ``coefficients``: a
     :class:`Coefficient` of a, b, c and V (slope over the reference value;
     in a charge series the derivative, with its ``chebyshev`` polynomial);
@@ -325,6 +327,7 @@ class Expansion:
         self.series = result["series"]
         self.degree = result["degree"]
         self.files = list(result["files"])
+        self.median = result["median"]
         self.x = np.array(result["x"], dtype=float)
         self.sd_x = np.array(result["sd_x"], dtype=float)
         self.axes = [PrincipalAxis(row) for row in result["axes"]]

@@ -253,6 +253,7 @@ py::object expansion_of(const ExpansionStep& step) {
   out["degree"] =
       result.options.degree ? py::object(py::int_(*result.options.degree)) : py::object(py::none());
   out["files"] = step.entry_files;
+  out["median"] = result.median;  // the entry of the directions and a charge series' derivatives
   out["x"] = result.x;
   out["sd_x"] = result.x_sd;
   py::list axes;

@@ -192,6 +192,8 @@ def test_a_temperature_series_has_the_command_lines_numbers(in_copy, examples, t
     for axis in expansion.axes:
         row = coefficients[axis.name]
         assert (axis.coefficient, axis.sd) == (float(row["alpha"]), float(row["sd_alpha"]))
+        # The direction's sd in degrees, and the weighted line's chi2 (none: ols).
+        assert (axis.sd_angle, axis.chi2_nu) == (number(row["sd_angle"]), number(row["chi2"]))
     assert tuple(expansion.volume) == (float(coefficients["V"]["alpha"]),
                                        float(coefficients["V"]["sd_alpha"]))
     strains = csv_rows("TK_strain.csv")
@@ -263,6 +265,7 @@ def test_a_pressure_series_has_the_command_lines_numbers(in_copy, examples, tkce
         row = coefficients[axis.name]
         values = [number(v) for k, v in row.items() if k != "axis"]
         assert axis.coefficient == values[0] and axis.sd == values[1]
+        assert axis.sd_angle == number(row["sd_angle"])
 
 
 def test_write_gives_the_batch_runs_files_byte_for_byte(tmp_path, examples, tkcell_binary,
