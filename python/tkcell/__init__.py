@@ -317,7 +317,16 @@ class Expansion:
     :class:`Coefficient` of arrays or None; ``symbol``: "alpha" (or "K" in a
     pressure series), as the CSV heads its columns; ``berman``:
     the Berman form of each of a, b, c, V (dicts: x0, a0, a1 with sds, rms),
-    or None; ``left_out``: the entries the analysis did not take, with why.
+    or None; ``left_out``: the entries the analysis did not take, with why;
+    ``thermal_alpha``: with the thermal EoS (:meth:`Series.thermal_eos`
+    asked first), V's, a's, b's and c's alpha(T) of its preferred model at
+    every entry as a :class:`Coefficient` of arrays (MK^-1; TK_strain.csv's
+    teos_alpha_ columns; None without a preferred model), else empty;
+    ``empirical``: in a pressure series PASCal's empirical form
+    eps = eps0 + lambda (p - pc)^nu of X1, X2, X3, a, b, c (TK_empirical.csv:
+    dicts of eps0, lambda, pc, nu with sds, rms and the 4 x 4
+    ``covariance``; None for an axis without a fit, ``empirical_failures``
+    saying why), else None.
     ``to_pandas()`` gives the per-entry table.
     """
 
@@ -342,6 +351,23 @@ class Expansion:
         self.symbol = result["symbol"]
         self.berman = result["berman"]
         self.left_out = list(result["left_out"])
+        self.thermal_alpha = {
+            c["quantity"]: None if c["value"] is None else Coefficient(
+                np.array(c["value"], dtype=float), np.array(c["sd"], dtype=float))
+            for c in result["thermal_alpha"]
+        }
+        self.empirical = None
+        self.empirical_failures = {}
+        if result["empirical"] is not None:
+            self.empirical = {}
+            for row in result["empirical"]:
+                if row["why_not"] is not None:
+                    self.empirical[row["axis"]] = None
+                    self.empirical_failures[row["axis"]] = row["why_not"]
+                    continue
+                fit = {k: v for k, v in row.items() if k not in ("axis", "why_not")}
+                fit["covariance"] = np.array(fit["covariance"], dtype=float).reshape(4, 4)
+                self.empirical[row["axis"]] = fit
 
     @property
     def volume(self):
@@ -360,7 +386,8 @@ class Expansion:
     def table(self):
         """Every analysed entry: file, x, sd_x, each axis' strain and sd, a, b, c,
         V and sds, then the coefficients at every entry (alpha_1 ... alpha_V
-        and sds, as TK_strain.csv names them; NaN where no fit gives one)."""
+        and sds, as TK_strain.csv names them; NaN where no fit gives one),
+        then with the thermal EoS its teos_alpha_V ... teos_alpha_c and sds."""
         columns = {"file": self.files, self.series: self.x, "sd_" + self.series: self.sd_x}
         for axis in self.axes:
             columns["strain_" + axis.name] = axis.strain
@@ -374,6 +401,9 @@ class Expansion:
         for name, value, sd in at:
             columns["%s_%s" % (self.symbol, name)] = none if value is None else value
             columns["sd_%s_%s" % (self.symbol, name)] = none if sd is None else sd
+        for name, alpha in self.thermal_alpha.items():
+            columns["teos_alpha_" + name] = none if alpha is None else alpha.value
+            columns["sd_teos_alpha_" + name] = none if alpha is None else alpha.sd
         return Table(columns)
 
     def to_pandas(self):
@@ -390,13 +420,20 @@ class EosFit:
     ``model``; ``V0``, ``K0``, ``Kp``, ``Kpp`` with ``sd_V0`` ... (A^3, GPa;
     sd 0 where held, see ``fixed``: V0, K0, K'); ``points``, ``refined``,
     ``rms`` and ``max_residual`` (GPa), ``chi2_nu`` (weighted fits, else
-    None). An axial fit adds ``axis`` and the linear modulus ``L0``, ``M0``,
+    None), ``aicc`` (None where N - k - 1 <= 0); ``implied_Kpp`` (the K''
+    the model implies, GPa^-1) and ``corr_K0_Kp`` (None where K0 or K' is
+    held), as TK_eos.csv's columns; ``covariance`` of V0, K0, K', K'' (a
+    4 x 4 numpy array, 0 where held) and ``correlation`` of the refined
+    parameters named in ``correlated`` (TK_eos.txt's matrix). An axial fit adds ``axis`` and the linear modulus ``L0``, ``M0``,
     ``Mp`` with sds.
     """
 
     def __init__(self, row):
         for key, value in row.items():
             setattr(self, key, value)
+        self.covariance = np.array(row["covariance"], dtype=float).reshape(4, 4)
+        n = len(row["correlated"])
+        self.correlation = np.array(row["correlation"], dtype=float).reshape(n, n)
 
     def __repr__(self):
         return "EosFit(%s: V0=%r(%r) K0=%r(%r) K'=%r(%r))" % (

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/fitted_compressibility.hpp"
 #include "analysis/lattice_symmetry.hpp"
 #include "analysis/spontaneous_strain.hpp"
 #include "batch/batch_options.hpp"
@@ -194,6 +195,16 @@ py::list skipped_of(const CollectedSeries& record) {
   return skipped;
 }
 
+// A matrix as a list of its rows.
+std::vector<std::vector<double>> rows_of(const Eigen::MatrixXd& matrix) {
+  std::vector<std::vector<double>> rows;
+  for (Eigen::Index i = 0; i < matrix.rows(); ++i) {
+    rows.emplace_back();
+    for (Eigen::Index j = 0; j < matrix.cols(); ++j) rows.back().push_back(matrix(i, j));
+  }
+  return rows;
+}
+
 py::dict coefficient(const Coefficient& c) {
   py::dict out;
   out["value"] = c.value;
@@ -207,14 +218,7 @@ py::dict coefficient(const Coefficient& c) {
     polynomial["low"] = fit.low;
     polynomial["high"] = fit.high;
     polynomial["c"] = std::vector<double>(fit.c.data(), fit.c.data() + fit.c.size());
-    std::vector<std::vector<double>> covariance;
-    for (Eigen::Index i = 0; i < fit.covariance.rows(); ++i) {
-      covariance.emplace_back();
-      for (Eigen::Index j = 0; j < fit.covariance.cols(); ++j) {
-        covariance.back().push_back(fit.covariance(i, j));
-      }
-    }
-    polynomial["covariance"] = covariance;
+    polynomial["covariance"] = rows_of(fit.covariance);
     polynomial["chi2_nu"] = optional_number(fit.chi2_nu);
     polynomial["rms"] = fit.rms;
     polynomial["aicc"] = optional_number(fit.aicc);
@@ -321,6 +325,52 @@ py::object expansion_of(const ExpansionStep& step) {
     out["berman"] = py::none();
   }
   out["left_out"] = step.left_out;
+  // With the thermal EoS: each quantity's alpha(T) at every entry, None
+  // without a preferred model.
+  py::list thermal_alpha;
+  for (const ExpansionStep::ThermalAlphaColumn& column : step.thermal_alpha) {
+    py::dict entry;
+    entry["quantity"] = column.quantity;
+    if (column.alpha) {
+      std::vector<double> value, sd;
+      for (const ThermalAlpha& alpha : *column.alpha) {
+        value.push_back(alpha.value);
+        sd.push_back(alpha.sd);
+      }
+      entry["value"] = value;
+      entry["sd"] = sd;
+    } else {
+      entry["value"] = py::none();
+      entry["sd"] = py::none();
+    }
+    thermal_alpha.append(entry);
+  }
+  out["thermal_alpha"] = thermal_alpha;
+  // A pressure series: PASCal's empirical form of X1, X2, X3, a, b, c
+  // (TK_empirical.csv), or why there is none.
+  if (result.empirical) {
+    py::list empirical;
+    for (std::size_t k = 0; k < empirical_axis_names.size(); ++k) {
+      py::dict entry;
+      entry["axis"] = empirical_axis_names[k];
+      if (const auto* fit = std::get_if<EmpiricalFit>(&(*result.empirical)[k])) {
+        static constexpr const char* names[] = {"eps0", "lambda", "pc", "nu"};
+        for (Eigen::Index j = 0; j < 4; ++j) {
+          entry[names[j]] = fit->fit.parameters(j);
+          entry[(std::string("sd_") + names[j]).c_str()] = fit->fit.sd(j);
+        }
+        entry["rms"] = fit->rms;
+        entry["covariance"] = rows_of(fit->fit.covariance);
+        entry["why_not"] = py::none();
+      } else {
+        entry["why_not"] = std::get<std::string>((*result.empirical)[k]);
+      }
+      empirical.append(entry);
+    }
+    out["empirical"] = empirical;
+  } else {
+    out["empirical"] = py::none();
+  }
   return out;
 }
 
@@ -341,6 +391,14 @@ py::dict eos_fit(const EosFit& fit) {
   row["rms"] = fit.rms;
   row["max_residual"] = fit.max_residual;
   row["chi2_nu"] = optional_number(fit.chi2_nu);
+  row["aicc"] = optional_number(aicc(fit));
+  row["implied_Kpp"] = implied_kpp(fit);
+  row["corr_K0_Kp"] = optional_number(k0_kp_correlation(fit));
+  row["covariance"] = rows_of(fit.covariance);  // V0, K0, K', K''; 0 where held
+  std::vector<std::string> names;
+  const Eigen::MatrixXd correlation = correlation_matrix(fit, names);
+  row["correlated"] = names;
+  row["correlation"] = rows_of(correlation);
   return row;
 }
 

@@ -230,6 +230,18 @@ def test_a_temperature_series_has_the_command_lines_numbers(in_copy, examples, t
             compared += 1
     assert compared == len(fitted) > 0
 
+    # Asked after the thermal EoS, as the command line runs them: the
+    # preferred models' alpha(T) at every entry, TK_strain.csv's teos_ columns.
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", tkcell.SeriesWarning)
+        with_thermal = series.expansion().table()
+    teos = [c for c in strains[0] if c.startswith(("teos_", "sd_teos_"))]
+    assert len(teos) == 8
+    for column in teos:
+        np.testing.assert_array_equal(
+            with_thermal[column], [np.nan if r[column] == "" else float(r[column]) for r in strains],
+            err_msg=column)
+
 
 def test_a_pressure_series_has_the_command_lines_numbers(in_copy, examples, tkcell_binary):
     work = in_copy(examples / "pressure")
@@ -250,6 +262,14 @@ def test_a_pressure_series_has_the_command_lines_numbers(in_copy, examples, tkce
             expected_sd = 0.0 if fit.fixed[held] else float(row["sd_" + name])
             assert getattr(fit, "sd_" + name) == expected_sd
         assert (fit.rms, fit.max_residual) == (float(row["rms"]), float(row["max_residual"]))
+        assert (fit.chi2_nu, fit.implied_Kpp, fit.corr_K0_Kp) == tuple(
+            number(row[n]) for n in ("chi2", "implied_Kpp", "corr_K0_Kp"))
+        # The correlation from the covariance by hand; the matrix's entries.
+        if fit.corr_K0_Kp is not None:
+            c = fit.covariance
+            assert fit.corr_K0_Kp == pytest.approx(c[1, 2] / math.sqrt(c[1, 1] * c[2, 2]), rel=1e-12)
+            k0, kp = fit.correlated.index("K0"), fit.correlated.index("K'")
+            assert fit.correlation[k0, kp] == pytest.approx(fit.corr_K0_Kp, rel=1e-12)
     strains = csv_rows("TK_fF.csv")
     assert eos.strains["file"] == [r["file"] for r in strains]
     for column in ("pressure", "volume", "f", "sd_f", "F", "sd_F"):
@@ -266,6 +286,17 @@ def test_a_pressure_series_has_the_command_lines_numbers(in_copy, examples, tkce
         values = [number(v) for k, v in row.items() if k != "axis"]
         assert axis.coefficient == values[0] and axis.sd == values[1]
         assert axis.sd_angle == number(row["sd_angle"])
+    # PASCal's empirical form of each axis, TK_empirical.csv's rows.
+    empirical = csv_rows("TK_empirical.csv")
+    assert sorted(r["axis"] for r in empirical) == sorted(
+        n for n, f in compressibility.empirical.items() if f is not None)
+    for row in empirical:
+        fit = compressibility.empirical[row["axis"]]
+        for name in ("eps0", "sd_eps0", "lambda", "sd_lambda", "pc", "sd_pc", "nu", "sd_nu", "rms"):
+            assert fit[name] == float(row[name]), (row["axis"], name)
+        assert math.sqrt(fit["covariance"][3, 3]) == pytest.approx(fit["sd_nu"], rel=1e-12)
+    for axis, why in compressibility.empirical_failures.items():
+        assert compressibility.empirical[axis] is None and why
 
 
 def test_write_gives_the_batch_runs_files_byte_for_byte(tmp_path, examples, tkcell_binary,
