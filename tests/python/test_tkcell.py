@@ -369,3 +369,22 @@ def test_every_public_name_explains_itself():
             for member, attribute in vars(value).items():
                 if not member.startswith("_") and callable(attribute):
                     assert attribute.__doc__, "%s.%s" % (name, member)
+
+
+def test_the_type_stubs_name_every_public_class_and_method():
+    import ast
+
+    stub = ast.parse((pathlib.Path(tkcell.__file__).parent / "__init__.pyi").read_text())
+    stubbed = {node.name: {n.name for n in node.body if isinstance(n, ast.FunctionDef)}
+               for node in stub.body if isinstance(node, ast.ClassDef)}
+    functions = {node.name for node in stub.body if isinstance(node, ast.FunctionDef)}
+    for name in tkcell.__all__:
+        value = getattr(tkcell, name)
+        if isinstance(value, type):
+            assert name in stubbed, name
+            for member, attribute in vars(value).items():
+                if not member.startswith("_") and callable(attribute) or isinstance(
+                        attribute, property) and not member.startswith("_"):
+                    assert member in stubbed[name], "%s.%s" % (name, member)
+        elif callable(value):
+            assert name in functions, name
