@@ -938,11 +938,11 @@ class Series:
         strongest (TK_spontaneous.csv), or across the boundary ``at`` (as
         ``--segments AT``). The analyses asked for are not run and nothing
         changes for them: divide them with ``segments=``. Gives a
-        :class:`Breaks`."""
+        :class:`Breaks`, or None where no entry was accepted."""
         options = dict(self._options, expansion=None, eos=[], thermal_eos=[], breaks=at is None,
                        segments=[] if at is None else [float(at)])
         run = self._run(options=options)
-        return Breaks(run["breaks"])
+        return None if run["breaks"] is None else Breaks(run["breaks"])
 
     def write(self, directory, csv=True, svg=True, report=True):
         """Writes the batch run's files in ``directory``: those of ``tkcell

@@ -210,16 +210,31 @@ def test_a_segmented_write_is_the_command_lines_byte_for_byte(tmp_path, tkcell_b
     shutil.copytree(cli, module)
     inputs = set(os.listdir(cli))
     run_tkcell(tkcell_binary, "-q", "-C", str(cli), "--csv", "--breaks", "--expansion",
-               "series.buf", cwd=tmp_path)
+               "--thermal-eos", "berman", "series.buf", cwd=tmp_path)
     monkeypatch.chdir(module)
     series = quietly(tkcell.Series.from_buffer, "series.buf")
     quietly(series.expansion, segments="breaks")
+    thermal = quietly(series.thermal_eos, "berman", segments="breaks")
     assert quietly(series.write, ".", svg=False, report=False) == 0
     written = sorted(set(os.listdir(cli)) - inputs)
     assert written == sorted(set(os.listdir(module)) - inputs)
-    assert {"TK_breaks.csv", "TK_spontaneous.csv", "TK_expansion.csv"} <= set(written)
+    assert {"TK_breaks.csv", "TK_spontaneous.csv", "TK_expansion.csv",
+            "TK_thermal_eos.csv"} <= set(written)
     for name in written:
         assert (cli / name).read_bytes() == (module / name).read_bytes(), name
+
+    # Each segment's thermal EoS, TK_thermal_eos.csv's rows of its segment.
+    fitted = {(str(s.number), q.name, f.model, n): tuple(c)
+              for s in thermal for q in s.result.quantities for f in q.fits
+              for n, c in f.parameters.items()}
+    rows = csv_rows(cli / "TK_thermal_eos.csv")
+    compared = 0
+    for row in rows:
+        key = (row["segment"], row["quantity"], row["model"], row["parameter"])
+        if key in fitted:
+            assert fitted[key] == (float(row["value"]), number(row["sd"])), key
+            compared += 1
+    assert compared == len(fitted) > 0 and {k[0] for k in fitted} == {"1", "2"}
 
 
 def test_segments_are_asked_as_the_command_line_asks_them(series_folder):

@@ -66,3 +66,21 @@ def test_a_degree_outside_one_to_five_is_refused(in_copy, examples):
     for degree in (0, 6, 2.5):
         with pytest.raises(ValueError):
             series.expansion(degree=degree)
+
+
+def test_each_segment_of_a_charge_series_takes_the_degree_asked(in_copy, examples,
+                                                                 tkcell_binary):
+    work = in_copy(examples / "charge")
+    run_tkcell(tkcell_binary, "-q", "--series", "charge", "--segments", "100", "--degree", "2",
+               "--expansion", "series.buf", cwd=work)
+    rows = csv_rows("TK_charge.csv")
+    assert {r["segment"] for r in rows} == {"1", "2"}
+    assert {r["degree"] for r in rows} == {"2"}
+    series = quietly(tkcell.Series.from_buffer, "series.buf", series="charge")
+    segments = quietly(series.expansion, degree=2, segments=[100])
+    for segment in segments:
+        assert set(segment.result.degrees.values()) == {2}
+        expected = {r["axis"]: r for r in rows if r["segment"] == str(segment.number)}
+        for axis in segment.result.axes:
+            assert (axis.coefficient, axis.sd) == (float(expected[axis.name]["derivative"]),
+                                                   float(expected[axis.name]["sd_derivative"]))
