@@ -749,8 +749,9 @@ class Series:
 
     ``entries`` is the accepted entries' table (TK_parameters.csv's
     columns and numbers, then ``line`` and ``analysed``), ``skipped`` the entries skipped with why; :meth:`expansion`,
-    :meth:`eos` and :meth:`thermal_eos` analyse it, :meth:`write` writes the
-    batch run's files.
+    :meth:`eos` and :meth:`thermal_eos` analyse it (as a whole or by
+    segment), :meth:`breaks` finds its steps, kinks and changes of symmetry,
+    :meth:`write` writes the batch run's files.
     """
 
     def __init__(self, files, x, sd_x=None, series="temperature", title=("", ""), *,
@@ -948,7 +949,9 @@ class Series:
         """Writes the batch run's files in ``directory``: those of ``tkcell
         -C DIRECTORY [--csv] [--svg] [--report] BUFFER_FILE`` with the
         analyses asked of this series so far, byte for byte, under the run's
-        lock (a run writing there at the same time is refused). As ``-C``,
+        lock (a run writing there at the same time is refused); the last
+        analysis' ``segments`` are the run's ``--breaks`` (TK_breaks.csv,
+        the spontaneous strain) or ``--segments``. As ``-C``,
         the run starts in ``directory``: relative names, the buffer file's
         and its entries', are found from there ('.' for the current
         directory). Raises :class:`Error` where the run fails (nothing is put
