@@ -316,7 +316,8 @@ class Expansion:
     ``coefficients_at``: a, b, c and V's coefficient at every entry, each a
     :class:`Coefficient` of arrays or None; ``symbol``: "alpha" (or "K" in a
     pressure series), as the CSV heads its columns; ``berman``:
-    the Berman form of each of a, b, c, V (dicts: x0, a0, a1 with sds, rms),
+    the Berman form of each of a, b, c, V (dicts: x0, a0, a1 with sds, rms,
+    x0_fixed, and the 3 x 3 ``covariance`` of x0, a0, a1 as nested lists),
     or None; ``left_out``: the entries the analysis did not take, with why;
     ``thermal_alpha``: with the thermal EoS (:meth:`Series.thermal_eos`
     asked first), V's, a's, b's and c's alpha(T) of its preferred model at
@@ -494,11 +495,16 @@ class ThermalEosFit:
     """One thermal equation of state of one quantity: ``model``,
     ``parameters`` (name to :class:`Coefficient`, sd None where held; x0 of
     an edge as its length L0), ``n``, ``k``, ``sum_squares``, ``rms``,
-    ``chi2_nu`` and ``aicc`` (None where none)."""
+    ``chi2_nu`` and ``aicc`` (None where none); ``covariance`` of the
+    parameters as fitted (an edge's of its cube, x0 not L0), named in
+    ``fitted`` (0 where held)."""
 
     def __init__(self, row):
         self.model = row["model"]
         self.parameters = {p["name"]: Coefficient(p["value"], p["sd"]) for p in row["parameters"]}
+        self.fitted = list(row["fitted"])
+        n = len(self.fitted)
+        self.covariance = np.array(row["covariance"], dtype=float).reshape(n, n)
         for key in ("n", "k", "sum_squares", "rms", "chi2_nu", "aicc"):
             setattr(self, key, row[key])
 
@@ -509,7 +515,8 @@ class ThermalEosFit:
 
 class ThermalEosQuantity:
     """The thermal equations of state of V, a, b or c: ``name``, ``cubed``
-    (an edge, fitted as its cube), ``weighted``, ``fits`` (a
+    (an edge, fitted as its cube), ``weighted``, ``effective_variance``
+    (weighted by the effective variance of the temperatures' sds), ``fits`` (a
     :class:`ThermalEosFit` per model that gave numbers), ``preferred`` (the
     model of lowest AICc, or None)."""
 
@@ -517,6 +524,7 @@ class ThermalEosQuantity:
         self.name = row["name"]
         self.cubed = row["cubed"]
         self.weighted = row["weighted"]
+        self.effective_variance = row["effective_variance"]
         self.fits = [ThermalEosFit(f) for f in row["fits"]]
         self.preferred = row["preferred"]
 

@@ -184,11 +184,14 @@ class ThermalEosFit:
     rms: float
     chi2_nu: Optional[float]
     aicc: Optional[float]
+    fitted: List[str]
+    covariance: _Array
 
 class ThermalEosQuantity:
     name: str
     cubed: bool
     weighted: bool
+    effective_variance: bool
     fits: List[ThermalEosFit]
     preferred: Optional[str]
 

@@ -318,6 +318,7 @@ py::object expansion_of(const ExpansionStep& step) {
       row["sd_a1"] = fit.sd_a1;
       row["rms"] = fit.rms;
       row["x0_fixed"] = fit.x0_fixed;
+      row["covariance"] = rows_of(fit.covariance);  // of x0, a0, a1
       berman[names[q]] = row;
     }
     out["berman"] = berman;
@@ -452,6 +453,7 @@ py::object thermal_of(const ThermalEosStep& step) {
     row["name"] = quantity.name;
     row["cubed"] = quantity.cubed;
     row["weighted"] = quantity.weighted;
+    row["effective_variance"] = quantity.effective_variance;
     py::list fits;
     for (const ThermalEosFit& fit : quantity.fits) {
       py::dict entry;
@@ -471,6 +473,9 @@ py::object thermal_of(const ThermalEosStep& step) {
       entry["rms"] = fit.rms;
       entry["chi2_nu"] = optional_number(fit.chi2_nu);
       entry["aicc"] = optional_number(fit.aicc);
+      // Of the fitted parameters (an edge's cube's), 0 where held.
+      entry["fitted"] = fit.names;
+      entry["covariance"] = rows_of(fit.fit.covariance);
       fits.append(entry);
     }
     row["fits"] = fits;

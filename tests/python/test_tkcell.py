@@ -216,6 +216,9 @@ def test_a_temperature_series_has_the_command_lines_numbers(in_copy, examples, t
         fit = expansion.berman[row["quantity"]]
         for name in ("x0", "sd_x0", "a0", "sd_a0", "a1", "sd_a1", "rms"):
             assert fit[name] == float(row[name]), (row["quantity"], name)
+        # The covariance's diagonal is the sds' squares (x0's 0 where held).
+        sds = [0.0 if fit["x0_fixed"] else fit["sd_x0"], fit["sd_a0"], fit["sd_a1"]]
+        assert np.sqrt(np.diag(fit["covariance"])) == pytest.approx(sds, rel=1e-12)
 
     fitted = {}
     for quantity in thermal.quantities:
@@ -229,6 +232,12 @@ def test_a_temperature_series_has_the_command_lines_numbers(in_copy, examples, t
             assert fitted[key] == (float(row["value"]), number(row["sd"])), key
             compared += 1
     assert compared == len(fitted) > 0
+    volume = thermal["V"]
+    for fit in volume.fits:  # V is fitted as it is: the sds are the covariance's
+        for k, name in enumerate(fit.fitted):
+            if fit.parameters[name].sd is not None:
+                assert math.sqrt(fit.covariance[k, k]) == pytest.approx(fit.parameters[name].sd,
+                                                                        rel=1e-12), name
 
     # Asked after the thermal EoS, as the command line runs them: the
     # preferred models' alpha(T) at every entry, TK_strain.csv's teos_ columns.
