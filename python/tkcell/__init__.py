@@ -33,6 +33,7 @@ __all__ = [
     "Cell",
     "Table",
     "Coefficient",
+    "ChebyshevFit",
     "PrincipalAxis",
     "Expansion",
     "EosFit",
@@ -40,6 +41,10 @@ __all__ = [
     "ThermalEosFit",
     "ThermalEosQuantity",
     "ThermalEos",
+    "BreakRow",
+    "SpontaneousStrain",
+    "Breaks",
+    "Segment",
     "Series",
     "read",
     "EOS_MODELS",
@@ -203,17 +208,57 @@ def read(path):
 
 
 class Coefficient:
-    """A value with its standard uncertainty: ``value``, ``sd``."""
+    """A value with its standard uncertainty: ``value``, ``sd``. In a charge
+    series' expansion also ``chebyshev``, the :class:`ChebyshevFit` whose
+    derivative it is (None where none was fitted, and elsewhere). An
+    expansion's coefficient has ``chi2_nu``, its weighted line's reduced
+    chi-squared (TK_expansion.csv's ``chi2``; None unweighted)."""
 
-    def __init__(self, value, sd):
+    def __init__(self, value, sd, chebyshev=None, chi2_nu=None):
         self.value = value
         self.sd = sd
+        self.chebyshev = chebyshev
+        self.chi2_nu = chi2_nu
+
+    @property
+    def degree(self):
+        """The degree of its Chebyshev polynomial (TK_charge.csv's ``degree``), or None."""
+        return None if self.chebyshev is None else self.chebyshev.degree
 
     def __iter__(self):
         return iter((self.value, self.sd))
 
     def __repr__(self):
         return "Coefficient(value=%r, sd=%r)" % (self.value, self.sd)
+
+
+class ChebyshevFit:
+    """The Chebyshev polynomial of a charge series' quantity (PASCal 2.x): the
+    strain (or the edge, or V) as a sum of T_0 ... T_degree of the charge
+    mapped from [``low``, ``high``] to [-1, 1]. ``degree`` (``--degree``, or
+    the lowest AICc of 1 to 5), ``c`` the coefficients c_0 ... c_degree and
+    ``covariance`` theirs (numpy), ``chi2_nu`` (weighted fits, else None),
+    ``rms`` (unweighted residuals, in the quantity's unit), ``aicc`` (None
+    where too few entries)."""
+
+    def __init__(self, row):
+        self.degree = row["degree"]
+        self.low = row["low"]
+        self.high = row["high"]
+        self.c = np.array(row["c"], dtype=float)
+        self.covariance = np.array(row["covariance"], dtype=float).reshape(len(self.c), -1)
+        self.chi2_nu = row["chi2_nu"]
+        self.rms = row["rms"]
+        self.aicc = row["aicc"]
+
+    def __repr__(self):
+        return "ChebyshevFit(degree %d on [%r, %r])" % (self.degree, self.low, self.high)
+
+
+def _coefficient(row):
+    fit = row.get("chebyshev")
+    return Coefficient(row["value"], row["sd"], None if fit is None else ChebyshevFit(fit),
+                       row.get("chi2_nu"))
 
 
 class PrincipalAxis:
@@ -224,10 +269,11 @@ class PrincipalAxis:
     ``strain`` and ``sd_strain`` at every entry in the order of x (numpy, a
     fraction; NaN where no sd); ``direction`` at the median entry ([u v w],
     unit length in the cell; None where the strain does not fix it) with
-    ``sd_direction``, its sd in degrees (TK_expansion.csv's sd_angle; None
-    where the cell has no sds or the direction is not fixed), and
-    ``directions`` at every entry (an n x 3 array, NaN where none);
-    ``degenerate``; ``coefficient_at`` and ``sd_coefficient_at``: the
+    ``sd_angle``, its sd in degrees (TK_expansion.csv's ``sd_angle``; None
+    where unknown and in a charge series), and ``directions`` at every entry
+    (an n x 3 array, NaN where none); ``degenerate``; ``chi2_nu`` (of a weighted
+    fit: TK_expansion.csv's ``chi2``, else None); ``chebyshev`` and
+    ``degree``: its Chebyshev polynomial in a charge series, else None; ``coefficient_at`` and ``sd_coefficient_at``: the
     coefficient at every entry (TK_strain.csv's alpha_1 ... columns), None
     where no fit gives it.
     """
@@ -236,10 +282,13 @@ class PrincipalAxis:
         self.name = row["name"]
         self.coefficient = row["value"]
         self.sd = row["sd"]
+        self.chebyshev = _coefficient(row).chebyshev
+        self.chi2_nu = row["chi2_nu"]
+        self.degree = None if self.chebyshev is None else self.chebyshev.degree
+        self.sd_angle = row["sd_angle"]
         self.strain = np.array(row["strain"], dtype=float)
         self.sd_strain = np.array(row["sd_strain"], dtype=float)
         self.direction = None if row["direction"] is None else np.array(row["direction"])
-        self.sd_direction = row["sd_direction"]
         self.degenerate = row["degenerate"]
         self.directions = np.array(row["directions"], dtype=float).reshape(-1, 3)
         at = row["coefficient_at"]
@@ -254,16 +303,31 @@ class Expansion:
     """The expansion analysis (``--expansion``): the numbers of TK_expansion.csv
     and TK_strain.csv.
 
-    ``strain``, ``fit``, ``series``; ``files``, ``x`` and ``sd_x`` of the
+    ``strain``, ``fit``, ``series``; ``degree``: the Chebyshev degree asked
+    for in a charge series (``--degree``; None: each quantity's by AICc, see
+    :attr:`degrees`); ``files``, ``x`` and ``sd_x`` of the
     analysed entries in the order of x (the first the reference entry);
+    ``median``: the index of the entry whose directions (and, in a charge
+    series, whose derivatives) the coefficients give;
     ``axes``: three :class:`PrincipalAxis`; ``coefficients``: a
-    :class:`Coefficient` of a, b, c and V (slope over the reference value);
+    :class:`Coefficient` of a, b, c and V (slope over the reference value;
+    in a charge series the derivative, with its ``chebyshev`` polynomial);
     ``values``/``sd_values``: a, b, c, V at every entry (numpy);
     ``coefficients_at``: a, b, c and V's coefficient at every entry, each a
     :class:`Coefficient` of arrays or None; ``symbol``: "alpha" (or "K" in a
     pressure series), as the CSV heads its columns; ``berman``:
-    the Berman form of each of a, b, c, V (dicts: x0, a0, a1 with sds, rms),
-    or None; ``left_out``: the entries the analysis did not take, with why.
+    the Berman form of each of a, b, c, V (dicts: x0, a0, a1 with sds, rms,
+    x0_fixed, and the 3 x 3 ``covariance`` of x0, a0, a1 as nested lists),
+    or None; ``left_out``: the entries the analysis did not take, with why;
+    ``thermal_alpha``: with the thermal EoS (:meth:`Series.thermal_eos`
+    asked first), V's, a's, b's and c's alpha(T) of its preferred model at
+    every entry as a :class:`Coefficient` of arrays (MK^-1; TK_strain.csv's
+    teos_alpha_ columns; None without a preferred model), else empty;
+    ``empirical``: in a pressure series PASCal's empirical form
+    eps = eps0 + lambda (p - pc)^nu of X1, X2, X3, a, b, c (TK_empirical.csv:
+    dicts of eps0, lambda, pc, nu with sds, rms and the 4 x 4
+    ``covariance``; None for an axis without a fit, ``empirical_failures``
+    saying why), else None.
     ``to_pandas()`` gives the per-entry table.
     """
 
@@ -271,13 +335,13 @@ class Expansion:
         self.strain = result["strain"]
         self.fit = result["fit"]
         self.series = result["series"]
+        self.degree = result["degree"]
         self.files = list(result["files"])
+        self.median = result["median"]
         self.x = np.array(result["x"], dtype=float)
         self.sd_x = np.array(result["sd_x"], dtype=float)
         self.axes = [PrincipalAxis(row) for row in result["axes"]]
-        self.coefficients = {
-            name: Coefficient(c["value"], c["sd"]) for name, c in result["coefficients"].items()
-        }
+        self.coefficients = {name: _coefficient(c) for name, c in result["coefficients"].items()}
         self.values = {n: np.array(v, dtype=float) for n, v in result["values"].items()}
         self.sd_values = {n: np.array(v, dtype=float) for n, v in result["sd_values"].items()}
         self.coefficients_at = {
@@ -288,16 +352,43 @@ class Expansion:
         self.symbol = result["symbol"]
         self.berman = result["berman"]
         self.left_out = list(result["left_out"])
+        self.thermal_alpha = {
+            c["quantity"]: None if c["value"] is None else Coefficient(
+                np.array(c["value"], dtype=float), np.array(c["sd"], dtype=float))
+            for c in result["thermal_alpha"]
+        }
+        self.empirical = None
+        self.empirical_failures = {}
+        if result["empirical"] is not None:
+            self.empirical = {}
+            for row in result["empirical"]:
+                if row["why_not"] is not None:
+                    self.empirical[row["axis"]] = None
+                    self.empirical_failures[row["axis"]] = row["why_not"]
+                    continue
+                fit = {k: v for k, v in row.items() if k not in ("axis", "why_not")}
+                fit["covariance"] = np.array(fit["covariance"], dtype=float).reshape(4, 4)
+                self.empirical[row["axis"]] = fit
 
     @property
     def volume(self):
         """The volume's coefficient, a :class:`Coefficient`."""
         return self.coefficients["V"]
 
+    @property
+    def degrees(self):
+        """The Chebyshev degree of X1, X2, X3, V, a, b and c in a charge series
+        (TK_charge.csv's ``degree`` column; None where no polynomial was
+        fitted, and in other series)."""
+        out = {axis.name: axis.degree for axis in self.axes}
+        out.update((name, c.degree) for name, c in self.coefficients.items())
+        return out
+
     def table(self):
         """Every analysed entry: file, x, sd_x, each axis' strain and sd, a, b, c,
         V and sds, then the coefficients at every entry (alpha_1 ... alpha_V
-        and sds, as TK_strain.csv names them; NaN where no fit gives one)."""
+        and sds, as TK_strain.csv names them; NaN where no fit gives one),
+        then with the thermal EoS its teos_alpha_V ... teos_alpha_c and sds."""
         columns = {"file": self.files, self.series: self.x, "sd_" + self.series: self.sd_x}
         for axis in self.axes:
             columns["strain_" + axis.name] = axis.strain
@@ -311,6 +402,9 @@ class Expansion:
         for name, value, sd in at:
             columns["%s_%s" % (self.symbol, name)] = none if value is None else value
             columns["sd_%s_%s" % (self.symbol, name)] = none if sd is None else sd
+        for name, alpha in self.thermal_alpha.items():
+            columns["teos_alpha_" + name] = none if alpha is None else alpha.value
+            columns["sd_teos_alpha_" + name] = none if alpha is None else alpha.sd
         return Table(columns)
 
     def to_pandas(self):
@@ -327,13 +421,20 @@ class EosFit:
     ``model``; ``V0``, ``K0``, ``Kp``, ``Kpp`` with ``sd_V0`` ... (A^3, GPa;
     sd 0 where held, see ``fixed``: V0, K0, K'); ``points``, ``refined``,
     ``rms`` and ``max_residual`` (GPa), ``chi2_nu`` (weighted fits, else
-    None). An axial fit adds ``axis`` and the linear modulus ``L0``, ``M0``,
+    None), ``aicc`` (None where N - k - 1 <= 0); ``implied_Kpp`` (the K''
+    the model implies, GPa^-1) and ``corr_K0_Kp`` (None where K0 or K' is
+    held), as TK_eos.csv's columns; ``covariance`` of V0, K0, K', K'' (a
+    4 x 4 numpy array, 0 where held) and ``correlation`` of the refined
+    parameters named in ``correlated`` (TK_eos.txt's matrix). An axial fit adds ``axis`` and the linear modulus ``L0``, ``M0``,
     ``Mp`` with sds.
     """
 
     def __init__(self, row):
         for key, value in row.items():
             setattr(self, key, value)
+        self.covariance = np.array(row["covariance"], dtype=float).reshape(4, 4)
+        n = len(row["correlated"])
+        self.correlation = np.array(row["correlation"], dtype=float).reshape(n, n)
 
     def __repr__(self):
         return "EosFit(%s: V0=%r(%r) K0=%r(%r) K'=%r(%r))" % (
@@ -394,11 +495,16 @@ class ThermalEosFit:
     """One thermal equation of state of one quantity: ``model``,
     ``parameters`` (name to :class:`Coefficient`, sd None where held; x0 of
     an edge as its length L0), ``n``, ``k``, ``sum_squares``, ``rms``,
-    ``chi2_nu`` and ``aicc`` (None where none)."""
+    ``chi2_nu`` and ``aicc`` (None where none); ``covariance`` of the
+    parameters as fitted (an edge's of its cube, x0 not L0), named in
+    ``fitted`` (0 where held)."""
 
     def __init__(self, row):
         self.model = row["model"]
         self.parameters = {p["name"]: Coefficient(p["value"], p["sd"]) for p in row["parameters"]}
+        self.fitted = list(row["fitted"])
+        n = len(self.fitted)
+        self.covariance = np.array(row["covariance"], dtype=float).reshape(n, n)
         for key in ("n", "k", "sum_squares", "rms", "chi2_nu", "aicc"):
             setattr(self, key, row[key])
 
@@ -409,7 +515,8 @@ class ThermalEosFit:
 
 class ThermalEosQuantity:
     """The thermal equations of state of V, a, b or c: ``name``, ``cubed``
-    (an edge, fitted as its cube), ``weighted``, ``fits`` (a
+    (an edge, fitted as its cube), ``weighted``, ``effective_variance``
+    (weighted by the effective variance of the temperatures' sds), ``fits`` (a
     :class:`ThermalEosFit` per model that gave numbers), ``preferred`` (the
     model of lowest AICc, or None)."""
 
@@ -417,6 +524,7 @@ class ThermalEosQuantity:
         self.name = row["name"]
         self.cubed = row["cubed"]
         self.weighted = row["weighted"]
+        self.effective_variance = row["effective_variance"]
         self.fits = [ThermalEosFit(f) for f in row["fits"]]
         self.preferred = row["preferred"]
 
@@ -457,6 +565,147 @@ class ThermalEos:
 
     def __repr__(self):
         return "ThermalEos(%s)" % ", ".join(map(repr, self.quantities))
+
+
+class BreakRow:
+    """One row of TK_breaks.csv: a step, a kink or a change of the lattice
+    symmetry between two neighbouring entries.
+
+    ``kind`` ("step", "kink" or "symmetry"); ``x_from`` and ``x_to`` (the
+    series' values of the entries either side, as floats; ``x_from_text``
+    and ``x_to_text`` as the buffer file writes them); ``quantities`` (the
+    names that break: V, a, b, c, X1, X2, X3); ``step`` and ``sd_step`` (per
+    cent), ``slope_before``/``slope_after`` with sds (a kink), ``evidence``
+    (the fall in BIC); ``symmetry_before`` and ``symmetry_after`` (a
+    symmetry row). A value that does not apply is None (an empty field).
+    """
+
+    def __init__(self, row):
+        self.kind = row["kind"]
+        self.x_from_text = row["x_from"]
+        self.x_to_text = row["x_to"]
+        self.x_from = float(row["x_from"])
+        self.x_to = float(row["x_to"])
+        self.quantities = row["quantities"].split()
+        for key in ("step", "sd_step", "slope_before", "sd_slope_before", "slope_after",
+                    "sd_slope_after", "evidence"):
+            setattr(self, key, row[key])
+        self.symmetry_before = row["symmetry_before"] or None
+        self.symmetry_after = row["symmetry_after"] or None
+
+    def __repr__(self):
+        if self.kind == "symmetry":
+            return "BreakRow(%s to %s between %s and %s)" % (
+                self.symmetry_before, self.symmetry_after, self.x_from_text, self.x_to_text)
+        return "BreakRow(%s of %s between %s and %s)" % (
+            self.kind, " ".join(self.quantities), self.x_from_text, self.x_to_text)
+
+
+_spontaneous_columns = ("x", "e_V", "sd_e_V", "e_1", "sd_e_1", "e_2", "sd_e_2", "e_3", "sd_e_3")
+
+
+class SpontaneousStrain:
+    """The spontaneous strain of the low-symmetry phase across a break
+    (Carpenter et al. 1998): TK_spontaneous.csv's numbers, as fractions
+    (the CSV writes per cent).
+
+    ``transition`` ("between 841 and 848 K"), ``low_phase`` and
+    ``reference`` (which entries, in words); ``rows``: a :class:`Table` of
+    x, e_V, e_1, e_2, e_3 and their sds (NaN where an entry gives none);
+    ``power_law``: e_V = A |x - xc|^(2 beta) as a dict of A, xc, beta with
+    sds and rms, or None (``no_power_law`` then says why).
+    ``to_pandas()`` gives the rows.
+    """
+
+    def __init__(self, result):
+        self.transition = result["transition"]
+        self.low_phase = result["low_phase"]
+        self.reference = result["reference"]
+        self.rows = _table(result["rows"], _spontaneous_columns)
+        self.power_law = result["power_law"]
+        self.no_power_law = result["no_power_law"]
+
+    def to_pandas(self):
+        """The rows as a pandas DataFrame."""
+        return self.rows.to_pandas()
+
+    def __repr__(self):
+        return "SpontaneousStrain(%s, %d entries)" % (self.transition, len(self.rows))
+
+
+class Breaks:
+    """The breaks of a series (``--breaks``): TK_breaks.csv's rows and the
+    lattice symmetry of every analysed entry.
+
+    ``rows``: :class:`BreakRow` s, the steps and kinks strongest first, then
+    the changes of symmetry; ``boundaries``: the x of the first entry after
+    each step or kink (strongest first), ``symmetry_boundaries`` after each
+    change of symmetry (the values ``segments=`` takes); ``x`` and
+    ``symmetry``: each analysed entry's value (ascending) and lattice system
+    ("cubic" ... "triclinic"); ``spontaneous``: the
+    :class:`SpontaneousStrain` across the first boundary, or None (a warning
+    says why). ``to_pandas()`` gives the rows as TK_breaks.csv's columns.
+    """
+
+    _columns = ("kind", "x_from", "x_to", "quantities", "step", "sd_step", "slope_before",
+                "sd_slope_before", "slope_after", "sd_slope_after", "evidence",
+                "symmetry_before", "symmetry_after")
+
+    def __init__(self, result):
+        self.rows = [BreakRow(row) for row in result["rows"]]
+        self.boundaries = list(result["boundaries"])
+        self.symmetry_boundaries = list(result["symmetry_boundaries"])
+        self.x = np.array(result["x"], dtype=float)
+        self.symmetry = list(result["symmetry"])
+        spontaneous = result["spontaneous"]
+        self.spontaneous = None if spontaneous is None else SpontaneousStrain(spontaneous)
+
+    def __iter__(self):
+        return iter(self.rows)
+
+    def __len__(self):
+        return len(self.rows)
+
+    def table(self):
+        """The rows as TK_breaks.csv's columns (quantities joined by blanks)."""
+        rows = [dict(vars(row), quantities=" ".join(row.quantities)) for row in self.rows]
+        return _table(rows, self._columns,
+                      ("kind", "quantities", "symmetry_before", "symmetry_after"))
+
+    def to_pandas(self):
+        """The rows as a pandas DataFrame."""
+        return self.table().to_pandas()
+
+    def __repr__(self):
+        return "Breaks(%s)" % ", ".join(map(repr, self.rows))
+
+
+class Segment:
+    """One segment of an analysis asked with ``segments=`` (``--segments``,
+    ``--breaks``): the entries between two boundaries analysed alone, from
+    their own reference entry, as the segmented CSVs' rows of
+    ``segment`` = ``number``.
+
+    ``number`` (1, 2, ... in the order of x), ``heading`` (the text files'
+    "segment 1: T from 4 to 841 K, 29 entries"), ``x_from`` and ``x_to``
+    (the lowest and highest analysed value; None where the segment has no
+    analysed entry), ``entries`` (how many are analysed), ``result`` (the
+    analysis asked for: an :class:`Expansion`, :class:`Eos` or
+    :class:`ThermalEos`, None where it could not be made: a warning says
+    why).
+    """
+
+    def __init__(self, row, analysis):
+        self.number = row["number"]
+        self.heading = row["heading"]
+        self.x_from = row["x_low"]
+        self.x_to = row["x_high"]
+        self.entries = row["analysed"]
+        made = {"expansion": Expansion, "eos": Eos, "thermal_eos": ThermalEos}[analysis]
+        self.result = None if row[analysis] is None else made(row[analysis])
+
+    def __repr__(self):
+        return "Segment(%s: %r)" % (self.heading, self.result)
 
 
 # The accepted entries' table: TK_parameters.csv's columns (the series'
@@ -508,8 +757,9 @@ class Series:
 
     ``entries`` is the accepted entries' table (TK_parameters.csv's
     columns and numbers, then ``line`` and ``analysed``), ``skipped`` the entries skipped with why; :meth:`expansion`,
-    :meth:`eos` and :meth:`thermal_eos` analyse it, :meth:`write` writes the
-    batch run's files.
+    :meth:`eos` and :meth:`thermal_eos` analyse it (as a whole or by
+    segment), :meth:`breaks` finds its steps, kinks and changes of symmetry,
+    :meth:`write` writes the batch run's files.
     """
 
     def __init__(self, files, x, sd_x=None, series="temperature", title=("", ""), *,
@@ -551,14 +801,15 @@ class Series:
             "expansion": None, "eos": [], "thermal_eos": [], "fit": "ols", "fixed": {},
             "reference_temperature": 298.15, "keep_going": keep_going,
             "outlier_limit": float(outlier_limit), "outlier_sigmas": float(outlier_sigmas),
+            "degree": None, "breaks": False, "segments": [],
         }
         run = self._run(stacklevel=5)
         self.title = run["title"]
         self.entries = _entries_table(run["entries"], series)
         self.skipped = list(run["skipped"])
 
-    def _run(self, stacklevel=4):
-        run = _core.analyse(self._options)
+    def _run(self, stacklevel=4, options=None):
+        run = _core.analyse(self._options if options is None else options)
         self._warn(run["messages"], stacklevel)
         if run.get("interrupted"):
             raise KeyboardInterrupt(run["error"])
@@ -612,7 +863,26 @@ class Series:
             fixed[key] = float(value)
         self._options["fixed"] = fixed
 
-    def expansion(self, strain="lagrangian", fit="ols", reference_temperature=298.15, fix=None):
+    def _segments(self, segments):
+        if segments is None:
+            self._options["breaks"], self._options["segments"] = False, []
+        elif isinstance(segments, str):
+            if segments != "breaks":
+                raise ValueError("segments is 'breaks' or a list of boundaries, not %r" % segments)
+            self._options["breaks"], self._options["segments"] = True, []
+        else:
+            boundaries = [float(b) for b in segments]
+            if not boundaries:
+                raise ValueError("segments needs one boundary at least")
+            self._options["breaks"], self._options["segments"] = False, boundaries
+
+    def _result(self, run, analysis, made):
+        if run["segments"] is not None:
+            return [Segment(row, analysis) for row in run["segments"]]
+        return None if run[analysis] is None else made(run[analysis])
+
+    def expansion(self, strain="lagrangian", fit="ols", reference_temperature=298.15, fix=None,
+                  degree=None, segments=None):
         """The expansion analysis (``--expansion=STRAIN --fit FIT``): the
         principal axes of the strain against the series' variable, with the
         command line's defaults. ``reference_temperature`` is T_r of the
@@ -620,48 +890,76 @@ class Series:
         the series: None keeps what an earlier call set) may hold the
         volume's V0. In a pressure series the compressibilities follow the
         equations of state asked for (every model when :meth:`eos` was not
-        called), as on the command line. Gives an :class:`Expansion`, or
-        None where the series cannot be analysed (a warning says why)."""
+        called), as on the command line. In a charge series ``degree`` is the
+        Chebyshev polynomials' (``--degree``, 1 to 5); None picks each
+        quantity's by AICc. ``segments`` (as every analysis' here, and as
+        ``--breaks``/``--segments`` one setting of the series' analyses)
+        divides the series: 'breaks' at its steps and kinks (``--breaks``),
+        a list of boundaries B (``--segments B1,B2``: x < B before B), None
+        not at all. Gives an :class:`Expansion`, or None where the series
+        cannot be analysed (a warning says why); a divided series a list of
+        :class:`Segment`, each with its own."""
         strain = strain.lower()
         if strain not in STRAINS:
             raise ValueError("%s is not a strain (one of %s)" % (strain, ", ".join(STRAINS)))
+        if degree is not None and (int(degree) != degree or not 1 <= degree <= 5):
+            raise ValueError("degree is a whole number from 1 to 5, not %r" % (degree,))
         self._fit(fit)
         self._fix(fix)
+        self._segments(segments)
         self._options["expansion"] = strain
+        self._options["degree"] = None if degree is None else int(degree)
         self._options["reference_temperature"] = float(reference_temperature)
-        run = self._run()
-        return None if run["expansion"] is None else Expansion(run["expansion"])
+        return self._result(self._run(), "expansion", Expansion)
 
-    def eos(self, models="all", fit="ols", fix=None):
+    def eos(self, models="all", fit="ols", fix=None, segments=None):
         """The equations of state of a pressure series (``--eos MODEL --fit
         FIT --fix NAME=VALUE``): ``models`` 'all' or a name or list of names
         of :data:`EOS_MODELS`; ``fix`` a dict of V0, K0, Kp held (``{}``
-        holds none; None keeps what an earlier call set). Gives an
-        :class:`Eos` (its ``failures`` say which models gave no numbers)."""
+        holds none; None keeps what an earlier call set); ``segments`` as
+        :meth:`expansion`'s. Gives an :class:`Eos` (its ``failures`` say which
+        models gave no numbers), or a list of :class:`Segment`."""
         self._fit(fit)
         self._fix(fix)
+        self._segments(segments)
         self._options["eos"] = _as_list(models, EOS_MODELS, "an equation of state")
-        run = self._run()
-        return None if run["eos"] is None else Eos(run["eos"])
+        return self._result(self._run(), "eos", Eos)
 
-    def thermal_eos(self, models="all", fit="ols", reference_temperature=298.15, fix=None):
+    def thermal_eos(self, models="all", fit="ols", reference_temperature=298.15, fix=None,
+                    segments=None):
         """The thermal equations of state of a temperature series
         (``--thermal-eos MODEL``): ``models`` 'all' or names of
         :data:`THERMAL_EOS_MODELS`, fitted to V, a^3, b^3 and c^3; ``fix``
-        may hold Kp, the Kroll form's K'. Gives a :class:`ThermalEos`."""
+        may hold Kp, the Kroll form's K' and V0; ``segments`` as
+        :meth:`expansion`'s. Gives a :class:`ThermalEos`, or a list of
+        :class:`Segment`."""
         self._fit(fit)
         self._fix(fix)
+        self._segments(segments)
         self._options["thermal_eos"] = _as_list(models, THERMAL_EOS_MODELS,
                                                 "a thermal equation of state")
         self._options["reference_temperature"] = float(reference_temperature)
-        run = self._run()
-        return None if run["thermal_eos"] is None else ThermalEos(run["thermal_eos"])
+        return self._result(self._run(), "thermal_eos", ThermalEos)
+
+    def breaks(self, at=None):
+        """The steps, kinks and changes of lattice symmetry of the series
+        (``--breaks``, TK_breaks.csv) and the spontaneous strain across the
+        strongest (TK_spontaneous.csv), or across the boundary ``at`` (as
+        ``--segments AT``). The analyses asked for are not run and nothing
+        changes for them: divide them with ``segments=``. Gives a
+        :class:`Breaks`, or None where no entry was accepted."""
+        options = dict(self._options, expansion=None, eos=[], thermal_eos=[], breaks=at is None,
+                       segments=[] if at is None else [float(at)])
+        run = self._run(options=options)
+        return None if run["breaks"] is None else Breaks(run["breaks"])
 
     def write(self, directory, csv=True, svg=True, report=True):
         """Writes the batch run's files in ``directory``: those of ``tkcell
         -C DIRECTORY [--csv] [--svg] [--report] BUFFER_FILE`` with the
         analyses asked of this series so far, byte for byte, under the run's
-        lock (a run writing there at the same time is refused). As ``-C``,
+        lock (a run writing there at the same time is refused); the last
+        analysis' ``segments`` are the run's ``--breaks`` (TK_breaks.csv,
+        the spontaneous strain) or ``--segments``. As ``-C``,
         the run starts in ``directory``: relative names, the buffer file's
         and its entries', are found from there ('.' for the current
         directory). Raises :class:`Error` where the run fails (nothing is put

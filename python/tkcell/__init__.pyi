@@ -64,11 +64,31 @@ class Cell:
 
 def read(path: _Path) -> Cell: ...
 
+class ChebyshevFit:
+    degree: int
+    low: float
+    high: float
+    c: _Array
+    covariance: _Array
+    chi2_nu: Optional[float]
+    rms: float
+    aicc: Optional[float]
+
 class Coefficient:
-    value: float
-    sd: Optional[float]
-    def __init__(self, value: float, sd: Optional[float]) -> None: ...
-    def __iter__(self) -> Iterator[Optional[float]]: ...
+    value: Any  # a float, or an array of the values at every entry
+    sd: Any
+    chebyshev: Optional[ChebyshevFit]
+    chi2_nu: Optional[float]
+    def __init__(
+        self,
+        value: Any,
+        sd: Any,
+        chebyshev: Optional[ChebyshevFit] = ...,
+        chi2_nu: Optional[float] = ...,
+    ) -> None: ...
+    @property
+    def degree(self) -> Optional[int]: ...
+    def __iter__(self) -> Iterator[Any]: ...
 
 class PrincipalAxis:
     name: str
@@ -77,9 +97,12 @@ class PrincipalAxis:
     strain: _Array
     sd_strain: _Array
     direction: Optional[_Array]
-    sd_direction: Optional[float]
     directions: _Array
     degenerate: bool
+    sd_angle: Optional[float]
+    chi2_nu: Optional[float]
+    chebyshev: Optional[ChebyshevFit]
+    degree: Optional[int]
     coefficient_at: Optional[_Array]
     sd_coefficient_at: Optional[_Array]
 
@@ -87,7 +110,9 @@ class Expansion:
     strain: str
     fit: str
     series: str
+    degree: Optional[int]
     files: List[str]
+    median: int
     x: _Array
     sd_x: _Array
     axes: List[PrincipalAxis]
@@ -98,8 +123,13 @@ class Expansion:
     sd_values: Dict[str, _Array]
     berman: Optional[Dict[str, Dict[str, Any]]]
     left_out: List[str]
+    thermal_alpha: Dict[str, Optional[Coefficient]]
+    empirical: Optional[Dict[str, Optional[Dict[str, Any]]]]
+    empirical_failures: Dict[str, str]
     @property
     def volume(self) -> Coefficient: ...
+    @property
+    def degrees(self) -> Dict[str, Optional[int]]: ...
     def table(self) -> Table: ...
     def to_pandas(self) -> Any: ...
 
@@ -119,6 +149,20 @@ class EosFit:
     rms: float
     max_residual: float
     chi2_nu: Optional[float]
+    aicc: Optional[float]
+    implied_Kpp: float
+    corr_K0_Kp: Optional[float]
+    covariance: _Array
+    correlated: List[str]
+    correlation: _Array
+    # axial fits only
+    axis: str
+    L0: float
+    sd_L0: float
+    M0: float
+    sd_M0: float
+    Mp: float
+    sd_Mp: float
 
 class Eos:
     fit: str
@@ -140,11 +184,14 @@ class ThermalEosFit:
     rms: float
     chi2_nu: Optional[float]
     aicc: Optional[float]
+    fitted: List[str]
+    covariance: _Array
 
 class ThermalEosQuantity:
     name: str
     cubed: bool
     weighted: bool
+    effective_variance: bool
     fits: List[ThermalEosFit]
     preferred: Optional[str]
 
@@ -154,6 +201,54 @@ class ThermalEos:
     def __getitem__(self, name: str) -> ThermalEosQuantity: ...
     def table(self) -> Table: ...
     def to_pandas(self) -> Any: ...
+
+class BreakRow:
+    kind: str
+    x_from: float
+    x_to: float
+    x_from_text: str
+    x_to_text: str
+    quantities: List[str]
+    step: Optional[float]
+    sd_step: Optional[float]
+    slope_before: Optional[float]
+    sd_slope_before: Optional[float]
+    slope_after: Optional[float]
+    sd_slope_after: Optional[float]
+    evidence: Optional[float]
+    symmetry_before: Optional[str]
+    symmetry_after: Optional[str]
+
+class SpontaneousStrain:
+    transition: str
+    low_phase: str
+    reference: str
+    rows: Table
+    power_law: Optional[Dict[str, float]]
+    no_power_law: Optional[str]
+    def to_pandas(self) -> Any: ...
+
+class Breaks:
+    rows: List[BreakRow]
+    boundaries: List[float]
+    symmetry_boundaries: List[float]
+    x: _Array
+    symmetry: List[str]
+    spontaneous: Optional[SpontaneousStrain]
+    def __iter__(self) -> Iterator[BreakRow]: ...
+    def __len__(self) -> int: ...
+    def table(self) -> Table: ...
+    def to_pandas(self) -> Any: ...
+
+class Segment:
+    number: int
+    heading: str
+    x_from: Optional[float]
+    x_to: Optional[float]
+    entries: int
+    result: Any  # Expansion, Eos or ThermalEos, or None
+
+_Segments = Union[str, Sequence[float], None]
 
 class Series:
     buffer_file: str
@@ -195,20 +290,25 @@ class Series:
         fit: str = ...,
         reference_temperature: float = ...,
         fix: Optional[Mapping[str, float]] = ...,
-    ) -> Optional[Expansion]: ...
+        degree: Optional[int] = ...,
+        segments: _Segments = ...,
+    ) -> Union[Expansion, List[Segment], None]: ...
     def eos(
         self,
         models: Union[str, Sequence[str]] = ...,
         fit: str = ...,
         fix: Optional[Mapping[str, float]] = ...,
-    ) -> Optional[Eos]: ...
+        segments: _Segments = ...,
+    ) -> Union[Eos, List[Segment], None]: ...
     def thermal_eos(
         self,
         models: Union[str, Sequence[str]] = ...,
         fit: str = ...,
         reference_temperature: float = ...,
         fix: Optional[Mapping[str, float]] = ...,
-    ) -> Optional[ThermalEos]: ...
+        segments: _Segments = ...,
+    ) -> Union[ThermalEos, List[Segment], None]: ...
+    def breaks(self, at: Optional[float] = ...) -> Optional[Breaks]: ...
     def write(
         self, directory: _Path, csv: bool = ..., svg: bool = ..., report: bool = ...
     ) -> int: ...

@@ -341,6 +341,19 @@ std::vector<ReportedParameter> reported_parameters(const ThermalEosFit& fit, boo
   return reported;
 }
 
+std::optional<std::vector<ThermalAlpha>> preferred_alpha_at(const QuantityThermalEos& quantity,
+                                                            double reference_temperature,
+                                                            std::span<const double> temperatures) {
+  if (!quantity.preferred) return std::nullopt;
+  std::vector<ThermalAlpha> alpha;
+  alpha.reserve(temperatures.size());
+  for (const double t : temperatures) {
+    alpha.push_back(thermal_alpha(quantity.fits[*quantity.preferred], quantity.cubed,
+                                  reference_temperature, t));
+  }
+  return alpha;
+}
+
 ThermalAlpha thermal_alpha(const ThermalEosFit& fit, bool cubed, double reference_temperature,
                            double temperature) {
   const std::unique_ptr<FitModel> formula = thermal_fit_model(fit.model, reference_temperature);

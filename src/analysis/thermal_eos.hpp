@@ -109,6 +109,12 @@ struct ThermalAlpha {
 ThermalAlpha thermal_alpha(const ThermalEosFit& fit, bool cubed, double reference_temperature,
                            double temperature);
 
+// alpha(T) of the quantity's preferred model at each temperature (TK_strain.csv's
+// teos_ columns); nothing without a preferred model.
+std::optional<std::vector<ThermalAlpha>> preferred_alpha_at(const QuantityThermalEos& quantity,
+                                                            double reference_temperature,
+                                                            std::span<const double> temperatures);
+
 // d alpha / dp of a model's alpha(T) = x'(T)/x(T), per K, in closed form
 // (the Kroll form's K' element 0: the fit holds K').
 Eigen::VectorXd alpha_gradient(ThermalModel model, double reference_temperature, double temperature,

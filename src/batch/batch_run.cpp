@@ -161,7 +161,7 @@ void warn_series_notes(const std::vector<SeriesNote>& notes, const std::string& 
 std::optional<std::vector<std::string>> write_the_rest(
     StagedFiles& staged, const BatchOptions& options, const SeriesRun& run, CollectedSeries& record,
     BatchEvents& events, ExpansionStep& expansion, EosStep& eos, ThermalEosStep& thermal,
-    std::vector<std::string>& segment_summary, Messages& messages) {
+    RunDivisions& divisions, Messages& messages) {
   events.warn_about_series();
   warn_series_notes(check_series(record, outlier_limits(options)), options.buffer_file, messages);
   if (options.csv) write_parameter_csv(staged, record);
@@ -175,9 +175,9 @@ std::optional<std::vector<std::string>> write_the_rest(
   std::vector<std::string> more_files;
   const std::string& title = run.title;
   const bool segmented = analysed_by_segment(options);
-  SpontaneousStep spontaneous;
-  const std::optional<SeriesBreaks> breaks =
-      breaks_of_run(staged, options, record, title, more_files, spontaneous, messages);
+  divisions.breaks =
+      breaks_of_run(staged, options, record, title, more_files, divisions.spontaneous, messages);
+  const std::optional<SeriesBreaks>& breaks = divisions.breaks;
   SegmentedAnalyses analyses;
   if (breaks) {
     if (segmented) {
@@ -193,7 +193,8 @@ std::optional<std::vector<std::string>> write_the_rest(
       }
       remove_stale_beside(staged, analysed_names, analyses.files, "this run's segments have none");
       more_files.insert(more_files.end(), analyses.files.begin(), analyses.files.end());
-      segment_summary = analyses.summary;
+      divisions.summary = analyses.summary;
+      divisions.segments = std::move(analyses.segments);
     }
   }
   // A pressure series' K(p) follows its equations of state: every model
@@ -251,8 +252,8 @@ std::optional<std::vector<std::string>> write_the_rest(
       mark_breaks(curves, breaks->marks, segments);
     }
     std::vector<const ThermalEosResults*> segment_thermal;
-    for (const auto& segment : analyses.thermal)
-      segment_thermal.push_back(segment ? &*segment : nullptr);
+    for (const SegmentAnalysis& segment : divisions.segments)
+      segment_thermal.push_back(options.thermal_eos.empty() ? nullptr : &segment.thermal.results);
     const bool segment_strains = std::any_of(segments.begin(), segments.end(),
                                              [](const ExpansionResult* e) { return e != nullptr; });
     if (options.svg) {
@@ -315,16 +316,17 @@ std::optional<std::vector<std::string>> write_the_rest(
         by_segment->breaks.variable = options.series;
         if (options.breaks) by_segment->breaks.rows = &breaks->rows;
         if (!options.segments.empty()) by_segment->breaks.boundaries = options.segments;
-        if (spontaneous.strain) {
+        if (const SpontaneousStep& spontaneous = divisions.spontaneous; spontaneous.strain) {
           by_segment->breaks.spontaneous = &*spontaneous.strain;
           by_segment->breaks.spontaneous_context = &spontaneous.context;
         }
         by_segment->marks = &breaks->marks;
         if (segmented) {
-          by_segment->headings = analyses.headings;
           by_segment->expansions = segments;
-          for (const auto& segment : analyses.eos)
-            by_segment->eos.push_back(segment ? &*segment : nullptr);
+          for (const SegmentAnalysis& segment : divisions.segments) {
+            by_segment->headings.push_back(segment.heading);
+            by_segment->eos.push_back(options.eos.empty() ? nullptr : &segment.eos.results);
+          }
           by_segment->thermal = segment_thermal;
         }
       }
@@ -357,7 +359,7 @@ int run_batch(const BatchOptions& options, Messages& messages) {
   ExpansionStep expansion;
   EosStep eos;
   ThermalEosStep thermal;
-  std::vector<std::string> segment_summary;
+  RunDivisions divisions;
   {
     // Every file goes in place at the end, one after the other; a fault that
     // keeps what was written puts the nine files (and the CSV) in place, an
@@ -373,7 +375,7 @@ int run_batch(const BatchOptions& options, Messages& messages) {
         return exit_missing_x_file;
       }
       const std::optional<std::vector<std::string>> written = write_the_rest(
-          staged, options, run, record, events, expansion, eos, thermal, segment_summary, messages);
+          staged, options, run, record, events, expansion, eos, thermal, divisions, messages);
       put_in_place(staged, messages);
       if (!written) {
         messages.line("no picture, report or analysis written: no entry was accepted");
@@ -397,7 +399,7 @@ int run_batch(const BatchOptions& options, Messages& messages) {
     for (const std::string& line : expansion_summary(expansion)) messages.line(line);
     for (const std::string& line : eos_summary(eos)) messages.line(line);
     for (const std::string& line : thermal_eos_summary(thermal)) messages.line(line);
-    for (const std::string& line : segment_summary) messages.line(line);
+    for (const std::string& line : divisions.summary) messages.line(line);
   }
   return options.strict && messages.warnings() > 0 ? exit_warned : exit_normal;
 }

@@ -9,9 +9,11 @@
 
 #include "batch/batch_events.hpp"
 #include "batch/batch_options.hpp"
+#include "batch/breaks_step.hpp"
 #include "batch/eos_step.hpp"
 #include "batch/expansion_step.hpp"
 #include "batch/messages.hpp"
+#include "batch/segments.hpp"
 #include "batch/thermal_eos_step.hpp"
 #include "records/staged_files.hpp"
 #include "series/collected_series.hpp"
@@ -23,15 +25,27 @@ namespace tkcell {
 // once the files it keeps are in place.
 int run_batch(const BatchOptions& options, Messages& messages);
 
+// What a run found of its series' breaks and segments.
+struct RunDivisions {
+  // The breaks: looked for with an analysis, --breaks or --segments.
+  std::optional<SeriesBreaks> breaks;
+  // --breaks or --segments: the spontaneous strain across the first boundary.
+  SpontaneousStep spontaneous;
+  // --breaks or --segments with an analysis: each segment's results, and the
+  // lines that name each segment after the summary.
+  std::vector<SegmentAnalysis> segments;
+  std::vector<std::string> summary;
+};
+
 // Everything after the entry loop: the checks of the series, the CSV, the
 // analyses, the pictures and the report, each written under a temporary name
 // of `staged`. Gives the files to name in the summary; nothing when no entry
 // was accepted and files were asked for that only entries can make.
-// `segment_summary` gets the lines that name each segment of a run analysed
-// segment by segment (--breaks, --segments).
+// `divisions` gets the breaks, the spontaneous strain and the segments'
+// results of a run divided by --breaks or --segments.
 std::optional<std::vector<std::string>> write_the_rest(
     StagedFiles& staged, const BatchOptions& options, const SeriesRun& run, CollectedSeries& record,
     BatchEvents& events, ExpansionStep& expansion, EosStep& eos, ThermalEosStep& thermal,
-    std::vector<std::string>& segment_summary, Messages& messages);
+    RunDivisions& divisions, Messages& messages);
 
 }  // namespace tkcell

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 #include <variant>
 
 #include "analysis/breaks.hpp"
@@ -163,7 +164,7 @@ SpontaneousStep run_spontaneous_step(StagedFiles& staged, const CollectedSeries&
                               ? "the high-pressure side"s
                               : "the low-" + std::string(variable.name) + " side";
   const double transition_side = low_before ? breaks.x[after] : breaks.x[after - 1];
-  const auto strain = spontaneous_strain(low, reference, transition_side);
+  auto strain = spontaneous_strain(low, reference, transition_side);
   if (!strain) {
     messages.warning("no spontaneous strain: the phase " +
                      std::string(low_before ? "above" : "below") + " " + csv_number(boundary) +
@@ -174,12 +175,15 @@ SpontaneousStep run_spontaneous_step(StagedFiles& staged, const CollectedSeries&
   if (const auto* why_not = std::get_if<std::string>(&strain->power_law)) {
     messages.warning("spontaneous strain: no power law of e_V: " + *why_not);
   }
-  const SpontaneousContext context{
+  SpontaneousStep step;
+  step.context = SpontaneousContext{
       title, record.variable,
       "between " + entries[after - 1]->x_text + " and " + entries[after]->x_text + " " + unit,
       std::to_string(low.size()) + " entries " + low_side + " it (" + why + ")",
       std::to_string(reference.size()) + " entries " + (low_before ? "above" : "below") + " it"};
-  return {write_spontaneous_files(staged, *strain, context, svg), std::move(*strain), context};
+  step.files = write_spontaneous_files(staged, *strain, step.context, svg);
+  step.strain = std::move(*strain);
+  return step;
 }
 
 std::string break_words(const BreakRow& row, SeriesVariable variable) {

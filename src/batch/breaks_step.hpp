@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analysis/lattice_symmetry.hpp"
+#include "analysis/spontaneous_strain.hpp"
 #include "batch/messages.hpp"
 #include "crystal/series_variable.hpp"
 #include "records/staged_files.hpp"
@@ -34,18 +35,16 @@ struct SeriesBreaks {
 
 SeriesBreaks find_series_breaks(const CollectedSeries& record);
 
-// The files written, and for the report the strain and its context.
-struct SpontaneousStep {
-  std::vector<std::string> files;
-  std::optional<SpontaneousStrain> strain;
-  SpontaneousContext context;
-};
-
 // The spontaneous strain across the boundary B (x < B on one side): of the
 // low-symmetry phase (the side of the lower lattice system; where both have
 // the same, the high-pressure side of a pressure series, else the low-x
-// side) against the other's extrapolated cell. No files, with a warning,
-// where a side has too few entries.
+// side) against the other's extrapolated cell, and the files written; none,
+// with a warning, where a side has too few entries.
+struct SpontaneousStep {
+  std::optional<SpontaneousStrain> strain;
+  SpontaneousContext context;  // the transition and the phases, in words
+  std::vector<std::string> files;
+};
 SpontaneousStep run_spontaneous_step(StagedFiles& staged, const CollectedSeries& record,
                                      const SeriesBreaks& breaks, double boundary,
                                      const std::string& title, bool svg, Messages& messages);

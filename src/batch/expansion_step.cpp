@@ -74,7 +74,9 @@ ExpansionStep run_expansion_step(StagedFiles& staged, const CollectedSeries& rec
     messages.warning("no expansion analysis: " + *why);
     return {};
   }
-  ExpansionStep step{std::get<ExpansionResult>(std::move(analysed)), {}, context.left_out};
+  ExpansionStep step{std::get<ExpansionResult>(std::move(analysed)), {}, context.left_out, {}, {}};
+  for (const std::size_t index : step.result->order)
+    step.entry_files.push_back(context.files[index]);
   for (const std::string& warning : empirical_warnings(*step.result)) messages.warning(warning);
   for (const FitFallback& fallback : step.result->fallbacks) {
     std::string entries;
@@ -99,6 +101,13 @@ ExpansionStep run_expansion_step(StagedFiles& staged, const CollectedSeries& rec
   if (pressure_fits != nullptr) {
     if (const auto why = use_fitted_compressibility(*step.result, *pressure_fits)) {
       messages.warning(*why);
+    }
+  }
+  if (thermal != nullptr) {
+    for (const QuantityThermalEos& quantity : thermal->quantities) {
+      step.thermal_alpha.push_back(
+          {quantity.name,
+           preferred_alpha_at(quantity, thermal->settings.reference_temperature, step.result->x)});
     }
   }
   step.files = write_expansion_files(staged, *step.result, context);

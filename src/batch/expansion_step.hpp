@@ -19,6 +19,15 @@ struct ExpansionStep {
   std::optional<ExpansionResult> result;  // nothing when the series cannot be analysed
   std::vector<std::string> files;         // written
   std::vector<std::string> left_out;      // entries left out, each with where and why
+  // The analysed entries' files in the order of x, as TK_strain.csv's rows.
+  std::vector<std::string> entry_files;
+  // With the thermal EoS: V's, a's, b's and c's alpha(T) of its preferred
+  // model at every entry (TK_strain.csv's teos_ columns; none without one).
+  struct ThermalAlphaColumn {
+    std::string quantity;
+    std::optional<std::vector<ThermalAlpha>> alpha;
+  };
+  std::vector<ThermalAlphaColumn> thermal_alpha;
 };
 
 // The entries that the analysis takes are the accepted ones with a possible

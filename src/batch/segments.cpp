@@ -40,19 +40,12 @@ struct Written {
   std::string text;
 };
 
-// What one segment's analyses found, for the pictures and the report.
-struct SegmentResults {
-  std::optional<ExpansionResult> expansion;
-  std::optional<EosResults> eos;
-  std::optional<ThermalEosResults> thermal;
-};
-
 // One segment's analyses, by the steps an unsegmented run takes, into
 // `scratch`.
-SegmentResults analyse_segment(StagedFiles& scratch, const BatchOptions& options,
-                               const std::string& title, const CollectedSeries& record,
-                               std::vector<std::string>& files, std::vector<std::string>& summary,
-                               Messages& messages) {
+void analyse_segment(StagedFiles& scratch, const BatchOptions& options, const std::string& title,
+                     const CollectedSeries& record, SegmentAnalysis& segment,
+                     std::vector<std::string>& files, std::vector<std::string>& summary,
+                     Messages& messages) {
   std::optional<EosResults> pressure_fits;
   if (options.series == SeriesVariable::pressure && (options.expansion || !options.eos.empty())) {
     const std::vector<EosModel> models =
@@ -61,20 +54,21 @@ SegmentResults analyse_segment(StagedFiles& scratch, const BatchOptions& options
             : options.eos;
     pressure_fits = fit_pressure_series(record, models, options.fit, options.fixed, messages);
   }
-  ThermalEosStep thermal;
+  ThermalEosStep& thermal = segment.thermal;
   if (!options.thermal_eos.empty()) {
     ThermalEosSettings settings;
     settings.models = options.thermal_eos;
     settings.weighted = options.fit == FitKind::wls;
     settings.reference_temperature = options.reference_temperature;
     settings.kroll_kp = options.fixed.kp.value_or(settings.kroll_kp);
+    settings.fixed_v0 = options.fixed.v0;
     thermal = run_thermal_eos_step(scratch, record, settings, title, options.buffer_file, messages);
   }
-  ExpansionStep expansion;
+  ExpansionStep& expansion = segment.expansion;
   if (options.expansion) {
     expansion = run_expansion_step(scratch, record,
                                    {*options.expansion, options.fit, options.reference_temperature,
-                                    options.series, options.fixed.v0},
+                                    options.series, options.fixed.v0, options.degree},
                                    title, options.buffer_file, messages,
                                    pressure_fits ? &*pressure_fits : nullptr,
                                    options.thermal_eos.empty() ? nullptr : &thermal.results);
@@ -83,16 +77,11 @@ SegmentResults analyse_segment(StagedFiles& scratch, const BatchOptions& options
   }
   files.insert(files.end(), thermal.files.begin(), thermal.files.end());
   for (const std::string& line : thermal_eos_summary(thermal)) summary.push_back(line);
-  SegmentResults results;
   if (!options.eos.empty()) {
-    EosStep eos = write_eos_step(scratch, std::move(*pressure_fits), title, options.buffer_file);
-    files.insert(files.end(), eos.files.begin(), eos.files.end());
-    for (const std::string& line : eos_summary(eos)) summary.push_back(line);
-    results.eos = std::move(eos.results);
+    segment.eos = write_eos_step(scratch, std::move(*pressure_fits), title, options.buffer_file);
+    files.insert(files.end(), segment.eos.files.begin(), segment.eos.files.end());
+    for (const std::string& line : eos_summary(segment.eos)) summary.push_back(line);
   }
-  results.expansion = std::move(expansion.result);
-  if (!options.thermal_eos.empty()) results.thermal = std::move(thermal.results);
-  return results;
 }
 
 }  // namespace
@@ -130,6 +119,7 @@ SegmentedAnalyses run_segmented_analyses(StagedFiles& staged, const BatchOptions
     stop_if_interrupted();
     const CollectedSeries& segment = segments[k];
     std::string heading = "segment " + std::to_string(k + 1) + ": ";
+    SegmentAnalysis analyses;
     std::vector<const CollectedEntry*> analysed;
     for (const CollectedEntry& entry : segment.accepted) {
       if (entry.analysed()) analysed.push_back(&entry);
@@ -144,18 +134,20 @@ SegmentedAnalyses run_segmented_analyses(StagedFiles& staged, const BatchOptions
       heading += std::string(variable.symbol) + " from " + (*low)->x_text + " to " +
                  (*high)->x_text + " " + std::string(variable.unit) + ", " +
                  std::to_string(analysed.size()) + (analysed.size() == 1 ? " entry" : " entries");
+      analyses.x_low = (*low)->observation.x.value;
+      analyses.x_high = (*high)->observation.x.value;
     }
+    analyses.heading = heading;
+    analyses.analysed = analysed.size();
     headings.push_back(heading);
     // Where the segment's warnings begin.
     if (!options.quiet) messages.line(heading);
     std::vector<std::string> files, summary;
-    SegmentResults analysed_segment;
     {
       // Each segment's files under their own names in a scratch set, read
       // back and joined; its temporaries go with it.
       StagedFiles scratch;
-      analysed_segment =
-          analyse_segment(scratch, options, title, segment, files, summary, messages);
+      analyse_segment(scratch, options, title, segment, analyses, files, summary, messages);
       for (const std::string& name : files) {
         if (std::find(order.begin(), order.end(), name) == order.end()) order.push_back(name);
         // A part that cannot be read back would leave the joined file short
@@ -169,15 +161,13 @@ SegmentedAnalyses run_segmented_analyses(StagedFiles& staged, const BatchOptions
         written[name].push_back({k + 1, std::move(*text)});
       }
     }
-    result.expansions.push_back(std::move(analysed_segment.expansion));
-    result.eos.push_back(std::move(analysed_segment.eos));
-    result.thermal.push_back(std::move(analysed_segment.thermal));
+    result.expansions.push_back(analyses.expansion.result);
+    result.segments.push_back(std::move(analyses));
     if (!summary.empty()) {
       result.summary.push_back(heading);
       result.summary.insert(result.summary.end(), summary.begin(), summary.end());
     }
   }
-  result.headings = headings;
   for (const std::string& name : order) {
     OutputFile file = staged.create(name);
     const bool csv = name.ends_with(".csv");

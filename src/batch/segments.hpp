@@ -13,7 +13,10 @@
 #include "analysis/expansion.hpp"
 #include "analysis/thermal_eos.hpp"
 #include "batch/batch_options.hpp"
+#include "batch/eos_step.hpp"
+#include "batch/expansion_step.hpp"
 #include "batch/messages.hpp"
+#include "batch/thermal_eos_step.hpp"
 #include "records/staged_files.hpp"
 #include "series/collected_series.hpp"
 
@@ -23,15 +26,24 @@ namespace tkcell {
 std::vector<CollectedSeries> split_series(const CollectedSeries& record,
                                           std::vector<double> boundaries);
 
+// One segment's analyses, as an unsegmented run of its entries gives them.
+struct SegmentAnalysis {
+  std::string heading;  // "segment 1: T from 4 to 841 K, 29 entries"
+  // The analysed entries' lowest and highest x; nothing where none is analysed.
+  std::optional<double> x_low, x_high;
+  std::size_t analysed = 0;  // entries
+  ExpansionStep expansion;
+  EosStep eos;
+  ThermalEosStep thermal;
+};
+
 struct SegmentedAnalyses {
   std::vector<std::string> files;    // written
   std::vector<std::string> summary;  // the terminal's lines after the summary
   // Each segment's results, for the pictures and the report (empty where
   // none), and its heading ("segment 1: T from 4 to 841 K, 30 entries").
   std::vector<std::optional<ExpansionResult>> expansions;
-  std::vector<std::optional<EosResults>> eos;
-  std::vector<std::optional<ThermalEosResults>> thermal;
-  std::vector<std::string> headings;
+  std::vector<SegmentAnalysis> segments;  // each segment's results, in order of x
 };
 
 SegmentedAnalyses run_segmented_analyses(StagedFiles& staged, const BatchOptions& options,

@@ -28,9 +28,8 @@ AnalysedSeries analyse_series(const BatchOptions& options, Messages& messages) {
     analysed.title = run.title;
     if (run.end == SeriesEnd::file_missing)
       throw RunFault(exit_missing_x_file, events.missing_report());
-    std::vector<std::string> segment_summary;
     write_the_rest(staged, options, run, analysed.record, events, analysed.expansion, analysed.eos,
-                   analysed.thermal, segment_summary, messages);
+                   analysed.thermal, analysed.divisions, messages);
   } catch (...) {
     discard_staged(staged, messages);
     throw;

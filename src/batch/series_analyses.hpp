@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "batch/batch_options.hpp"
+#include "batch/batch_run.hpp"
 #include "batch/eos_step.hpp"
 #include "batch/expansion_step.hpp"
 #include "batch/messages.hpp"
@@ -25,6 +26,7 @@ struct AnalysedSeries {
   ExpansionStep expansion;  // with --expansion
   EosStep eos;              // with --eos
   ThermalEosStep thermal;   // with --thermal-eos
+  RunDivisions divisions;   // with --breaks or --segments; the breaks with an analysis
 };
 
 // The batch run of `options` up to its files: the entries read and checked,

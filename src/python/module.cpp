@@ -14,9 +14,14 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/fitted_compressibility.hpp"
+#include "analysis/lattice_symmetry.hpp"
+#include "analysis/spontaneous_strain.hpp"
 #include "batch/batch_options.hpp"
 #include "batch/batch_run.hpp"
+#include "batch/breaks_step.hpp"
 #include "batch/messages.hpp"
+#include "batch/segments.hpp"
 #include "batch/series_analyses.hpp"
 #include "crystal/change_of_basis.hpp"
 #include "crystal/series_variable.hpp"
@@ -121,6 +126,9 @@ BatchOptions options_from(const py::dict& given) {
   options.keep_going = given["keep_going"].cast<bool>();
   options.outlier_limit = given["outlier_limit"].cast<double>();
   options.outlier_sigmas = given["outlier_sigmas"].cast<double>();
+  if (!given["degree"].is_none()) options.degree = given["degree"].cast<int>();
+  options.breaks = given["breaks"].cast<bool>();
+  options.segments = given["segments"].cast<std::vector<double>>();
   return options;
 }
 
@@ -187,10 +195,37 @@ py::list skipped_of(const CollectedSeries& record) {
   return skipped;
 }
 
+// A matrix as a list of its rows.
+std::vector<std::vector<double>> rows_of(const Eigen::MatrixXd& matrix) {
+  std::vector<std::vector<double>> rows;
+  for (Eigen::Index i = 0; i < matrix.rows(); ++i) {
+    rows.emplace_back();
+    for (Eigen::Index j = 0; j < matrix.cols(); ++j) rows.back().push_back(matrix(i, j));
+  }
+  return rows;
+}
+
 py::dict coefficient(const Coefficient& c) {
   py::dict out;
   out["value"] = c.value;
   out["sd"] = c.sd;
+  out["chi2_nu"] = optional_number(c.fit.chi2_nu);  // the line's, a weighted fit's only
+  // A charge series: the Chebyshev polynomial whose derivative it is.
+  if (c.chebyshev) {
+    const ChebyshevFit& fit = *c.chebyshev;
+    py::dict polynomial;
+    polynomial["degree"] = fit.degree;
+    polynomial["low"] = fit.low;
+    polynomial["high"] = fit.high;
+    polynomial["c"] = std::vector<double>(fit.c.data(), fit.c.data() + fit.c.size());
+    polynomial["covariance"] = rows_of(fit.covariance);
+    polynomial["chi2_nu"] = optional_number(fit.chi2_nu);
+    polynomial["rms"] = fit.rms;
+    polynomial["aicc"] = optional_number(fit.aicc);
+    out["chebyshev"] = polynomial;
+  } else {
+    out["chebyshev"] = py::none();
+  }
   return out;
 }
 
@@ -212,21 +247,17 @@ py::object coefficient_at(const CoefficientOfX* at) {
   return out;
 }
 
-py::object expansion_of(const AnalysedSeries& analysed) {
-  if (!analysed.expansion.result) return py::none();
-  const ExpansionResult& result = *analysed.expansion.result;
+py::object expansion_of(const ExpansionStep& step) {
+  if (!step.result) return py::none();
+  const ExpansionResult& result = *step.result;
   py::dict out;
   out["strain"] = key_of(result.options.strain);
   out["fit"] = result.options.fit == FitKind::ols ? "ols" : "wls";
   out["series"] = std::string(traits_of(result.options.variable).name);
-  // The analysed entries' files in the order of x (the order of the CSV).
-  std::vector<std::string> input_files;
-  for (const CollectedEntry& entry : analysed.record.accepted) {
-    if (entry.analysed()) input_files.push_back(entry.observation.file);
-  }
-  std::vector<std::string> files;
-  for (const std::size_t index : result.order) files.push_back(input_files.at(index));
-  out["files"] = files;
+  out["degree"] =
+      result.options.degree ? py::object(py::int_(*result.options.degree)) : py::object(py::none());
+  out["files"] = step.entry_files;
+  out["median"] = result.median;  // the entry of the directions and a charge series' derivatives
   out["x"] = result.x;
   out["sd_x"] = result.x_sd;
   py::list axes;
@@ -241,9 +272,8 @@ py::object expansion_of(const AnalysedSeries& analysed) {
     } else {
       row["direction"] = py::none();
     }
-    // The direction's sd at the median entry, degrees (TK_expansion.csv's sd_angle).
-    row["sd_direction"] = optional_number(axis.direction_sd);
     row["degenerate"] = result.degenerate[k];
+    row["sd_angle"] = optional_number(axis.direction_sd);
     // [u v w] at every entry, NaN where the strain fixes none.
     std::vector<std::vector<double>> directions;
     for (const std::optional<Eigen::Vector3d>& direction : axis.directions) {
@@ -288,13 +318,60 @@ py::object expansion_of(const AnalysedSeries& analysed) {
       row["sd_a1"] = fit.sd_a1;
       row["rms"] = fit.rms;
       row["x0_fixed"] = fit.x0_fixed;
+      row["covariance"] = rows_of(fit.covariance);  // of x0, a0, a1
       berman[names[q]] = row;
     }
     out["berman"] = berman;
   } else {
     out["berman"] = py::none();
   }
-  out["left_out"] = analysed.expansion.left_out;
+  out["left_out"] = step.left_out;
+  // With the thermal EoS: each quantity's alpha(T) at every entry, None
+  // without a preferred model.
+  py::list thermal_alpha;
+  for (const ExpansionStep::ThermalAlphaColumn& column : step.thermal_alpha) {
+    py::dict entry;
+    entry["quantity"] = column.quantity;
+    if (column.alpha) {
+      std::vector<double> value, sd;
+      for (const ThermalAlpha& alpha : *column.alpha) {
+        value.push_back(alpha.value);
+        sd.push_back(alpha.sd);
+      }
+      entry["value"] = value;
+      entry["sd"] = sd;
+    } else {
+      entry["value"] = py::none();
+      entry["sd"] = py::none();
+    }
+    thermal_alpha.append(entry);
+  }
+  out["thermal_alpha"] = thermal_alpha;
+  // A pressure series: PASCal's empirical form of X1, X2, X3, a, b, c
+  // (TK_empirical.csv), or why there is none.
+  if (result.empirical) {
+    py::list empirical;
+    for (std::size_t k = 0; k < empirical_axis_names.size(); ++k) {
+      py::dict entry;
+      entry["axis"] = empirical_axis_names[k];
+      if (const auto* fit = std::get_if<EmpiricalFit>(&(*result.empirical)[k])) {
+        static constexpr const char* names[] = {"eps0", "lambda", "pc", "nu"};
+        for (Eigen::Index j = 0; j < 4; ++j) {
+          entry[names[j]] = fit->fit.parameters(j);
+          entry[(std::string("sd_") + names[j]).c_str()] = fit->fit.sd(j);
+        }
+        entry["rms"] = fit->rms;
+        entry["covariance"] = rows_of(fit->fit.covariance);
+        entry["why_not"] = py::none();
+      } else {
+        entry["why_not"] = std::get<std::string>((*result.empirical)[k]);
+      }
+      empirical.append(entry);
+    }
+    out["empirical"] = empirical;
+  } else {
+    out["empirical"] = py::none();
+  }
   return out;
 }
 
@@ -315,11 +392,19 @@ py::dict eos_fit(const EosFit& fit) {
   row["rms"] = fit.rms;
   row["max_residual"] = fit.max_residual;
   row["chi2_nu"] = optional_number(fit.chi2_nu);
+  row["aicc"] = optional_number(aicc(fit));
+  row["implied_Kpp"] = implied_kpp(fit);
+  row["corr_K0_Kp"] = optional_number(k0_kp_correlation(fit));
+  row["covariance"] = rows_of(fit.covariance);  // V0, K0, K', K''; 0 where held
+  std::vector<std::string> names;
+  const Eigen::MatrixXd correlation = correlation_matrix(fit, names);
+  row["correlated"] = names;
+  row["correlation"] = rows_of(correlation);
   return row;
 }
 
-py::object eos_of(const AnalysedSeries& analysed) {
-  const EosResults& results = analysed.eos.results;
+py::object eos_of(const EosStep& step) {
+  const EosResults& results = step.results;
   if (results.fits.empty() && results.failures.empty()) return py::none();
   py::dict out;
   out["fit"] = results.fit == FitKind::ols ? "ols" : "wls";
@@ -359,8 +444,8 @@ py::object eos_of(const AnalysedSeries& analysed) {
   return out;
 }
 
-py::object thermal_of(const AnalysedSeries& analysed) {
-  const ThermalEosResults& results = analysed.thermal.results;
+py::object thermal_of(const ThermalEosStep& step) {
+  const ThermalEosResults& results = step.results;
   if (results.quantities.empty()) return py::none();
   py::list quantities;
   for (const QuantityThermalEos& quantity : results.quantities) {
@@ -368,6 +453,7 @@ py::object thermal_of(const AnalysedSeries& analysed) {
     row["name"] = quantity.name;
     row["cubed"] = quantity.cubed;
     row["weighted"] = quantity.weighted;
+    row["effective_variance"] = quantity.effective_variance;
     py::list fits;
     for (const ThermalEosFit& fit : quantity.fits) {
       py::dict entry;
@@ -387,6 +473,9 @@ py::object thermal_of(const AnalysedSeries& analysed) {
       entry["rms"] = fit.rms;
       entry["chi2_nu"] = optional_number(fit.chi2_nu);
       entry["aicc"] = optional_number(fit.aicc);
+      // Of the fitted parameters (an edge's cube's), 0 where held.
+      entry["fitted"] = fit.names;
+      entry["covariance"] = rows_of(fit.fit.covariance);
       fits.append(entry);
     }
     row["fits"] = fits;
@@ -400,6 +489,99 @@ py::object thermal_of(const AnalysedSeries& analysed) {
   out["quantities"] = quantities;
   out["reference_temperature"] = results.settings.reference_temperature;
   return out;
+}
+
+py::object spontaneous_of(const SpontaneousStep& step) {
+  if (!step.strain) return py::none();
+  py::dict out;
+  out["transition"] = step.context.transition;
+  out["low_phase"] = step.context.low_phase;
+  out["reference"] = step.context.reference;
+  py::list rows;
+  for (const SpontaneousRow& row : step.strain->rows) {
+    py::dict entry;
+    entry["x"] = row.x;
+    entry["e_V"] = row.e_v;
+    entry["sd_e_V"] = optional_number(row.sd_e_v);
+    for (std::size_t k = 0; k < 3; ++k) {
+      const std::string name = "e_" + std::to_string(k + 1);
+      entry[name.c_str()] = row.e[k];
+      entry[("sd_" + name).c_str()] = optional_number(row.sd_e[k]);
+    }
+    rows.append(entry);
+  }
+  out["rows"] = rows;
+  if (const auto* law = std::get_if<PowerLawFit>(&step.strain->power_law)) {
+    py::dict fit;
+    fit["A"] = law->a;
+    fit["sd_A"] = law->sd_a;
+    fit["xc"] = law->xc;
+    fit["sd_xc"] = law->sd_xc;
+    fit["beta"] = law->beta;
+    fit["sd_beta"] = law->sd_beta;
+    fit["rms"] = law->rms;
+    out["power_law"] = fit;
+    out["no_power_law"] = py::none();
+  } else {
+    out["power_law"] = py::none();
+    out["no_power_law"] = std::get<std::string>(step.strain->power_law);
+  }
+  return out;
+}
+
+py::object breaks_of(const RunDivisions& divisions) {
+  if (!divisions.breaks) return py::none();
+  const SeriesBreaks& found = *divisions.breaks;
+  py::dict out;
+  py::list rows;
+  for (const BreakRow& row : found.rows) {
+    py::dict entry;
+    entry["kind"] = row.kind;
+    entry["x_from"] = row.x_from;
+    entry["x_to"] = row.x_to;
+    entry["quantities"] = row.quantities;
+    entry["step"] = optional_number(row.step);
+    entry["sd_step"] = optional_number(row.sd_step);
+    entry["slope_before"] = optional_number(row.slope_before);
+    entry["sd_slope_before"] = optional_number(row.sd_slope_before);
+    entry["slope_after"] = optional_number(row.slope_after);
+    entry["sd_slope_after"] = optional_number(row.sd_slope_after);
+    entry["evidence"] = optional_number(row.evidence);
+    entry["symmetry_before"] = row.symmetry_before;
+    entry["symmetry_after"] = row.symmetry_after;
+    rows.append(entry);
+  }
+  out["rows"] = rows;
+  out["boundaries"] = found.boundaries;
+  out["symmetry_boundaries"] = found.symmetry_boundaries;
+  out["x"] = found.x;
+  std::vector<std::string> symmetry;
+  for (const LatticeSystem system : found.symmetry) {
+    symmetry.emplace_back(lattice_system_name(system));
+  }
+  out["symmetry"] = symmetry;
+  out["spontaneous"] = spontaneous_of(divisions.spontaneous);
+  return out;
+}
+
+// Each segment of a run analysed segment by segment, or None.
+py::object segments_of(const RunDivisions& divisions) {
+  if (divisions.segments.empty()) return py::none();
+  py::list segments;
+  for (std::size_t k = 0; k < divisions.segments.size(); ++k) {
+    const SegmentAnalysis& segment = divisions.segments[k];
+    py::dict out;
+    out["number"] = k + 1;
+    out["heading"] = segment.heading;
+    out["x_low"] = optional_number(segment.x_low);
+    out["x_high"] = optional_number(segment.x_high);
+    out["analysed"] = segment.analysed;
+    out["expansion"] = expansion_of(segment.expansion);
+    out["eos"] = eos_of(segment.eos);
+    out["thermal_eos"] = thermal_of(segment.thermal);
+    segments.append(out);
+  }
+  return segments;
 }
 
 // A fault that ends a run, as the batch run reports it, with its status.
@@ -445,9 +627,11 @@ py::dict analyse_run(const py::dict& given) {
     out["title"] = analysed.title;
     out["entries"] = entries_of(analysed.record);
     out["skipped"] = skipped_of(analysed.record);
-    out["expansion"] = expansion_of(analysed);
-    out["eos"] = eos_of(analysed);
-    out["thermal_eos"] = thermal_of(analysed);
+    out["expansion"] = expansion_of(analysed.expansion);
+    out["eos"] = eos_of(analysed.eos);
+    out["thermal_eos"] = thermal_of(analysed.thermal);
+    out["breaks"] = breaks_of(analysed.divisions);
+    out["segments"] = segments_of(analysed.divisions);
   });
 }
 

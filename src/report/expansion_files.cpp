@@ -102,6 +102,14 @@ void write_strain_csv(StagedFiles& staged, const ExpansionResult& result,
     record += ',';
     if (given) record += csv_number(alpha->sd[n]);
   };
+  // Each quantity's alpha(T), computed once for every row.
+  std::vector<std::optional<std::vector<ThermalAlpha>>> thermal_alphas;
+  if (thermal != nullptr) {
+    for (const QuantityThermalEos& quantity : thermal->quantities) {
+      thermal_alphas.push_back(
+          preferred_alpha_at(quantity, thermal->settings.reference_temperature, result.x));
+    }
+  }
   for (std::size_t n = 0; n < result.x.size(); ++n) {
     std::string record = csv_number(result.x[n]);
     for (const PrincipalAxis& axis : result.axes) {
@@ -119,17 +127,12 @@ void write_strain_csv(StagedFiles& staged, const ExpansionResult& result,
     for (std::size_t q = 0; q < 4; ++q) {
       alpha_fields(record, result.coefficient_of_x ? &(*result.coefficient_of_x)[q] : nullptr, n);
     }
-    if (thermal != nullptr) {
-      for (const QuantityThermalEos& quantity : thermal->quantities) {
-        if (!quantity.preferred) {
-          record += ",,";
-          continue;
-        }
-        const ThermalAlpha alpha =
-            thermal_alpha(quantity.fits[*quantity.preferred], quantity.cubed,
-                          thermal->settings.reference_temperature, result.x[n]);
-        record += "," + csv_number(alpha.value) + "," + csv_number(alpha.sd);
+    for (const std::optional<std::vector<ThermalAlpha>>& alpha : thermal_alphas) {
+      if (!alpha) {
+        record += ",,";
+        continue;
       }
+      record += "," + csv_number((*alpha)[n].value) + "," + csv_number((*alpha)[n].sd);
     }
     file.write_record(record);
   }

@@ -27,3 +27,4 @@ def test_the_example_notebook_runs(in_copy, examples, tmp_path):
     assert not [o for o in outputs if o["output_type"] == "error"]
     text = "".join("".join(o.get("text", "")) for o in outputs)
     assert "TK_0150.x has no unit cell line" in text and "preferred:" in text
+    assert "degrees:" in text

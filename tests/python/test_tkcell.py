@@ -192,6 +192,8 @@ def test_a_temperature_series_has_the_command_lines_numbers(in_copy, examples, t
     for axis in expansion.axes:
         row = coefficients[axis.name]
         assert (axis.coefficient, axis.sd) == (float(row["alpha"]), float(row["sd_alpha"]))
+        # The direction's sd in degrees, and the weighted line's chi2 (none: ols).
+        assert (axis.sd_angle, axis.chi2_nu) == (number(row["sd_angle"]), number(row["chi2"]))
     assert tuple(expansion.volume) == (float(coefficients["V"]["alpha"]),
                                        float(coefficients["V"]["sd_alpha"]))
     strains = csv_rows("TK_strain.csv")
@@ -214,6 +216,9 @@ def test_a_temperature_series_has_the_command_lines_numbers(in_copy, examples, t
         fit = expansion.berman[row["quantity"]]
         for name in ("x0", "sd_x0", "a0", "sd_a0", "a1", "sd_a1", "rms"):
             assert fit[name] == float(row[name]), (row["quantity"], name)
+        # The covariance's diagonal is the sds' squares (x0's 0 where held).
+        sds = [0.0 if fit["x0_fixed"] else fit["sd_x0"], fit["sd_a0"], fit["sd_a1"]]
+        assert np.sqrt(np.diag(fit["covariance"])) == pytest.approx(sds, rel=1e-12)
 
     fitted = {}
     for quantity in thermal.quantities:
@@ -227,6 +232,24 @@ def test_a_temperature_series_has_the_command_lines_numbers(in_copy, examples, t
             assert fitted[key] == (float(row["value"]), number(row["sd"])), key
             compared += 1
     assert compared == len(fitted) > 0
+    volume = thermal["V"]
+    for fit in volume.fits:  # V is fitted as it is: the sds are the covariance's
+        for k, name in enumerate(fit.fitted):
+            if fit.parameters[name].sd is not None:
+                assert math.sqrt(fit.covariance[k, k]) == pytest.approx(fit.parameters[name].sd,
+                                                                        rel=1e-12), name
+
+    # Asked after the thermal EoS, as the command line runs them: the
+    # preferred models' alpha(T) at every entry, TK_strain.csv's teos_ columns.
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", tkcell.SeriesWarning)
+        with_thermal = series.expansion().table()
+    teos = [c for c in strains[0] if c.startswith(("teos_", "sd_teos_"))]
+    assert len(teos) == 8
+    for column in teos:
+        np.testing.assert_array_equal(
+            with_thermal[column], [np.nan if r[column] == "" else float(r[column]) for r in strains],
+            err_msg=column)
 
 
 def test_a_pressure_series_has_the_command_lines_numbers(in_copy, examples, tkcell_binary):
@@ -248,6 +271,14 @@ def test_a_pressure_series_has_the_command_lines_numbers(in_copy, examples, tkce
             expected_sd = 0.0 if fit.fixed[held] else float(row["sd_" + name])
             assert getattr(fit, "sd_" + name) == expected_sd
         assert (fit.rms, fit.max_residual) == (float(row["rms"]), float(row["max_residual"]))
+        assert (fit.chi2_nu, fit.implied_Kpp, fit.corr_K0_Kp) == tuple(
+            number(row[n]) for n in ("chi2", "implied_Kpp", "corr_K0_Kp"))
+        # The correlation from the covariance by hand; the matrix's entries.
+        if fit.corr_K0_Kp is not None:
+            c = fit.covariance
+            assert fit.corr_K0_Kp == pytest.approx(c[1, 2] / math.sqrt(c[1, 1] * c[2, 2]), rel=1e-12)
+            k0, kp = fit.correlated.index("K0"), fit.correlated.index("K'")
+            assert fit.correlation[k0, kp] == pytest.approx(fit.corr_K0_Kp, rel=1e-12)
     strains = csv_rows("TK_fF.csv")
     assert eos.strains["file"] == [r["file"] for r in strains]
     for column in ("pressure", "volume", "f", "sd_f", "F", "sd_F"):
@@ -263,9 +294,19 @@ def test_a_pressure_series_has_the_command_lines_numbers(in_copy, examples, tkce
         row = coefficients[axis.name]
         values = [number(v) for k, v in row.items() if k != "axis"]
         assert axis.coefficient == values[0] and axis.sd == values[1]
-        # The direction's sd, from the cells' sds: the CSV's last column.
-        assert axis.sd_direction == number(row["sd_angle"])
-    assert any(axis.sd_direction for axis in compressibility.axes)
+        assert axis.sd_angle == number(row["sd_angle"])
+    assert any(axis.sd_angle for axis in compressibility.axes)
+    # PASCal's empirical form of each axis, TK_empirical.csv's rows.
+    empirical = csv_rows("TK_empirical.csv")
+    assert sorted(r["axis"] for r in empirical) == sorted(
+        n for n, f in compressibility.empirical.items() if f is not None)
+    for row in empirical:
+        fit = compressibility.empirical[row["axis"]]
+        for name in ("eps0", "sd_eps0", "lambda", "sd_lambda", "pc", "sd_pc", "nu", "sd_nu", "rms"):
+            assert fit[name] == float(row[name]), (row["axis"], name)
+        assert math.sqrt(fit["covariance"][3, 3]) == pytest.approx(fit["sd_nu"], rel=1e-12)
+    for axis, why in compressibility.empirical_failures.items():
+        assert compressibility.empirical[axis] is None and why
 
 
 def test_write_gives_the_batch_runs_files_byte_for_byte(tmp_path, examples, tkcell_binary,
@@ -338,3 +379,22 @@ def test_every_public_name_explains_itself():
             for member, attribute in vars(value).items():
                 if not member.startswith("_") and callable(attribute):
                     assert attribute.__doc__, "%s.%s" % (name, member)
+
+
+def test_the_type_stubs_name_every_public_class_and_method():
+    import ast
+
+    stub = ast.parse((pathlib.Path(tkcell.__file__).parent / "__init__.pyi").read_text())
+    stubbed = {node.name: {n.name for n in node.body if isinstance(n, ast.FunctionDef)}
+               for node in stub.body if isinstance(node, ast.ClassDef)}
+    functions = {node.name for node in stub.body if isinstance(node, ast.FunctionDef)}
+    for name in tkcell.__all__:
+        value = getattr(tkcell, name)
+        if isinstance(value, type):
+            assert name in stubbed, name
+            for member, attribute in vars(value).items():
+                if not member.startswith("_") and callable(attribute) or isinstance(
+                        attribute, property) and not member.startswith("_"):
+                    assert member in stubbed[name], "%s.%s" % (name, member)
+        elif callable(value):
+            assert name in functions, name
