@@ -60,13 +60,14 @@ ExpansionStep analyse_segment(StagedFiles& scratch, const BatchOptions& options,
     settings.weighted = options.fit == FitKind::wls;
     settings.reference_temperature = options.reference_temperature;
     settings.kroll_kp = options.fixed.kp.value_or(settings.kroll_kp);
+    settings.fixed_v0 = options.fixed.v0;
     thermal = run_thermal_eos_step(scratch, record, settings, title, options.buffer_file, messages);
   }
   ExpansionStep expansion;
   if (options.expansion) {
     expansion = run_expansion_step(scratch, record,
                                    {*options.expansion, options.fit, options.reference_temperature,
-                                    options.series, options.fixed.v0},
+                                    options.series, options.fixed.v0, options.degree},
                                    title, options.buffer_file, messages,
                                    pressure_fits ? &*pressure_fits : nullptr,
                                    options.thermal_eos.empty() ? nullptr : &thermal.results);
