@@ -539,14 +539,19 @@ class Series:
 
     def __init__(self, files, x, sd_x=None, series="temperature", title=("", ""), *,
                  strict=False, keep_going=False, outlier_limit=1.0, outlier_sigmas=20.0):
-        files = [os.fspath(f) for f in files]
+        files = [os.fsdecode(f) for f in files]
         for name in files:
+            try:
+                length = len(name.encode("utf-8"))
+            except UnicodeEncodeError:
+                raise ValueError("%r: a name that is not UTF-8 cannot be written in a buffer "
+                                 "file" % name) from None
             # What the buffer file cannot hold (--make-buffer refuses them in
             # the same words): the batch run would read another name.
             if any(ord(c) < 32 or ord(c) == 127 for c in name):
                 raise ValueError("%r: a name with a line feed or another control character "
                                  "cannot be written in a buffer file, one entry per line" % name)
-            if len(name.encode("utf-8", "surrogateescape")) > _core.entry_name_length:
+            if length > _core.entry_name_length:
                 raise ValueError("%s: a buffer file keeps names of at most %d characters; use a "
                                  "relative name, from a folder nearer to it"
                                  % (name, _core.entry_name_length))

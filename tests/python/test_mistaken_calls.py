@@ -92,9 +92,19 @@ def test_lists_that_no_buffer_file_holds_are_refused(in_copy, examples, argument
 def test_a_name_the_buffer_file_cannot_keep_is_refused(in_copy, examples):
     in_copy(examples)
     for name, words in [("d/" * 30 + "TK_0100.x", "at most 64 characters"),
-                        ("TK_0100.x\nTK_0150.x", "control character")]:
+                        ("TK_0100.x\nTK_0150.x", "control character"),
+                        ("\udcff.x", "not UTF-8")]:
         with pytest.raises(ValueError, match=words):
             tkcell.Series([name, "TK_0150.x", "TK_0200.x"], [100, 150, 200])
+
+
+def test_names_may_be_bytes_or_paths(in_copy, examples):
+    in_copy(examples)
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", tkcell.SeriesWarning)
+        series = tkcell.Series([b"TK_0100.x", pathlib.Path("TK_0200.x"), "TK_0250.x"],
+                               [100, 200, 250])
+    assert list(series.entries["file"]) == ["TK_0100.x", "TK_0200.x", "TK_0250.x"]
 
 
 def test_threads_writing_at_once_each_write_into_their_own_directory(in_copy, examples):
