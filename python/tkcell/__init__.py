@@ -16,8 +16,10 @@ Arrays are numpy arrays; tables convert with ``to_pandas()`` where pandas is
 installed.
 """
 
+import math
 import os
 import tempfile
+import threading
 import warnings
 import weakref
 
@@ -64,6 +66,31 @@ THERMAL_EOS_MODELS = tuple(_core.thermal_eos_models)
 STRAINS = tuple(_core.strains)
 #: What a series' second number may be (``--series``): temperature (K), pressure (GPa).
 SERIES = tuple(_core.series)
+
+# The batch run reads relative names from the current directory, and write()
+# changes it for its run: one run at a time in the process, so that no
+# thread's run starts in another's directory.
+_directory_lock = threading.Lock()
+
+
+def _number(value, name, takes, words):
+    """``value`` as a float within the command line's range for ``name``,
+    else ValueError in its words (NaN and the infinities are in none)."""
+    number = float(value)
+    if not takes(number):
+        raise ValueError("%s: %r is outside its range: %s" % (name, value, words))
+    return number
+
+
+def _reference_temperature(value):
+    return _number(value, "reference_temperature", lambda t: 0.0 < t <= 1e4,
+                   "above 0 K, at most 10000 K")
+
+
+def _name(value, what):
+    if not isinstance(value, str):
+        raise TypeError("%s must be a str, not %s" % (what, type(value).__name__))
+    return value
 
 
 class Error(Exception):
@@ -199,7 +226,8 @@ def read(path):
     :class:`SeriesWarning`.
     """
     path = os.fspath(path)
-    read_back = _core.read_file(path)
+    with _directory_lock:
+        read_back = _core.read_file(path)
     if read_back["error"] is not None:
         raise ReadError(read_back["error"])
     for note in read_back["notes"]:
@@ -764,15 +792,40 @@ class Series:
 
     def __init__(self, files, x, sd_x=None, series="temperature", title=("", ""), *,
                  strict=False, keep_going=False, outlier_limit=1.0, outlier_sigmas=20.0):
-        files = [os.fspath(f) for f in files]
+        files = [os.fsdecode(f) for f in files]
+        for name in files:
+            try:
+                length = len(name.encode("utf-8"))
+            except UnicodeEncodeError:
+                raise ValueError("%r: a name that is not UTF-8 cannot be written in a buffer "
+                                 "file" % name) from None
+            # What the buffer file cannot hold (--make-buffer refuses them in
+            # the same words): the batch run would read another name.
+            if any(ord(c) < 32 or ord(c) == 127 for c in name):
+                raise ValueError("%r: a name with a line feed or another control character "
+                                 "cannot be written in a buffer file, one entry per line" % name)
+            if length > _core.entry_name_length:
+                raise ValueError("%s: a buffer file keeps names of at most %d characters; use a "
+                                 "relative name, from a folder nearer to it"
+                                 % (name, _core.entry_name_length))
         x = [float(v) for v in x]
+        for i, value in enumerate(x):
+            if not math.isfinite(value):
+                raise ValueError("x[%d] is %r: not a finite number" % (i, value))
         if len(files) != len(x):
             raise ValueError("files and x differ in length (%d, %d)" % (len(files), len(x)))
         sd = [None] * len(x) if sd_x is None else [None if s is None else float(s) for s in sd_x]
+        for i, value in enumerate(sd):
+            if value is not None and not math.isfinite(value):
+                raise ValueError("sd_x[%d] is %r: not a finite number (None for no sd)" % (i, value))
         if len(sd) != len(x):
             raise ValueError("sd_x and x differ in length (%d, %d)" % (len(sd), len(x)))
         if isinstance(title, str):
             title = (title, "")
+        if len(title) != 2 or not all(isinstance(line, str) for line in title):
+            raise ValueError("title is a str or two: the buffer file's first two lines")
+        if any("\n" in line or "\r" in line for line in title):
+            raise ValueError("a title line holds no line break")
         text = _core.buffer_text(title[0], title[1], files, x, sd)
         folder = tempfile.mkdtemp(prefix="tkcell-")
         path = os.path.join(folder, "series.buf")
@@ -793,6 +846,12 @@ class Series:
         return self
 
     def _start(self, path, series, strict, keep_going, outlier_limit, outlier_sigmas):
+        _name(series, "series")
+        outlier_limit = _number(outlier_limit, "outlier_limit",
+                                lambda x: x == 0.0 or 1e-3 <= x <= 100.0,
+                                "0 (off), or 0.001 to 100 per cent")
+        outlier_sigmas = _number(outlier_sigmas, "outlier_sigmas", lambda x: 0.1 <= x <= 1000.0,
+                                 "0.1 to 1000")
         self.buffer_file = path
         self.strict = strict
         self._said = set()
@@ -809,7 +868,8 @@ class Series:
         self.skipped = list(run["skipped"])
 
     def _run(self, stacklevel=4, options=None):
-        run = _core.analyse(self._options if options is None else options)
+        with _directory_lock:
+            run = _core.analyse(self._options if options is None else options)
         self._warn(run["messages"], stacklevel)
         if run.get("interrupted"):
             raise KeyboardInterrupt(run["error"])
@@ -847,7 +907,7 @@ class Series:
         return self.entries.to_pandas()
 
     def _fit(self, fit):
-        fit = fit.lower()
+        fit = _name(fit, "fit").lower()
         if fit not in ("ols", "wls"):
             raise ValueError("%s is not a fit (ols or wls)" % fit)
         self._options["fit"] = fit
@@ -860,7 +920,12 @@ class Series:
             key = {"v0": "V0", "k0": "K0", "kp": "Kp"}.get(str(name).lower())
             if key is None:
                 raise ValueError("%s cannot be fixed (V0, K0 or Kp)" % name)
-            fixed[key] = float(value)
+            number = float(value)
+            if not math.isfinite(number):
+                raise ValueError("%s=%r: the value is not a finite number" % (key, value))
+            if key != "Kp" and not number > 0.0:
+                raise ValueError("%s=%r: V0 and K0 must be above 0" % (key, value))
+            fixed[key] = number
         self._options["fixed"] = fixed
 
     def _segments(self, segments):
@@ -899,7 +964,7 @@ class Series:
         not at all. Gives an :class:`Expansion`, or None where the series
         cannot be analysed (a warning says why); a divided series a list of
         :class:`Segment`, each with its own."""
-        strain = strain.lower()
+        strain = _name(strain, "strain").lower()
         if strain not in STRAINS:
             raise ValueError("%s is not a strain (one of %s)" % (strain, ", ".join(STRAINS)))
         if degree is not None and (int(degree) != degree or not 1 <= degree <= 5):
@@ -909,7 +974,7 @@ class Series:
         self._segments(segments)
         self._options["expansion"] = strain
         self._options["degree"] = None if degree is None else int(degree)
-        self._options["reference_temperature"] = float(reference_temperature)
+        self._options["reference_temperature"] = _reference_temperature(reference_temperature)
         return self._result(self._run(), "expansion", Expansion)
 
     def eos(self, models="all", fit="ols", fix=None, segments=None):
@@ -938,7 +1003,7 @@ class Series:
         self._segments(segments)
         self._options["thermal_eos"] = _as_list(models, THERMAL_EOS_MODELS,
                                                 "a thermal equation of state")
-        self._options["reference_temperature"] = float(reference_temperature)
+        self._options["reference_temperature"] = _reference_temperature(reference_temperature)
         return self._result(self._run(), "thermal_eos", ThermalEos)
 
     def breaks(self, at=None):
@@ -968,12 +1033,14 @@ class Series:
         the command line's (the previous files stay whole) and raises
         KeyboardInterrupt. Gives the run's exit status (0)."""
         options = dict(self._options, csv=bool(csv), svg=bool(svg), report=bool(report))
-        here = os.getcwd()
-        os.chdir(os.fspath(directory))
-        try:
-            run = _core.write(options)
-        finally:
-            os.chdir(here)
+        directory = os.fspath(directory)
+        with _directory_lock:
+            here = os.getcwd()
+            os.chdir(directory)
+            try:
+                run = _core.write(options)
+            finally:
+                os.chdir(here)
         if run.get("interrupted"):
             raise KeyboardInterrupt(run["error"])
         if run["error"] is not None:

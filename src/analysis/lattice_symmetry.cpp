@@ -1,6 +1,7 @@
 #include "analysis/lattice_symmetry.hpp"
 
 #include <Eigen/Dense>
+#include <algorithm>
 #include <cmath>
 #include <gemmi/cellred.hpp>
 #include <numeric>
@@ -20,10 +21,38 @@ std::string_view lattice_system_name(LatticeSystem system) {
 namespace {
 
 constexpr double degrees = 180.0 / 3.14159265358979323846;
+// Two rows within 5 degrees of each other are one axis.
+const double same_direction = std::cos(5.0 / degrees);
+
+// The edges (columns) each less the nearest whole multiple of another while
+// that shortens it. Krivy & Gruber's steps take an edge of 10^5 A along one
+// of 0.5 A a single multiple at a time: gemmi's reduction would stop at its
+// limit of 100 steps with the cell far from reduced, which this leaves it
+// the last few of.
+Eigen::Matrix3d size_reduced(Eigen::Matrix3d m) {
+  for (int pass = 0; pass < 100; ++pass) {
+    bool shortened = false;
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) {
+        const double along = m.col(j).squaredNorm();
+        if (i == j || !(along > 0.0)) continue;
+        const double k = std::round(m.col(i).dot(m.col(j)) / along);
+        if (k == 0.0) continue;
+        const Eigen::Vector3d shorter = m.col(i) - k * m.col(j);
+        if (shorter.squaredNorm() < (1.0 - 1e-12) * m.col(i).squaredNorm()) {
+          m.col(i) = shorter;
+          shortened = true;
+        }
+      }
+    }
+    if (!shortened) break;
+  }
+  return m;
+}
 
 // The Niggli-reduced cell's parameters.
 std::array<double, 6> reduced(const std::array<double, 6>& cell) {
-  const Eigen::Matrix3d m = cell_matrix(cell);
+  const Eigen::Matrix3d m = size_reduced(cell_matrix(cell));
   const Eigen::Matrix3d g = m.transpose() * m;
   gemmi::GruberVector gruber(
       std::array<double, 6>{g(0, 0), g(1, 1), g(2, 2), 2 * g(1, 2), 2 * g(0, 2), 2 * g(0, 1)});
@@ -53,7 +82,11 @@ LatticeSymmetry lattice_symmetry(const std::array<double, 6>& cell, double toler
   const Eigen::Matrix3d direct = cell_matrix(reduced(cell));
   const Eigen::Matrix3d reciprocal = direct.inverse().transpose();
   const std::vector<Eigen::Vector3i> candidates = rows();
-  std::vector<Eigen::Vector3d> axes;
+  struct Axis {
+    Eigen::Vector3d along;
+    double obliquity;
+  };
+  std::vector<Axis> axes;
   LatticeSymmetry symmetry;
   for (const Eigen::Vector3i& u : candidates) {
     const Eigen::Vector3d along = (direct * u.cast<double>()).normalized();
@@ -65,10 +98,21 @@ LatticeSymmetry lattice_symmetry(const std::array<double, 6>& cell, double toler
       const double cosine = std::min(1.0, std::abs(along.dot(normal)));
       best = std::min(best, std::acos(cosine) * degrees);
     }
-    if (best <= tolerance) {
-      axes.push_back(along);
-      symmetry.largest_obliquity = std::max(symmetry.largest_obliquity, best);
+    if (best > tolerance) continue;
+    // One axis for rows that point nearly the same way: in a cell of very
+    // unequal edges (0.5 and 10^5 A) a + c is within 0.001 degree of c, and
+    // both pass. A lattice's twofold axes are 30 degrees apart at least.
+    const auto same = std::find_if(axes.begin(), axes.end(), [&](const Axis& axis) {
+      return std::abs(axis.along.dot(along)) > same_direction;
+    });
+    if (same == axes.end()) {
+      axes.push_back({along, best});
+    } else if (best < same->obliquity) {
+      *same = {along, best};
     }
+  }
+  for (const Axis& axis : axes) {
+    symmetry.largest_obliquity = std::max(symmetry.largest_obliquity, axis.obliquity);
   }
   symmetry.twofold_axes = static_cast<int>(axes.size());
   // Three axes at right angles to each other, or three in a plane at 60
@@ -78,8 +122,9 @@ LatticeSymmetry lattice_symmetry(const std::array<double, 6>& cell, double toler
     for (std::size_t i = 0; i < axes.size(); ++i) {
       for (std::size_t j = i + 1; j < axes.size(); ++j) {
         for (std::size_t k = j + 1; k < axes.size(); ++k) {
-          if (std::abs(axes[i].dot(axes[j])) < right && std::abs(axes[i].dot(axes[k])) < right &&
-              std::abs(axes[j].dot(axes[k])) < right) {
+          if (std::abs(axes[i].along.dot(axes[j].along)) < right &&
+              std::abs(axes[i].along.dot(axes[k].along)) < right &&
+              std::abs(axes[j].along.dot(axes[k].along)) < right) {
             return true;
           }
         }

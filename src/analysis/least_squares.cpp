@@ -314,9 +314,18 @@ Eigen::MatrixXd heteroscedastic_covariance(const FitModel& model, const FitData&
   const Problem problem{model, data, VectorXd::Ones(n), free, fit.parameters};
   const std::optional<ScaledQr> factor = scaled_qr(problem.jacobian(fit.parameters));
   if (!factor) return MatrixXd::Zero(k, k);
-  // (J^T J)^-1 J^T, row by row from the factor.
-  const MatrixXd pseudo_inverse =
-      factor->column_norms.cwiseInverse().asDiagonal() * factor->qr.solve(MatrixXd::Identity(n, n));
+  // (J^T J)^-1 J^T from the factor, a block of the identity's columns at a
+  // time: the whole n x n identity would take n^2 doubles (3 GB at 20,000
+  // points). A block's width is a multiple of 8, so that each column is
+  // reduced by the same vector kernel as in one solve of all of them.
+  constexpr Index block = 64;
+  MatrixXd pseudo_inverse(factor->column_norms.size(), n);
+  for (Index first = 0; first < n; first += block) {
+    const Index width = std::min(block, n - first);
+    pseudo_inverse.middleCols(first, width) =
+        factor->qr.solve(MatrixXd::Identity(n, n).middleCols(first, width));
+  }
+  pseudo_inverse = factor->column_norms.cwiseInverse().asDiagonal() * pseudo_inverse;
   const VectorXd squares = fit.residuals.array().square();
   return expanded(pseudo_inverse * squares.asDiagonal() * pseudo_inverse.transpose(), free, k);
 }

@@ -25,6 +25,7 @@
 #include "batch/series_analyses.hpp"
 #include "crystal/change_of_basis.hpp"
 #include "crystal/series_variable.hpp"
+#include "input/buffer_file.hpp"
 #include "records/interruption.hpp"
 #include "records/run_fault.hpp"
 #include "report/expansion_files.hpp"
@@ -681,4 +682,5 @@ PYBIND11_MODULE(_core, m) {
   std::vector<std::string> series;
   for (const auto& [name, variable] : series_keys()) series.push_back(name);
   m.attr("series") = series;
+  m.attr("entry_name_length") = entry_name_length;
 }

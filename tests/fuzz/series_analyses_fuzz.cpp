@@ -30,6 +30,7 @@
 #include "batch/eos_step.hpp"
 #include "batch/expansion_step.hpp"
 #include "batch/messages.hpp"
+#include "batch/segments.hpp"
 #include "batch/thermal_eos_step.hpp"
 #include "crystal/unit_cell.hpp"
 #include "records/staged_files.hpp"
@@ -306,5 +307,46 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     variable == SeriesVariable::temperature ? &thermal.results : nullptr);
   staged.commit();
   check_written_files(folder.path());
+  // Every analysis segment by segment, as --breaks or --segments runs them,
+  // in the emptied folder (a run writes the whole series' files or the
+  // segments', never both): at the breaks found, the middle entry and one
+  // more boundary anywhere (duplicates, beyond the data, segments of 0, 1 or
+  // 2 entries), a charge series also at a fixed Chebyshev degree.
+  for (const auto& file : std::filesystem::directory_iterator(folder.path())) {
+    std::filesystem::remove(file.path());
+  }
+  {
+    BatchOptions batch;
+    batch.series = variable;
+    batch.buffer_file = buffer_file;
+    batch.expansion = strain;
+    batch.fit = fit;
+    batch.reference_temperature = reference_temperature;
+    if (variable == SeriesVariable::pressure) {
+      batch.eos.assign(std::begin(every_eos_model), std::end(every_eos_model));
+    }
+    if (variable == SeriesVariable::temperature) {
+      batch.thermal_eos.assign(all_thermal_models.begin(), all_thermal_models.end());
+    }
+    // Bit 5: a charge series' degree (1 to 5, from bits 4, 6 and 7), a
+    // temperature series' V0 held at the first entry's volume.
+    if ((options & 0x20) != 0 && variable == SeriesVariable::charge) {
+      batch.degree = 1 + (options >> 6) + ((options >> 4) & 1);
+    }
+    if ((options & 0x20) != 0 && variable == SeriesVariable::temperature &&
+        !series.accepted.empty() && series.accepted.front().matched.possible()) {
+      batch.fixed.v0 = series.accepted.front().matched.volume;
+    }
+    std::vector<double> boundaries = breaks.boundaries;
+    if (!breaks.x.empty()) boundaries.push_back(breaks.x[breaks.x.size() / 2]);
+    const double extra = bytes.raw_double();
+    if (std::isfinite(extra)) boundaries.push_back(extra);
+    StagedFiles segmented;
+    const SegmentedAnalyses analyses =
+        run_segmented_analyses(segmented, batch, title, series, boundaries, messages);
+    for (const std::string& line : analyses.summary) check_text(line, "a segment's summary");
+    segmented.commit();
+    check_written_files(folder.path());
+  }
   return 0;
 }

@@ -115,6 +115,28 @@ std::string tick_label(double tick, const Axis& axis) {
   return text;
 }
 
+// A tick label's width at 12 px in DejaVu Sans, the widest of the common
+// sans-serif faces: a digit or a minus sign 1303/2048 em, a point 651/2048,
+// a thin space 410/2048 (a minus sign's and a thin space's three bytes are
+// one character).
+double label_width(const std::string& text) {
+  double em = 0.0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '.') {
+      em += 651.0 / 2048;
+    } else if (text.compare(i, 3, "\xE2\x80\x89") == 0) {
+      em += 410.0 / 2048;
+      i += 2;
+    } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+      em += 1303.0 / 2048;
+    }
+  }
+  return 12.0 * em;
+}
+
+// The least free space between two tick labels, px.
+constexpr double label_gap = 6.0;
+
 void draw_frame(std::string& svg, const Frame& frame, bool x_labels) {
   const double base = frame.top + frame.height;
   svg += "<g class=\"axes\" stroke=\"#444\" stroke-width=\"1\">";
@@ -133,15 +155,34 @@ void draw_frame(std::string& svg, const Frame& frame, bool x_labels) {
   }
   svg += "</g><g class=\"tick-labels\" font-size=\"12\" fill=\"#222\">";
   if (x_labels) {
+    // Every k-th label where the widest would run into its neighbours.
+    double widest = 0.0;
     for (const double tick : frame.x.ticks) {
+      widest = std::max(widest, label_width(tick_label(tick, frame.x)));
+    }
+    const double spacing = frame.to_x(frame.x.low + frame.x.step) - frame.to_x(frame.x.low);
+    const auto every = static_cast<std::size_t>(
+        std::max(1.0, std::ceil((widest + label_gap) / std::max(spacing, 1.0))));
+    for (std::size_t i = 0; i < frame.x.ticks.size(); i += every) {
+      const double tick = frame.x.ticks[i];
       svg += "<text x=\"" + number(frame.to_x(tick)) + "\" y=\"" + number(base + 19) +
              "\" text-anchor=\"middle\">" + tick_label(tick, frame.x) + "</text>";
     }
   }
+  // Labels wider than the margin between the axis' title (rotated at x = 16,
+  // its glyphs end before x = 20) and the frame, smaller to fit it.
+  double widest = 0.0;
+  for (const double tick : frame.y.ticks) {
+    widest = std::max(widest, label_width(tick_label(tick, frame.y)));
+  }
+  const double room = left - 8 - 20;
+  const bool smaller = widest > room;
+  if (smaller) svg += "<g font-size=\"" + number(12.0 * room / widest, 1) + "\">";
   for (const double tick : frame.y.ticks) {
     svg += "<text x=\"" + number(left - 8) + "\" y=\"" + number(frame.to_y(tick) + 4) +
            "\" text-anchor=\"end\">" + tick_label(tick, frame.y) + "</text>";
   }
+  if (smaller) svg += "</g>";
   svg += "</g>";
 }
 

@@ -19,6 +19,8 @@ double round_step(double raw) {
 
 // The margin around the data, as a fraction of its spread.
 constexpr double margin = 0.02;
+// The least range of an axis, as a fraction of its largest value's size.
+constexpr double least_relative_spread = 1e-6;
 
 }  // namespace
 
@@ -36,6 +38,16 @@ Axis choose_axis(double least, double most, int target) {
     const double half = most == 0.0 ? 1.0 : std::fabs(most) * 0.01;
     least -= half;
     most += half;
+    spread = most - least;
+  }
+  // Values that differ by less than a millionth of their size: the ticks
+  // would need more digits than a label has room for (10.000000003), so
+  // the range is that millionth, around the data's middle.
+  const double least_spread = least_relative_spread * std::max(std::fabs(least), std::fabs(most));
+  if (spread < least_spread) {
+    const double middle = least + 0.5 * spread;
+    least = middle - 0.5 * least_spread;
+    most = middle + 0.5 * least_spread;
     spread = most - least;
   }
   least -= spread * margin;

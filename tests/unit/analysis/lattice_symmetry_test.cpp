@@ -63,6 +63,35 @@ TEST(LatticeSymmetry, TextbookCellsOfTheSevenSystems) {
   }
 }
 
+// Cells at the possible cell's limits (edges of 0.5 and 10^5 A), each
+// system worked out by hand. Rows such as a + c lie within a thousandth of
+// a degree of c and were counted as further twofold axes (a tetragonal
+// needle was "cubic, 45 axes"); and c less 10^5 b, the reduced cell's
+// third edge, is more steps than gemmi's reduction takes.
+TEST(LatticeSymmetry, CellsOfVeryUnequalEdges) {
+  struct Case {
+    const char* what;
+    Cell cell;
+    LatticeSystem system;
+    int axes;
+  };
+  const Case cases[] = {
+      {"a tetragonal needle", {0.5, 0.5, 1e5, 90, 90, 90}, LatticeSystem::tetragonal, 5},
+      {"a tetragonal plate", {0.5, 1e5, 1e5, 90, 90, 90}, LatticeSystem::tetragonal, 5},
+      {"a hexagonal plate", {1e5, 1e5, 0.5, 90, 90, 120}, LatticeSystem::hexagonal, 7},
+      // b = c: a centred rectangular net, a at right angles to it.
+      {"b = c at 179 degrees", {0.5, 1e5, 1e5, 179, 90, 90}, LatticeSystem::orthorhombic, 3},
+      // c - 10^5 b is at right angles to b (b.c = 10^5 b^2), and a to both.
+      {"c at 60 degrees to b", {0.5, 0.5, 1e5, 60, 90, 90}, LatticeSystem::tetragonal, 5},
+      {"the largest face-centred cubic", {1e5, 1e5, 1e5, 60, 60, 60}, LatticeSystem::cubic, 9},
+  };
+  for (const Case& c : cases) {
+    const LatticeSymmetry found = lattice_symmetry(c.cell);
+    EXPECT_EQ(lattice_system_name(found.system), lattice_system_name(c.system)) << c.what;
+    EXPECT_EQ(found.twofold_axes, c.axes) << c.what;
+  }
+}
+
 TEST(LatticeSymmetry, ToleranceOfTheObliquity) {
   // a and b 0.1 % apart: [110] is 0.057 degrees from (110), within 0.1.
   EXPECT_EQ(lattice_symmetry({4.000, 4.004, 6.0, 90, 90, 90}).system, LatticeSystem::tetragonal);
