@@ -314,9 +314,21 @@ Eigen::MatrixXd heteroscedastic_covariance(const FitModel& model, const FitData&
   const Problem problem{model, data, VectorXd::Ones(n), free, fit.parameters};
   const std::optional<ScaledQr> factor = scaled_qr(problem.jacobian(fit.parameters));
   if (!factor) return MatrixXd::Zero(k, k);
-  // (J^T J)^-1 J^T, row by row from the factor.
-  const MatrixXd pseudo_inverse =
-      factor->column_norms.cwiseInverse().asDiagonal() * factor->qr.solve(MatrixXd::Identity(n, n));
+  // (J^T J)^-1 J^T from the factor, a block of its columns at a time: solved
+  // for the whole identity at once, Q^T would hold n^2 numbers (800 MB at
+  // 10,000 entries). Each column comes out as it did from the whole identity
+  // as long as no block is a single column, which Eigen solves by a dot
+  // product instead of its matrix-vector kernel: the last block takes a
+  // column left alone.
+  const Index block = 256;
+  const VectorXd unscale = factor->column_norms.cwiseInverse();
+  MatrixXd pseudo_inverse(static_cast<Index>(free.size()), n);
+  for (Index first = 0; first < n;) {
+    const Index count = n - first <= block + 1 ? n - first : block;
+    pseudo_inverse.middleCols(first, count) =
+        unscale.asDiagonal() * factor->qr.solve(MatrixXd::Identity(n, n).middleCols(first, count));
+    first += count;
+  }
   const VectorXd squares = fit.residuals.array().square();
   return expanded(pseudo_inverse * squares.asDiagonal() * pseudo_inverse.transpose(), free, k);
 }
