@@ -316,11 +316,12 @@ Eigen::MatrixXd heteroscedastic_covariance(const FitModel& model, const FitData&
   if (!factor) return MatrixXd::Zero(k, k);
   // (J^T J)^-1 J^T from the factor, a block of its columns at a time: solved
   // for the whole identity at once, Q^T would hold n^2 numbers (800 MB at
-  // 10,000 entries). Each column comes out as it did from the whole identity
-  // as long as no block is a single column, which Eigen solves by a dot
-  // product instead of its matrix-vector kernel: the last block takes a
-  // column left alone.
-  const Index block = 256;
+  // 10,000 entries). A block holds at most 2^20 numbers (8 MiB, which the
+  // allocator keeps for the next block instead of mapping fresh pages).
+  // Each column comes out as it did from the whole identity as long as no
+  // block is a single column, which Eigen solves by a dot product instead
+  // of its matrix-vector kernel: the last block takes a column left alone.
+  const Index block = std::clamp<Index>((Index{1} << 20) / n, 2, 256);
   const VectorXd unscale = factor->column_norms.cwiseInverse();
   MatrixXd pseudo_inverse(static_cast<Index>(free.size()), n);
   for (Index first = 0; first < n;) {
