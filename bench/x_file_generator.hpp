@@ -25,8 +25,16 @@ inline std::string reflection_line(std::mt19937_64& random) {
   return line;
 }
 
+// The lengths of a tetragonal cell (a = b, c), in A.
+struct TetragonalCell {
+  double a;
+  double c;
+};
+
 // About `bytes` bytes in all; the reflection list takes nearly all of it.
-inline std::string x_file_contents(std::uint64_t seed, std::size_t bytes, double temperature) {
+// Without `cell`, a and c follow the temperature with a drift of +-0.05 A.
+inline std::string x_file_contents(std::uint64_t seed, std::size_t bytes, double temperature,
+                                   const TetragonalCell* cell = nullptr) {
   std::mt19937_64 random(seed);
   std::string text;
   text.reserve(bytes + 2048);
@@ -57,9 +65,13 @@ inline std::string x_file_contents(std::uint64_t seed, std::size_t bytes, double
   text +=
       "resolution limits   50.0    1.9\nspindle axis   0   0   1 vertical axis   1   0   0\n"
       "space group p43212\n";
-  const double a = 78.5 + 0.002 * temperature + drift(random);
-  std::snprintf(line, sizeof line, "unit cell %8.3f %8.3f %8.3f   90.000   90.000   90.000\n", a, a,
-                37.7 + 0.001 * temperature);
+  const double a = cell != nullptr ? cell->a : 78.5 + 0.002 * temperature + drift(random);
+  const double c = cell != nullptr ? cell->c : 37.7 + 0.001 * temperature;
+  // A given cell keeps six decimals, so that a dense series has no two cells alike.
+  std::snprintf(line, sizeof line,
+                cell != nullptr ? "unit cell %11.6f %11.6f %11.6f   90.000   90.000   90.000\n"
+                                : "unit cell %8.3f %8.3f %8.3f   90.000   90.000   90.000\n",
+                a, a, c);
   text += line;
   text +=
       "crystal rotx -110.402 roty   -3.100 rotz    1.200\ndistance  120.00\n"

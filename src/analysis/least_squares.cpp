@@ -314,18 +314,22 @@ Eigen::MatrixXd heteroscedastic_covariance(const FitModel& model, const FitData&
   const Problem problem{model, data, VectorXd::Ones(n), free, fit.parameters};
   const std::optional<ScaledQr> factor = scaled_qr(problem.jacobian(fit.parameters));
   if (!factor) return MatrixXd::Zero(k, k);
-  // (J^T J)^-1 J^T from the factor, a block of the identity's columns at a
-  // time: the whole n x n identity would take n^2 doubles (3 GB at 20,000
-  // points). A block's width is a multiple of 8, so that each column is
-  // reduced by the same vector kernel as in one solve of all of them.
-  constexpr Index block = 64;
-  MatrixXd pseudo_inverse(factor->column_norms.size(), n);
-  for (Index first = 0; first < n; first += block) {
-    const Index width = std::min(block, n - first);
-    pseudo_inverse.middleCols(first, width) =
-        factor->qr.solve(MatrixXd::Identity(n, n).middleCols(first, width));
+  // (J^T J)^-1 J^T from the factor, a block of its columns at a time: solved
+  // for the whole identity at once, Q^T would hold n^2 numbers (800 MB at
+  // 10,000 entries). A block holds at most 2^20 numbers (8 MiB, which the
+  // allocator keeps for the next block instead of mapping fresh pages).
+  // Each column comes out as it did from the whole identity as long as no
+  // block is a single column, which Eigen solves by a dot product instead
+  // of its matrix-vector kernel: the last block takes a column left alone.
+  const Index block = std::clamp<Index>((Index{1} << 20) / n, 2, 256);
+  const VectorXd unscale = factor->column_norms.cwiseInverse();
+  MatrixXd pseudo_inverse(static_cast<Index>(free.size()), n);
+  for (Index first = 0; first < n;) {
+    const Index count = n - first <= block + 1 ? n - first : block;
+    pseudo_inverse.middleCols(first, count) =
+        unscale.asDiagonal() * factor->qr.solve(MatrixXd::Identity(n, n).middleCols(first, count));
+    first += count;
   }
-  pseudo_inverse = factor->column_norms.cwiseInverse().asDiagonal() * pseudo_inverse;
   const VectorXd squares = fit.residuals.array().square();
   return expanded(pseudo_inverse * squares.asDiagonal() * pseudo_inverse.transpose(), free, k);
 }

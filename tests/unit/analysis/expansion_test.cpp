@@ -10,6 +10,7 @@
 #include <numbers>
 #include <vector>
 
+#include "analysis/linear_fit.hpp"
 #include "support/matrix3_reference.hpp"
 
 namespace tkcell {
@@ -107,6 +108,26 @@ TEST(Expansion, OrthorhombicLinearSeriesInClosedFormForEachStrain) {
   }
 }
 
+// The HC0 error of a long series is solved a block of entries at a time:
+// lengths around the blocks' edges (256 entries, a last block that takes a
+// single entry left over) give the textbook sums' error, and so do a few
+// entries.
+TEST(Expansion, HeteroscedasticSlopeErrorOfLongSeriesIsTheTextbookSum) {
+  for (const std::size_t n : {3u, 255u, 256u, 257u, 258u, 513u, 1000u}) {
+    std::vector<double> x, y;
+    for (std::size_t i = 0; i < n; ++i) {
+      const double t = 50.0 + 250.0 * static_cast<double>(i) / static_cast<double>(n);
+      x.push_back(t);
+      // A scatter that grows along the series: HC0 differs from s^2 (X^T X)^-1.
+      y.push_back(78.5 + 0.002 * t + 1e-5 * t * std::sin(0.7 * static_cast<double>(i)));
+    }
+    const Slope want = reference_slope(x, y);
+    const LineFit got = fit_line(x, y);
+    EXPECT_NEAR(got.slope, want.value, 1e-12 * std::abs(want.value)) << n;
+    EXPECT_NEAR(got.slope_sd, want.hc0, 1e-9 * want.hc0) << n;
+  }
+}
+
 TEST(Expansion, TemperatureDependenceFromAParabola) {
   std::vector<SeriesPoint> series;
   auto a_of = [](double t) { return 10.0 + 1e-3 * t + 1e-6 * t * t; };
@@ -122,8 +143,8 @@ TEST(Expansion, TemperatureDependenceFromAParabola) {
   }
   // Three distinct temperatures are too few for a parabola to say anything.
   series.resize(3);
-  EXPECT_FALSE(
-      std::get<ExpansionResult>(analyse_expansion(series, {StrainKind::lagrangian})).coefficient_of_x);
+  EXPECT_FALSE(std::get<ExpansionResult>(analyse_expansion(series, {StrainKind::lagrangian}))
+                   .coefficient_of_x);
 }
 
 // --- A monoclinic series against a reference written here ----------------
