@@ -409,16 +409,15 @@ void fit_edges_and_volume(std::span<const SeriesPoint> series, ExpansionResult& 
 }
 
 // alpha(T) = x'(T) / x(T) (or x'(T) for a strain, already relative) x 10^6,
-// its uncertainty by the delta method.
-CoefficientOfX coefficients_along(const ExpansionResult& result, const ParabolaFit& parabola,
-                                  bool relative) {
+// its uncertainty by the delta method, from a parabola (or a charge series'
+// polynomial) at any x and at every entry.
+template <typename Fit>
+CoefficientOfX coefficients_along(const ExpansionResult& result, const Fit& fit, bool relative) {
   const double scale = traits_of(result.options.variable).coefficient_scale;
   CoefficientOfX alpha;
-  alpha.at = [parabola, relative, scale](double t) {
-    return derivative_at(parabola, t, relative, scale);
-  };
-  for (const double t : result.x) {
-    const auto [value, sd] = alpha.at(t);
+  alpha.at = [fit, relative, scale](double x) { return derivative_at(fit, x, relative, scale); };
+  for (const double x : result.x) {
+    const auto [value, sd] = alpha.at(x);
     alpha.value.push_back(value);
     alpha.sd.push_back(sd);
   }
@@ -503,19 +502,9 @@ void fit_dependence_on_x(ExpansionResult& result) {
 // The charge derivatives at every entry from each quantity's Chebyshev
 // polynomial (none where it could not be fitted).
 void fit_dependence_on_charge(ExpansionResult& result) {
-  const double scale = traits_of(result.options.variable).coefficient_scale;
   const auto along = [&](const Coefficient& coefficient, bool relative) {
-    CoefficientOfX column;
-    if (!coefficient.chebyshev) return column;
-    column.at = [fit = *coefficient.chebyshev, relative, scale](double x) {
-      return derivative_at(fit, x, relative, scale);
-    };
-    for (const double x : result.x) {
-      const auto [value, sd] = column.at(x);
-      column.value.push_back(value);
-      column.sd.push_back(sd);
-    }
-    return column;
+    return coefficient.chebyshev ? coefficients_along(result, *coefficient.chebyshev, relative)
+                                 : CoefficientOfX{};
   };
   for (PrincipalAxis& axis : result.axes) axis.coefficient_of_x = along(axis.coefficient, false);
   std::array<CoefficientOfX, 4> derivatives;

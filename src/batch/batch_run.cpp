@@ -13,6 +13,7 @@
 #include "batch/report_time.hpp"
 #include "batch/run_files.hpp"
 #include "batch/segments.hpp"
+#include "batch/step_settings.hpp"
 #include "batch/thermal_eos_step.hpp"
 #include "formats/any_format_reader.hpp"
 #include "output/parameter_table.hpp"
@@ -200,34 +201,23 @@ std::optional<std::vector<std::string>> write_the_rest(
   // A pressure series' K(p) follows its equations of state: every model
   // when --eos names none.
   std::optional<EosResults> pressure_fits;
-  if (!segmented && options.series == SeriesVariable::pressure &&
-      (options.expansion || !options.eos.empty())) {
-    const std::vector<EosModel> models =
-        options.eos.empty()
-            ? std::vector<EosModel>(std::begin(every_eos_model), std::end(every_eos_model))
-            : options.eos;
+  if (!segmented && fits_pressure(options)) {
     stop_if_interrupted();
-    pressure_fits = fit_pressure_series(record, models, options.fit, options.fixed, messages);
+    pressure_fits =
+        fit_pressure_series(record, pressure_models(options), options.fit, options.fixed, messages);
   }
   // Before the expansion: its TK_strain.csv carries the preferred models' alpha(T).
   if (!segmented && !options.thermal_eos.empty()) {
     stop_if_interrupted();
-    ThermalEosSettings settings;
-    settings.models = options.thermal_eos;
-    settings.weighted = options.fit == FitKind::wls;
-    settings.reference_temperature = options.reference_temperature;
-    settings.kroll_kp = options.fixed.kp.value_or(settings.kroll_kp);  // --fix Kp
-    settings.fixed_v0 = options.fixed.v0;
-    thermal = run_thermal_eos_step(staged, record, settings, title, options.buffer_file, messages);
+    thermal = run_thermal_eos_step(staged, record, thermal_eos_settings(options), title,
+                                   options.buffer_file, messages);
   }
   if (!segmented && options.expansion) {
     stop_if_interrupted();
-    expansion = run_expansion_step(staged, record,
-                                   {*options.expansion, options.fit, options.reference_temperature,
-                                    options.series, options.fixed.v0, options.degree},
-                                   title, options.buffer_file, messages,
-                                   pressure_fits ? &*pressure_fits : nullptr,
-                                   options.thermal_eos.empty() ? nullptr : &thermal.results);
+    expansion =
+        run_expansion_step(staged, record, expansion_options(options), title, options.buffer_file,
+                           messages, pressure_fits ? &*pressure_fits : nullptr,
+                           options.thermal_eos.empty() ? nullptr : &thermal.results);
     remove_stale_beside(staged, expansion_file_names(options.series), expansion.files,
                         "this run's expansion analysis has none");
     more_files.insert(more_files.end(), expansion.files.begin(), expansion.files.end());

@@ -6,6 +6,7 @@
 
 #include "batch/eos_step.hpp"
 #include "batch/expansion_step.hpp"
+#include "batch/step_settings.hpp"
 #include "batch/thermal_eos_step.hpp"
 #include "records/interruption.hpp"
 #include "records/run_fault.hpp"
@@ -47,31 +48,21 @@ void analyse_segment(StagedFiles& scratch, const BatchOptions& options, const st
                      std::vector<std::string>& files, std::vector<std::string>& summary,
                      Messages& messages) {
   std::optional<EosResults> pressure_fits;
-  if (options.series == SeriesVariable::pressure && (options.expansion || !options.eos.empty())) {
-    const std::vector<EosModel> models =
-        options.eos.empty()
-            ? std::vector<EosModel>(std::begin(every_eos_model), std::end(every_eos_model))
-            : options.eos;
-    pressure_fits = fit_pressure_series(record, models, options.fit, options.fixed, messages);
+  if (fits_pressure(options)) {
+    pressure_fits =
+        fit_pressure_series(record, pressure_models(options), options.fit, options.fixed, messages);
   }
   ThermalEosStep& thermal = segment.thermal;
   if (!options.thermal_eos.empty()) {
-    ThermalEosSettings settings;
-    settings.models = options.thermal_eos;
-    settings.weighted = options.fit == FitKind::wls;
-    settings.reference_temperature = options.reference_temperature;
-    settings.kroll_kp = options.fixed.kp.value_or(settings.kroll_kp);
-    settings.fixed_v0 = options.fixed.v0;
-    thermal = run_thermal_eos_step(scratch, record, settings, title, options.buffer_file, messages);
+    thermal = run_thermal_eos_step(scratch, record, thermal_eos_settings(options), title,
+                                   options.buffer_file, messages);
   }
   ExpansionStep& expansion = segment.expansion;
   if (options.expansion) {
-    expansion = run_expansion_step(scratch, record,
-                                   {*options.expansion, options.fit, options.reference_temperature,
-                                    options.series, options.fixed.v0, options.degree},
-                                   title, options.buffer_file, messages,
-                                   pressure_fits ? &*pressure_fits : nullptr,
-                                   options.thermal_eos.empty() ? nullptr : &thermal.results);
+    expansion =
+        run_expansion_step(scratch, record, expansion_options(options), title, options.buffer_file,
+                           messages, pressure_fits ? &*pressure_fits : nullptr,
+                           options.thermal_eos.empty() ? nullptr : &thermal.results);
     files.insert(files.end(), expansion.files.begin(), expansion.files.end());
     for (const std::string& line : expansion_summary(expansion)) summary.push_back(line);
   }
