@@ -63,6 +63,10 @@ std::vector<BreakQuantity> quantities_of(const std::vector<const CollectedEntry*
   return quantities;
 }
 
+// The levels a lattice system must hold in a row to count: fewer are taken
+// for cells at the tolerance's edge, not a change of the crystal's metric.
+constexpr std::size_t symmetry_run = 3;
+
 }  // namespace
 
 SeriesBreaks find_series_breaks(const CollectedSeries& record) {
@@ -96,36 +100,55 @@ SeriesBreaks find_series_breaks(const CollectedSeries& record) {
     found.rows.push_back(std::move(row));
     found.boundaries.push_back(found.x[b.first_after]);
   }
-  // A level's symmetry is the lowest of its entries'; a change between two
-  // neighbouring levels is a row.
-  std::size_t level = 0;
-  std::optional<std::size_t> previous;  // the last entry of the level before
-  LatticeSystem previous_system = LatticeSystem::triclinic;
-  while (level < entries.size()) {
-    std::size_t end = level;
-    LatticeSystem system = found.symmetry[level];
-    while (end < entries.size() && found.x[end] == found.x[level]) {
-      system = std::min(system, found.symmetry[end]);
-      ++end;
+  // A level's symmetry is the lowest of its entries'. A lattice system counts
+  // where it holds for a run of at least `symmetry_run` levels: shorter runs
+  // (a cell at the tolerance's edge, flickering between two systems) are
+  // passed over, and a change is a row between the last level of one run
+  // and the first of the next of another system.
+  struct Level {
+    std::size_t first = 0, last = 0;  // entries
+    LatticeSystem system = LatticeSystem::triclinic;
+  };
+  std::vector<Level> levels;
+  for (std::size_t level = 0; level < entries.size();) {
+    Level one{level, level, found.symmetry[level]};
+    while (one.last + 1 < entries.size() && found.x[one.last + 1] == found.x[level]) {
+      ++one.last;
+      one.system = std::min(one.system, found.symmetry[one.last]);
     }
-    if (previous && system != previous_system) {
+    levels.push_back(one);
+    level = one.last + 1;
+  }
+  std::vector<Level> runs;  // first..last of a run's levels, its system
+  for (std::size_t i = 0; i < levels.size();) {
+    std::size_t end = i;
+    while (end + 1 < levels.size() && levels[end + 1].system == levels[i].system) ++end;
+    if (end - i + 1 >= symmetry_run) {
+      if (!runs.empty() && runs.back().system == levels[i].system) {
+        runs.back().last = levels[end].last;
+      } else {
+        runs.push_back({levels[i].first, levels[end].last, levels[i].system});
+      }
+    }
+    i = end + 1;
+  }
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    if (r > 0) {
+      const Level& before = runs[r - 1];
+      const Level& after = runs[r];
       BreakRow row;
       row.kind = "symmetry";
-      row.x_from = entries[*previous]->x_text;
-      row.x_to = entries[level]->x_text;
-      row.symmetry_before = lattice_system_name(previous_system);
-      row.symmetry_after = lattice_system_name(system);
+      row.x_from = entries[before.last]->x_text;
+      row.x_to = entries[after.first]->x_text;
+      row.symmetry_before = lattice_system_name(before.system);
+      row.symmetry_after = lattice_system_name(after.system);
       found.marks.bands.push_back(
-          {found.x[*previous], found.x[level], break_words(row, record.variable)});
+          {found.x[before.last], found.x[after.first], break_words(row, record.variable)});
       found.rows.push_back(std::move(row));
-      found.symmetry_boundaries.push_back(found.x[level]);
+      found.symmetry_boundaries.push_back(found.x[after.first]);
     }
-    if (!previous || system != previous_system) {
-      found.marks.notes.push_back({found.x[level], std::string(lattice_system_name(system))});
-    }
-    previous = end - 1;
-    previous_system = system;
-    level = end;
+    found.marks.notes.push_back(
+        {found.x[runs[r].first], std::string(lattice_system_name(runs[r].system))});
   }
   return found;
 }

@@ -290,6 +290,44 @@ TEST_F(Breaks, ASmoothSeriesGivesTheHeaderOnly) {
   EXPECT_FALSE(holds(run.errors, "break between"));
 }
 
+// A lattice system counts where it holds for three levels in a row: an
+// orthorhombic cell (beta 90) and a monoclinic one (beta 90.5, far beyond
+// the 0.1 degree tolerance) in patterns of 20 entries at 100, 110, ... K.
+TEST_F(Breaks, ASymmetryChangeMustLastThreeLevelsOnEachSide) {
+  struct Case {
+    const char* name;
+    bool (*monoclinic)(int);        // entry i's cell
+    std::vector<std::string> rows;  // x_from,x_to,before,after of each symmetry row
+  };
+  const std::vector<Case> cases = {
+      {"alternating", [](int i) { return i % 2 == 1; }, {}},
+      {"one stranger", [](int i) { return i == 10; }, {}},
+      {"two strangers", [](int i) { return i == 6 || i == 7; }, {}},
+      {"a change", [](int i) { return i >= 10; }, {"190,200,orthorhombic,monoclinic"}},
+      {"a change across a flicker",
+       [](int i) { return i >= 12 || i == 10; },
+       {"190,220,orthorhombic,monoclinic"}},
+  };
+  for (const Case& c : cases) {
+    std::string buffer = "symmetry\nmade up\n";
+    for (int i = 0; i < 20; ++i) {
+      const std::string name = "m" + std::to_string(i) + ".ins";
+      folder.write(name, std::string("TITL m\nCELL 1.0 7.1 8.3 9.7 90 ") +
+                             (c.monoclinic(i) ? "90.5" : "90") + " 90\nEND\n");
+      buffer += name + " " + std::to_string(100 + 10 * i) + "\n";
+    }
+    folder.write("series.buf", buffer);
+    const auto run = folder.harness.run_with({"--breaks", "series.buf"});
+    ASSERT_EQ(run.exit_status, 0) << c.name << run.errors;
+    std::vector<std::string> rows;
+    for (const auto& row : csv("TK_breaks.csv")) {
+      if (row.size() == 13 && row[0] == "symmetry")
+        rows.push_back(row[1] + "," + row[2] + "," + row[11] + "," + row[12]);
+    }
+    EXPECT_EQ(rows, c.rows) << c.name;
+  }
+}
+
 // The report of a run analysed by segment: TK_breaks.csv's first row and
 // the power law of TK_spontaneous.txt in its Breaks section, each segment's
 // tables named by their captions, and every picture drawn shown.
