@@ -17,4 +17,18 @@ trap wine_cleanup EXIT
 
 export TKCELL_WINDOWS_CMD=$WINEPREFIX/drive_c/windows/system32/cmd.exe
 export TKCELL_DECOY_EXE=$windows_build/tests/decoy.exe
-"$root/tests/e2e/run_against.sh" "$host_build/tests/e2e_tests" "$windows_build/tkcell.exe" wine
+# The same for the end-to-end tests: wine has ended a start of tkcell.exe
+# with status 1 and no output under load (seen once in a whole CI run), so
+# the tests that fail are run once more, alone; a real fault fails again.
+log=$(mktemp)
+trap 'wine_cleanup; rm -f "$log"' EXIT
+if "$root/tests/e2e/run_against.sh" "$host_build/tests/e2e_tests" "$windows_build/tkcell.exe" \
+  wine 2>&1 | tee "$log"; then
+  exit 0
+fi
+failed=$(sed -n 's/^\[  FAILED  \] \([A-Za-z0-9_]*\.[A-Za-z0-9_]*\).*/\1/p' "$log" | sort -u |
+  paste -sd: -)
+[ -n "$failed" ] || exit 1
+echo "== again, alone: $failed"
+TKCELL_TEST_FILTER=$failed "$root/tests/e2e/run_against.sh" "$host_build/tests/e2e_tests" \
+  "$windows_build/tkcell.exe" wine
