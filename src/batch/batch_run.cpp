@@ -179,24 +179,21 @@ std::optional<std::vector<std::string>> write_the_rest(
   divisions.breaks =
       breaks_of_run(staged, options, record, title, more_files, divisions.spontaneous, messages);
   const std::optional<SeriesBreaks>& breaks = divisions.breaks;
-  SegmentedAnalyses analyses;
-  if (breaks) {
-    if (segmented) {
-      stop_if_interrupted();
-      analyses = run_segmented_analyses(
-          staged, options, title, record,
-          options.segments.empty() ? breaks->boundaries : options.segments, messages);
-      // The analyses' own files that no segment wrote (the pictures and the
-      // report have their own reasons below).
-      std::vector<std::string> analysed_names;
-      for (const std::string& name : analysis_files(options)) {
-        if (name.ends_with(".csv") || name.ends_with(".txt")) analysed_names.push_back(name);
-      }
-      remove_stale_beside(staged, analysed_names, analyses.files, "this run's segments have none");
-      more_files.insert(more_files.end(), analyses.files.begin(), analyses.files.end());
-      divisions.summary = analyses.summary;
-      divisions.segments = std::move(analyses.segments);
+  if (breaks && segmented) {
+    stop_if_interrupted();
+    SegmentedAnalyses analyses = run_segmented_analyses(
+        staged, options, title, record,
+        options.segments.empty() ? breaks->boundaries : options.segments, messages);
+    // The analyses' own files that no segment wrote (the pictures and the
+    // report have their own reasons below).
+    std::vector<std::string> analysed_names;
+    for (const std::string& name : analysis_files(options)) {
+      if (name.ends_with(".csv") || name.ends_with(".txt")) analysed_names.push_back(name);
     }
+    remove_stale_beside(staged, analysed_names, analyses.files, "this run's segments have none");
+    more_files.insert(more_files.end(), analyses.files.begin(), analyses.files.end());
+    divisions.summary = std::move(analyses.summary);
+    divisions.segments = std::move(analyses.segments);
   }
   // A pressure series' K(p) follows its equations of state: every model
   // when --eos names none.
@@ -236,8 +233,8 @@ std::optional<std::vector<std::string>> write_the_rest(
     auto curves = curve_plots(record, title, analysed);
     // Each segment's results, nothing where it has none.
     std::vector<const ExpansionResult*> segments;
-    for (const auto& segment : analyses.expansions)
-      segments.push_back(segment ? &*segment : nullptr);
+    for (const SegmentAnalysis& segment : divisions.segments)
+      segments.push_back(segment.expansion.result ? &*segment.expansion.result : nullptr);
     if (breaks && (options.breaks || !options.segments.empty())) {
       mark_breaks(curves, breaks->marks, segments);
     }

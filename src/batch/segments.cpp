@@ -105,7 +105,6 @@ SegmentedAnalyses run_segmented_analyses(StagedFiles& staged, const BatchOptions
   const SeriesVariableTraits& variable = traits_of(options.series);
   std::vector<std::string> order;  // the file names in the order first written
   std::map<std::string, std::vector<Written>> written;
-  std::vector<std::string> headings;
   for (std::size_t k = 0; k < segments.size(); ++k) {
     stop_if_interrupted();
     const CollectedSeries& segment = segments[k];
@@ -130,7 +129,6 @@ SegmentedAnalyses run_segmented_analyses(StagedFiles& staged, const BatchOptions
     }
     analyses.heading = heading;
     analyses.analysed = analysed.size();
-    headings.push_back(heading);
     // Where the segment's warnings begin.
     if (!options.quiet) messages.line(heading);
     std::vector<std::string> files, summary;
@@ -152,7 +150,6 @@ SegmentedAnalyses run_segmented_analyses(StagedFiles& staged, const BatchOptions
         written[name].push_back({k + 1, std::move(*text)});
       }
     }
-    result.expansions.push_back(analyses.expansion.result);
     result.segments.push_back(std::move(analyses));
     if (!summary.empty()) {
       result.summary.push_back(heading);
@@ -175,7 +172,7 @@ SegmentedAnalyses run_segmented_analyses(StagedFiles& staged, const BatchOptions
           file.write_record(std::to_string(part.segment) + "," + lines[i]);
         }
       } else {
-        file.write_record(headings[part.segment - 1]);
+        file.write_record(result.segments[part.segment - 1].heading);
         file.write_record("");
         for (const std::string& line : lines) file.write_record(line);
         file.write_record("");

@@ -40,10 +40,9 @@ struct SegmentAnalysis {
 struct SegmentedAnalyses {
   std::vector<std::string> files;    // written
   std::vector<std::string> summary;  // the terminal's lines after the summary
-  // Each segment's results, for the pictures and the report (empty where
-  // none), and its heading ("segment 1: T from 4 to 841 K, 30 entries").
-  std::vector<std::optional<ExpansionResult>> expansions;
-  std::vector<SegmentAnalysis> segments;  // each segment's results, in order of x
+  // Each segment's results and heading, for the pictures and the report, in
+  // order of x.
+  std::vector<SegmentAnalysis> segments;
 };
 
 SegmentedAnalyses run_segmented_analyses(StagedFiles& staged, const BatchOptions& options,
