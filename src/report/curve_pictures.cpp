@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <optional>
 
 #include "crystal/unit_cell.hpp"
 #include "output/quantity_table.hpp"
@@ -42,18 +44,23 @@ std::string residual_label(const std::string& label) {
   return "residual" + (unit == std::string::npos ? std::string() : label.substr(unit));
 }
 
-// Each point less the line at its x, with its error bar.
-svg::Series residuals_of(const svg::Series& data, const LineFit& fit) {
-  svg::Series residuals = data;
-  for (svg::Point& point : residuals.points) point.y -= fit.intercept + fit.slope * point.x;
-  return residuals;
+// The fitted value at x of a quantity's law, times `factor` (100 for a
+// strain in per cent): its line, or a charge series' polynomial; nothing
+// where a charge series has no polynomial.
+std::optional<std::function<double(double)>> fitted_value(const Coefficient& coefficient,
+                                                          bool chebyshev, double factor) {
+  if (!chebyshev) {
+    return [intercept = coefficient.fit.intercept * factor,
+            slope = coefficient.fit.slope * factor](double x) { return intercept + slope * x; };
+  }
+  if (!coefficient.chebyshev) return std::nullopt;
+  return [fit = *coefficient.chebyshev, factor](double x) { return fit.value(x) * factor; };
 }
 
-// Each point less the polynomial (times `factor`) at its x, with its error
-// bar.
-svg::Series residuals_of(const svg::Series& data, const ChebyshevFit& fit, double factor) {
+// Each point less the fitted value at its x, with its error bar.
+svg::Series residuals_of(const svg::Series& data, const std::function<double(double)>& fitted) {
   svg::Series residuals = data;
-  for (svg::Point& point : residuals.points) point.y -= fit.value(point.x) * factor;
+  for (svg::Point& point : residuals.points) point.y -= fitted(point.x);
   return residuals;
 }
 
@@ -137,22 +144,16 @@ std::array<svg::Drawing, 8> curve_plots(const CollectedSeries& record, const std
          {6, &expansion->quantities[3]}}};
     for (const auto& [q, coefficient] : fits) {
       svg::Drawing& drawing = plots[q];
-      if (traits_of(expansion->options.variable).chebyshev) {
-        if (coefficient->chebyshev) {
-          drawing.residual_label = residual_label(drawing.y_label);
-          for (const svg::Series& series : drawing.series) {
-            drawing.residuals.push_back(residuals_of(series, *coefficient->chebyshev, 1.0));
-          }
-          drawing.series.push_back(
-              fitted_polynomial(*coefficient->chebyshev, low, high, 1.0, "Chebyshev fit", 0));
-        }
-        continue;
-      }
+      const bool chebyshev = traits_of(expansion->options.variable).chebyshev;
+      const auto fitted = fitted_value(*coefficient, chebyshev, 1.0);
+      if (!fitted) continue;
       drawing.residual_label = residual_label(drawing.y_label);
       for (const svg::Series& series : drawing.series) {
-        drawing.residuals.push_back(residuals_of(series, coefficient->fit));
+        drawing.residuals.push_back(residuals_of(series, *fitted));
       }
-      drawing.series.push_back(fitted_line(coefficient->fit, low, high, "least-squares line", 0));
+      drawing.series.push_back(
+          chebyshev ? fitted_polynomial(*coefficient->chebyshev, low, high, 1.0, "Chebyshev fit", 0)
+                    : fitted_line(coefficient->fit, low, high, "least-squares line", 0));
     }
   }
   return plots;
@@ -175,26 +176,22 @@ svg::Drawing strain_plot(const ExpansionResult& expansion, const std::string& ti
       series.points.push_back({expansion.x[n], expansion.axes[k].strain[n] * 100.0,
                                sd ? std::optional(*sd * 100.0) : std::nullopt});
     }
-    if (traits_of(expansion.options.variable).chebyshev) {
-      if (coefficient.chebyshev) {
-        drawing.residuals.push_back(residuals_of(series, *coefficient.chebyshev, 100.0));
-        drawing.series.push_back(std::move(series));
-        drawing.series.push_back(fitted_polynomial(*coefficient.chebyshev, low, high, 100.0,
-                                                   std::string(principal_axis_names[k]) + " fit",
-                                                   k));
-      } else {
-        drawing.series.push_back(std::move(series));
-      }
+    const bool chebyshev = traits_of(expansion.options.variable).chebyshev;
+    const auto fitted = fitted_value(coefficient, chebyshev, 100.0);
+    if (fitted) drawing.residuals.push_back(residuals_of(series, *fitted));
+    drawing.series.push_back(std::move(series));
+    if (!fitted) continue;
+    const std::string name(principal_axis_names[k]);
+    if (chebyshev) {
+      drawing.series.push_back(
+          fitted_polynomial(*coefficient.chebyshev, low, high, 100.0, name + " fit", k));
       continue;
     }
     LineFit percent = coefficient.fit;
     percent.intercept *= 100.0;
     percent.slope *= 100.0;
     percent.covariance *= 1e4;
-    drawing.residuals.push_back(residuals_of(series, percent));
-    drawing.series.push_back(std::move(series));
-    drawing.series.push_back(
-        fitted_line(percent, low, high, std::string(principal_axis_names[k]) + " line", k));
+    drawing.series.push_back(fitted_line(percent, low, high, name + " line", k));
   }
   return drawing;
 }
