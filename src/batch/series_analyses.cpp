@@ -50,12 +50,9 @@ std::variant<CellFile, std::string> read_cell_file(const std::string& path) {
   const std::string name = cut_for_message(path);
   if (const NoCell* none = std::get_if<NoCell>(&contents)) return name + " " + none->reason;
   read.contents = std::get<FileContents>(std::move(contents));
-  // The batch run's skip rule, then the cell of the doubles (series_run).
-  const FileNumber& a = read.contents.cell[0];
-  if (below_skip_threshold(a.single)) return name + " " + below_threshold_reason(a);
-  CellParameters values{};
-  for (std::size_t i = 0; i < values.size(); ++i) values[i] = read.contents.cell[i].value;
-  read.cell = unit_cell(values, read.contents.cell_sd);
+  // The batch run's skip rule, then the cell of the doubles.
+  if (const std::optional<std::string> why = skip_reason(read.contents)) return name + " " + *why;
+  read.cell = doubles_cell(read.contents);
   return read;
 }
 

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "batch/messages.hpp"
+#include "batch/series_analyses.hpp"
 #include "cli/path_pattern.hpp"
 #include "formats/any_format_reader.hpp"
 #include "input/buffer_file.hpp"
 #include "records/file_io.hpp"
 #include "records/run_fault.hpp"
 #include "series/entry_checks.hpp"
-#include "text_writing/csv_fields.hpp"
 #include "text_writing/number_text.hpp"
 #include "tkcell_version.hpp"
 
@@ -25,12 +25,6 @@ namespace tkcell {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Listed {
-  std::string file;
-  double temperature = 0.0;
-  std::optional<double> sd;  // the file's, when its value is the one listed
-};
 
 std::optional<double> temperature_in_path(const std::string& path, const PathPattern& pattern) {
   const std::optional<std::string_view> found = pattern.search(path);
@@ -128,8 +122,9 @@ std::variant<Temperatures, std::string> temperatures_of(const std::string& file,
 // the file gives the value listed: the source asked for, else the other. A
 // disagreement of more than half a kelvin (0.05 GPa) is a warning, and where
 // no source was asked for, `disagreed` counts it.
-Listed chosen_temperature(const std::string& file, const Temperatures& found,
-                          const MakeBufferOptions& options, Messages& messages, long& disagreed) {
+ListedEntry chosen_temperature(const std::string& file, const Temperatures& found,
+                               const MakeBufferOptions& options, Messages& messages,
+                               long& disagreed) {
   const SeriesVariable variable = options.series;
   std::string unit(1, ' ');
   unit += traits_of(variable).unit;
@@ -170,7 +165,7 @@ int make_buffer(const MakeBufferOptions& options, Messages& messages) {
   }
   const PathPattern& pattern = std::get<PathPattern>(compiled);
   formats::AnyFormatReader reader;
-  std::vector<Listed> listed;
+  std::vector<ListedEntry> listed;
   std::vector<std::string> problems;
   long disagreed = 0;
   for (const std::string& file : options.files) {
@@ -205,7 +200,7 @@ int make_buffer(const MakeBufferOptions& options, Messages& messages) {
     return 1;
   }
   std::stable_sort(listed.begin(), listed.end(),
-                   [](const Listed& l, const Listed& r) { return l.temperature < r.temperature; });
+                   [](const ListedEntry& l, const ListedEntry& r) { return l.x < r.x; });
   const std::string title = options.title.value_or(common_folder(options.files));
   if (has_control_character(title)) {
     messages.line(
@@ -213,15 +208,13 @@ int make_buffer(const MakeBufferOptions& options, Messages& messages) {
         "character, and a buffer file's title is one line");
     return 1;
   }
-  std::string text = title + "\n";
-  text += std::string("made by tkcell ") + tkcell_version + " from " +
-          std::to_string(listed.size()) + (listed.size() == 1 ? " file\n" : " files\n");
-  for (const Listed& entry : listed) {
-    text += quoted_entry_name(entry.file) + " " + csv_number(entry.temperature);
-    // The third value: the sd the file gives (read by batch runs only).
-    if (entry.sd && std::isfinite(*entry.sd)) text += " " + csv_number(*entry.sd);
-    text += "\n";
-  }
+  // The third value of an entry: the sd the file gives, when its value is
+  // the one listed (read by batch runs only).
+  const std::string text =
+      buffer_text(title,
+                  std::string("made by tkcell ") + tkcell_version + " from " +
+                      std::to_string(listed.size()) + (listed.size() == 1 ? " file" : " files"),
+                  listed);
   // All at once, at the end: no half-made buffer file. Line feeds only, the
   // same bytes on every system (the buffer file's reader takes both ends).
   io::set_binary(1);

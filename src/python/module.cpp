@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/axial_eos.hpp"
 #include "analysis/fitted_compressibility.hpp"
 #include "analysis/lattice_symmetry.hpp"
 #include "analysis/spontaneous_strain.hpp"
@@ -429,10 +430,9 @@ py::object eos_of(const EosStep& step) {
   }
   out["strains"] = strains;
   py::list axial;
-  static constexpr const char* axes[] = {"a", "b", "c"};
   for (const AxialEosFit& fit : results.axial.fits) {
     py::dict row = eos_fit(fit.cubed);
-    row["axis"] = axes[fit.axis];
+    row["axis"] = axial_axis_names[fit.axis];
     row["L0"] = fit.l0;
     row["sd_L0"] = fit.sd_l0;
     row["M0"] = fit.m0;

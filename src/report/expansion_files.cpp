@@ -171,6 +171,19 @@ std::string coefficient_line(const char* name, const Coefficient& coefficient,
   return line + padded(value_with_sd(coefficient.value, coefficient.sd), 14) + direction;
 }
 
+// The weighted fit's chi2_nu of each principal axis and quantity, as the
+// text file's last statement lists them.
+std::string chi2_list(const ExpansionResult& result) {
+  std::string chi2;
+  const auto add = [&](const char* name, const Coefficient& coefficient) {
+    chi2 += std::string(chi2.empty() ? "" : ", ") + name + " " +
+            (coefficient.fit.chi2_nu ? fixed_text(*coefficient.fit.chi2_nu, 2) : "(unweighted)");
+  };
+  for (std::size_t k = 0; k < 3; ++k) add(principal_axis_names[k], result.axes[k].coefficient);
+  for (const std::size_t q : quantity_rows) add(quantity_names[q], result.quantities[q]);
+  return chi2;
+}
+
 // The Chebyshev polynomials' degrees and how they were chosen, and the
 // per-entry derivatives' place.
 void write_chebyshev_statement(OutputFile& file, const ExpansionResult& result) {
@@ -210,18 +223,11 @@ void write_chebyshev_statement(OutputFile& file, const ExpansionResult& result) 
         "(N - k).");
     return;
   }
-  std::string chi2;
-  const auto add_chi2 = [&](const char* name, const Coefficient& coefficient) {
-    chi2 += std::string(chi2.empty() ? "" : ", ") + name + " " +
-            (coefficient.fit.chi2_nu ? fixed_text(*coefficient.fit.chi2_nu, 2) : "(unweighted)");
-  };
-  for (std::size_t k = 0; k < 3; ++k) add_chi2(principal_axis_names[k], result.axes[k].coefficient);
-  for (const std::size_t q : quantity_rows) add_chi2(quantity_names[q], result.quantities[q]);
   file.write_record(
       "fit: weighted least squares, w = 1/sigma^2, sigma^2 = sd^2 + (dy/dq sd_q)^2 (the effective "
       "variance, Orear 1982, iterated; sd_q 0 where the buffer file gives none); sd: from the "
       "covariance (J^T W J)^-1 x max(1, chi2_nu).");
-  file.write_record("chi2_nu: " + chi2 + ".");
+  file.write_record("chi2_nu: " + chi2_list(result) + ".");
 }
 
 void write_fit_statement(OutputFile& file, const ExpansionResult& result) {
@@ -244,13 +250,6 @@ void write_fit_statement(OutputFile& file, const ExpansionResult& result) {
         "standard error.");
     return;
   }
-  std::string chi2;
-  const auto add = [&](const char* name, const Coefficient& coefficient) {
-    chi2 += std::string(chi2.empty() ? "" : ", ") + name + " " +
-            (coefficient.fit.chi2_nu ? fixed_text(*coefficient.fit.chi2_nu, 2) : "(unweighted)");
-  };
-  for (std::size_t k = 0; k < 3; ++k) add(principal_axis_names[k], result.axes[k].coefficient);
-  for (const std::size_t q : quantity_rows) add(quantity_names[q], result.quantities[q]);
   const bool x_sd =
       std::any_of(result.x_sd.begin(), result.x_sd.end(), [](double sd) { return sd > 0.0; });
   if (x_sd) {
@@ -264,7 +263,7 @@ void write_fit_statement(OutputFile& file, const ExpansionResult& result) {
         "fit: weighted least squares, w = 1/sd^2; sd: sqrt([(X^T W X)^-1]_11) x max(1, "
         "sqrt(chi2_nu)).");
   }
-  file.write_record("chi2_nu: " + chi2 + ".");
+  file.write_record("chi2_nu: " + chi2_list(result) + ".");
 }
 
 // x0, a0 and a1 with their uncertainties (x0 `fixed` where --fix holds

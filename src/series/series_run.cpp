@@ -95,19 +95,14 @@ SeriesEnd run_entry_loop(BufferFile& buffer, OutputFiles& files, EntryFileReader
     observation.file = place.name;
     observation.x = entry_temperature;
     observation.contents = std::get<FileContents>(std::move(read));
-    const FileNumber& a = observation.contents.cell[0];
-    if (below_skip_threshold(a.single)) {
-      events.skipped(place, NoCell{below_threshold_reason(a)}, notes);
+    if (std::optional<std::string> why = skip_reason(observation.contents)) {
+      events.skipped(place, NoCell{std::move(*why)}, notes);
       continue;
     }
     std::array<float, 6> cell{};
     for (std::size_t i = 0; i < cell.size(); ++i) cell[i] = observation.contents.cell[i].single;
     volume_calculation(cell, observation.volume);
-    CellParameters values{};
-    for (std::size_t i = 0; i < values.size(); ++i) {
-      values[i] = observation.contents.cell[i].value;
-    }
-    observation.cell = unit_cell(values, observation.contents.cell_sd);
+    observation.cell = doubles_cell(observation.contents);
     write_observation(files, observation);
     events.accepted(observation, place, notes);
   }
@@ -121,6 +116,18 @@ TableRow table_row(const Observation& observation) {
   return {observation.x.single,    contents.cell[0].single, contents.cell[1].single,
           contents.cell[2].single, contents.cell[3].single, contents.cell[4].single,
           contents.cell[5].single, observation.volume,      mosaicity};
+}
+
+std::optional<std::string> skip_reason(const FileContents& contents) {
+  const FileNumber& a = contents.cell[0];
+  if (below_skip_threshold(a.single)) return below_threshold_reason(a);
+  return std::nullopt;
+}
+
+UnitCell doubles_cell(const FileContents& contents) {
+  CellParameters values{};
+  for (std::size_t i = 0; i < values.size(); ++i) values[i] = contents.cell[i].value;
+  return unit_cell(values, contents.cell_sd);
 }
 
 SeriesRun run_series(const std::string& buffer_file_name, EntryFileReader& reader,

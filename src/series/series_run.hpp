@@ -10,6 +10,7 @@
 #include <string>
 
 #include "crystal/series_variable.hpp"
+#include "crystal/unit_cell.hpp"
 #include "formats/entry_file_reader.hpp"
 #include "output/parameter_table.hpp"
 #include "records/staged_files.hpp"
@@ -80,5 +81,12 @@ TableRow table_row(const Observation& observation);
 SeriesRun run_series(const std::string& buffer_file_name, EntryFileReader& reader,
                      SeriesEvents& events, StagedFiles& staged,
                      SeriesVariable variable = SeriesVariable::temperature);
+
+// Why a file that was read is skipped all the same: its a is below the skip
+// threshold. Nothing where its cell is taken.
+std::optional<std::string> skip_reason(const FileContents& contents);
+
+// The cell of the file's doubles, with its volume and uncertainties.
+UnitCell doubles_cell(const FileContents& contents);
 
 }  // namespace tkcell
