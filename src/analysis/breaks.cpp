@@ -417,17 +417,4 @@ std::vector<FoundBreak> find_breaks(std::span<const double> x,
   return search.found;
 }
 
-std::vector<EntryRange> ranges_between(std::size_t entries, std::vector<std::size_t> first_after) {
-  std::sort(first_after.begin(), first_after.end());
-  std::vector<EntryRange> ranges;
-  std::size_t first = 0;
-  for (const std::size_t split : first_after) {
-    if (split <= first || split >= entries) continue;
-    ranges.push_back({first, split});
-    first = split;
-  }
-  ranges.push_back({first, entries});
-  return ranges;
-}
-
 }  // namespace tkcell

@@ -66,11 +66,9 @@ std::vector<FoundBreak> find_breaks(std::span<const double> x,
                                     std::span<const BreakQuantity> quantities,
                                     const BreakSettings& settings = {});
 
-// The entry ranges [first, last) between the breaks at `first_after`
-// (any order), in the order of x.
+// Entries [first, last) in the order of x.
 struct EntryRange {
   std::size_t first = 0, last = 0;
 };
-std::vector<EntryRange> ranges_between(std::size_t entries, std::vector<std::size_t> first_after);
 
 }  // namespace tkcell

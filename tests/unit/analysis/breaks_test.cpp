@@ -170,15 +170,5 @@ TEST(Breaks, HundredsOfRandomSeries) {
   EXPECT_EQ(misplaced, 0);
 }
 
-TEST(Breaks, RangesBetweenBreaks) {
-  const std::vector<EntryRange> r = ranges_between(10, {7, 3});
-  ASSERT_EQ(r.size(), 3u);
-  EXPECT_EQ(r[0].first, 0u);
-  EXPECT_EQ(r[0].last, 3u);
-  EXPECT_EQ(r[1].last, 7u);
-  EXPECT_EQ(r[2].last, 10u);
-  EXPECT_EQ(ranges_between(4, {}).size(), 1u);
-}
-
 }  // namespace
 }  // namespace tkcell
