@@ -149,5 +149,25 @@ TEST(Indicatrix, APanelIsDrawnWithVUpAndMagnitudesAsRadii) {
   EXPECT_NEAR(std::stod(arrow[2]), cy - r, 0.006);
 }
 
+// The coefficients' tensor has each principal axis as an eigenvector with
+// its coefficient (of either sign) as the eigenvalue: axes turned 30
+// degrees about z, coefficients 3, -2 and 5.
+TEST(Indicatrix, TheCoefficientTensorHasTheAxesAndCoefficientsAsItsEigenpairs) {
+  ExpansionResult expansion;
+  const double c = std::cos(std::acos(-1.0) / 6.0), s = std::sin(std::acos(-1.0) / 6.0);
+  const Eigen::Vector3d axes[] = {{c, s, 0.0}, {-s, c, 0.0}, {0.0, 0.0, 1.0}};
+  const double values[] = {3.0, -2.0, 5.0};
+  for (std::size_t k = 0; k < 3; ++k) {
+    expansion.axes[k].median_axis = axes[k];
+    expansion.axes[k].coefficient.value = values[k];
+  }
+  const Eigen::Matrix3d tensor = coefficient_tensor(expansion);
+  for (std::size_t k = 0; k < 3; ++k) {
+    EXPECT_LT((tensor * axes[k] - values[k] * axes[k]).norm(), 1e-12) << k;
+  }
+  // Its xx element by hand: 3 cos^2 30 + (-2) sin^2 30 = 9/4 - 1/2.
+  EXPECT_NEAR(tensor(0, 0), 1.75, 1e-12);
+}
+
 }  // namespace
 }  // namespace tkcell
