@@ -80,6 +80,44 @@ TEST(EmpiricalStrain, CompressibilityIsMinusThousandTimesTheSlope) {
   }
 }
 
+// The K(p) curve of an axis between its entries: at pressures no entry has,
+// the value is -1000 d eps/dp of the formula and the sd the delta method's,
+// both by differences written here.
+TEST(EmpiricalStrain, TheCurveBetweenTheEntriesIsTheFormulasWithItsSd) {
+  const Law law = laws[1];
+  const std::vector<double> p = pressures();
+  std::vector<double> eps;
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    eps.push_back(empirical(law.eps0, law.lambda, law.pc, law.nu, p[i]) +
+                  (i % 2 == 0 ? 1e-5 : -1e-5));
+  }
+  const EmpiricalFit fit = std::get<EmpiricalFit>(fit_empirical_strain(p, eps, {}));
+  const CoefficientOfX column = empirical_compressibility_at(fit, p);
+  ASSERT_TRUE(column.at);
+  const auto k_of = [](const Eigen::Vector4d& q, double x) {
+    return -1000.0 * q(1) * q(3) * std::pow(x - q(2), q(3) - 1.0);
+  };
+  for (const double x : {0.35, 3.1, 7.2}) {
+    const double h = 1e-6;
+    const double slope = (empirical(fit.eps0(), fit.lambda(), fit.pc(), fit.nu(), x + h) -
+                          empirical(fit.eps0(), fit.lambda(), fit.pc(), fit.nu(), x - h)) /
+                         (2.0 * h);
+    Eigen::Vector4d g;
+    for (Eigen::Index j = 0; j < 4; ++j) {
+      const double step = 1e-6 * std::max(std::fabs(fit.fit.parameters(j)), 1e-3);
+      Eigen::Vector4d up = fit.fit.parameters, down = fit.fit.parameters;
+      up(j) += step;
+      down(j) -= step;
+      g(j) = (k_of(up, x) - k_of(down, x)) / (2.0 * step);
+    }
+    const double sd = std::sqrt(g.dot(fit.fit.covariance * g));
+    const auto [value, value_sd] = column.at(x);
+    EXPECT_NEAR(value, -1000.0 * slope, 1e-6 * std::fabs(value)) << x;
+    EXPECT_GT(sd, 0.0);
+    EXPECT_NEAR(value_sd, sd, 1e-5 * sd) << x;
+  }
+}
+
 // An orthorhombic cell whose a gives a Lagrangian strain ((a/a0)^2 - 1)/2
 // that follows the empirical law exactly: the K(p) of its principal axis in
 // the compressibility analysis is -1000 d eps/dp of the law.

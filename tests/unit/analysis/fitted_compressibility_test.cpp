@@ -77,6 +77,26 @@ TEST(FittedCompressibility, AtZeroPressureTheSdIsThatOfOneOverK0) {
   EXPECT_GT(k.sd[1], 0.0);
 }
 
+// The curve between the entries: K(p) at any pressure is the law's, and
+// its sd at p = 0 that of 1000 / K0, as at the entries.
+TEST(FittedCompressibility, TheCurveBetweenTheEntriesIsTheLawsWithItsSd) {
+  const double v0 = 700.0, k0 = 30.0, kp = 6.0;
+  const auto fitted = fit_eos(EosModel::bm3, bm3_series(v0, k0, kp, 0.02));
+  ASSERT_TRUE(std::holds_alternative<EosFit>(fitted));
+  const EosFit& fit = std::get<EosFit>(fitted);
+  const std::vector<double> entries{0.0, 9.0};
+  const CoefficientOfX k = compressibility_from_fit(fit, entries, 1000.0);
+  ASSERT_TRUE(k.at);
+  const EosParameters& q = fit.value;
+  for (const double p : {0.0, 0.7, 3.3, 8.1}) {
+    const double want = 1000.0 / bm3_modulus(q.v0, q.k0, q.kp, bm3_volume(q.v0, q.k0, q.kp, p));
+    EXPECT_NEAR(k.at(p).first, want, 1e-7 * want) << "p " << p;
+    EXPECT_GT(k.at(p).second, 0.0) << "p " << p;
+  }
+  const double at_zero = 1000.0 / (q.k0 * q.k0) * fit.sd.k0;
+  EXPECT_NEAR(k.at(0.0).second, at_zero, 1e-6 * at_zero);
+}
+
 TEST(FittedCompressibility, AiccByHandAndThePreferredModel) {
   EosFit three, four, saturated;
   three.model = EosModel::bm3;

@@ -282,5 +282,42 @@ TEST(FigureRules, NormalisedPressureOnlyWhereItMeansSomething) {
   EXPECT_NEAR(*good.normalised_sd, expected, 1e-6 * expected);
 }
 
+// The strains of a fit carry the sd of its V0 where the volumes have none:
+// sd f = |df/dV0| sd V0, df/dV0 by a central difference of f = ((V0/V)^(2/3)
+// - 1) / 2; with V0 held there is nothing to carry.
+TEST(FigureRules, TheStrainsCarryTheSdOfTheFittedV0) {
+  const double v0 = 400.0, k0 = 60.0, kp = 5.0;
+  std::vector<EosPoint> points;
+  std::vector<std::string> files;
+  for (int i = 0; i < 9; ++i) {
+    const double v = v0 * (1.0 - 0.015 * (i + 1));
+    const double x = std::cbrt(v0 / v);
+    const double p =
+        1.5 * k0 * (std::pow(x, 7) - std::pow(x, 5)) * (1.0 + 0.75 * (kp - 4.0) * (x * x - 1.0)) +
+        0.01 * ((i % 3) - 1.0);
+    points.push_back({p, v, std::nullopt, std::nullopt});
+    files.push_back("e" + std::to_string(i));
+  }
+  const std::vector<EosModel> models{EosModel::bm3};
+  const EosResults free = analyse_eos(points, files, models, FitKind::ols);
+  ASSERT_EQ(free.strain_model, EosModel::bm3);
+  ASSERT_EQ(free.fits.size(), 1u);
+  const double fitted = free.fits[0].value.v0, sd_v0 = free.fits[0].sd.v0;
+  ASSERT_GT(sd_v0, 0.0);
+  ASSERT_EQ(free.strains.size(), points.size());
+  const auto f = [](double w, double v) { return (std::pow(w / v, 2.0 / 3.0) - 1.0) / 2.0; };
+  for (const FfPoint& point : free.strains) {
+    ASSERT_TRUE(point.f_sd) << point.file;
+    const double h = 1e-4;
+    const double slope = (f(fitted + h, point.volume) - f(fitted - h, point.volume)) / (2 * h);
+    EXPECT_NEAR(*point.f_sd, std::fabs(slope) * sd_v0, 1e-7 * *point.f_sd) << point.file;
+  }
+  FixedEosParameters held;
+  held.v0 = v0;
+  const EosResults fixed = analyse_eos(points, files, models, FitKind::ols, held);
+  ASSERT_EQ(fixed.strains.size(), points.size());
+  for (const FfPoint& point : fixed.strains) EXPECT_FALSE(point.f_sd) << point.file;
+}
+
 }  // namespace
 }  // namespace tkcell

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "report/indicatrix_pictures.hpp"
@@ -103,6 +104,69 @@ TEST(Indicatrix, ATensorThatIsNotANumberDrawsNoCurve) {
   EXPECT_EQ(svg.find("section-curve"), std::string::npos);
   EXPECT_EQ(svg.find("nan"), std::string::npos);
   EXPECT_EQ(svg.find("inf"), std::string::npos);
+}
+
+// One panel of four directions, 0, 90, 180 and 270 degrees, drawn as the
+// page is: u to the right and v up (SVG's y runs down), |value| as the
+// radius on the scale of the largest (2 at the dotted circle), and an
+// arrow along v ending on that circle straight above the centre.
+TEST(Indicatrix, APanelIsDrawnWithVUpAndMagnitudesAsRadii) {
+  svg::PolarDrawing drawing;
+  svg::PolarPanel panel;
+  panel.values = {1.0, 2.0, -1.0, 0.5};
+  panel.arrows = {{"b", 0.0, 1.0}};
+  drawing.panels.push_back(panel);
+  const std::string svg = svg::render_polar_svg(drawing);
+  std::smatch centre;
+  ASSERT_TRUE(std::regex_search(svg, centre,
+                                std::regex("class=\"scale\" cx=\"([0-9.]+)\" cy=\"([0-9.]+)\"")));
+  const double cx = std::stod(centre[1]), cy = std::stod(centre[2]), r = svg::polar_radius;
+  std::vector<std::pair<double, double>> vertices;
+  const std::regex pair("(-?[0-9.]+),(-?[0-9.]+)");
+  const std::regex curve("class=\"section-curve[^\"]*\"[^>]* points=\"([^\"]*)\"");
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), curve); it != std::sregex_iterator();
+       ++it) {
+    const std::string points = (*it)[1];
+    for (auto p = std::sregex_iterator(points.begin(), points.end(), pair);
+         p != std::sregex_iterator(); ++p) {
+      vertices.emplace_back(std::stod((*p)[1]), std::stod((*p)[2]));
+    }
+  }
+  const auto drawn = [&](double x, double y) {
+    return std::any_of(vertices.begin(), vertices.end(), [&](const auto& v) {
+      return std::fabs(v.first - x) < 0.006 && std::fabs(v.second - y) < 0.006;
+    });
+  };
+  EXPECT_TRUE(drawn(cx + r / 2, cy));  // 1 at 0 degrees: right
+  EXPECT_TRUE(drawn(cx, cy - r));      // 2 at 90 degrees: up, on the circle
+  EXPECT_TRUE(drawn(cx - r / 2, cy));  // -1 at 180 degrees: left, |value|
+  EXPECT_TRUE(drawn(cx, cy + r / 4));  // 0.5 at 270 degrees: down
+  std::smatch arrow;
+  ASSERT_TRUE(std::regex_search(svg, arrow,
+                                std::regex("crystal-axis\"><line x1=\"[0-9.]+\" y1=\"[0-9.]+\" "
+                                           "x2=\"([0-9.]+)\" y2=\"([0-9.]+)\"")));
+  EXPECT_NEAR(std::stod(arrow[1]), cx, 0.006);
+  EXPECT_NEAR(std::stod(arrow[2]), cy - r, 0.006);
+}
+
+// The coefficients' tensor has each principal axis as an eigenvector with
+// its coefficient (of either sign) as the eigenvalue: axes turned 30
+// degrees about z, coefficients 3, -2 and 5.
+TEST(Indicatrix, TheCoefficientTensorHasTheAxesAndCoefficientsAsItsEigenpairs) {
+  ExpansionResult expansion;
+  const double c = std::cos(std::acos(-1.0) / 6.0), s = std::sin(std::acos(-1.0) / 6.0);
+  const Eigen::Vector3d axes[] = {{c, s, 0.0}, {-s, c, 0.0}, {0.0, 0.0, 1.0}};
+  const double values[] = {3.0, -2.0, 5.0};
+  for (std::size_t k = 0; k < 3; ++k) {
+    expansion.axes[k].median_axis = axes[k];
+    expansion.axes[k].coefficient.value = values[k];
+  }
+  const Eigen::Matrix3d tensor = coefficient_tensor(expansion);
+  for (std::size_t k = 0; k < 3; ++k) {
+    EXPECT_LT((tensor * axes[k] - values[k] * axes[k]).norm(), 1e-12) << k;
+  }
+  // Its xx element by hand: 3 cos^2 30 + (-2) sin^2 30 = 9/4 - 1/2.
+  EXPECT_NEAR(tensor(0, 0), 1.75, 1e-12);
 }
 
 }  // namespace
