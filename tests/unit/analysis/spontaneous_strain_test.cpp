@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <Eigen/Dense>
 #include <cmath>
 #include <vector>
 
@@ -48,6 +49,49 @@ TEST(SpontaneousStrain, RecoversTheStrainAndItsPowerLaw) {
   EXPECT_NEAR(law->a, a_law, 1e-6);
   EXPECT_NEAR(law->xc, xc_law, 1e-4);
   EXPECT_NEAR(law->beta, beta_law, 1e-6);
+}
+
+// The power law's sds from a scattered e_V: s^2 (J^T J)^-1, s^2 = RSS /
+// (n - 3), with J the law's derivatives in (A, xc, beta) by central
+// differences here at the fitted parameters.
+TEST(SpontaneousStrain, ThePowerLawsSdsAreThoseOfItsLeastSquares) {
+  std::vector<PhaseEntry> low, high;
+  int i = 0;
+  for (double t = 100; t <= 840; t += 20, ++i) {
+    const double e = a_law * std::pow(xc_law - t, 2 * beta_law) + 2e-4 * ((i * 7) % 5 - 2) / 2.0;
+    const double a = line(t) * std::cbrt(1.0 + e);
+    low.push_back({t, {a, a, a, 90, 90, 90}, std::nullopt});
+  }
+  for (double t = 860; t <= 1000; t += 10) {
+    high.push_back({t, {line(t), line(t), line(t), 90, 90, 90}, std::nullopt});
+  }
+  const auto found = spontaneous_strain(low, high, 860.0);
+  ASSERT_TRUE(found);
+  const auto* law = std::get_if<PowerLawFit>(&found->power_law);
+  ASSERT_NE(law, nullptr) << std::get<std::string>(found->power_law);
+  const auto n = static_cast<Eigen::Index>(found->rows.size());
+  const auto at = [](double x, const Eigen::Vector3d& p) {
+    return p(0) * std::pow(p(1) - x, 2.0 * p(2));
+  };
+  const Eigen::Vector3d p(law->a, law->xc, law->beta);
+  Eigen::MatrixXd j(n, 3);
+  double rss = 0.0;
+  for (Eigen::Index r = 0; r < n; ++r) {
+    const SpontaneousRow& row = found->rows[static_cast<std::size_t>(r)];
+    rss += std::pow(row.e_v - at(row.x, p), 2);
+    for (Eigen::Index k = 0; k < 3; ++k) {
+      const double h = 1e-6 * std::abs(p(k));
+      Eigen::Vector3d up = p, down = p;
+      up(k) += h;
+      down(k) -= h;
+      j(r, k) = (at(row.x, up) - at(row.x, down)) / (2.0 * h);
+    }
+  }
+  const Eigen::Matrix3d covariance =
+      rss / static_cast<double>(n - 3) * (j.transpose() * j).inverse();
+  EXPECT_NEAR(law->sd_a, std::sqrt(covariance(0, 0)), 1e-5 * law->sd_a);
+  EXPECT_NEAR(law->sd_xc, std::sqrt(covariance(1, 1)), 1e-5 * law->sd_xc);
+  EXPECT_NEAR(law->sd_beta, std::sqrt(covariance(2, 2)), 1e-5 * law->sd_beta);
 }
 
 TEST(SpontaneousStrain, NeedsAReferenceLine) {
