@@ -94,6 +94,46 @@ TEST(SpontaneousStrain, ThePowerLawsSdsAreThoseOfItsLeastSquares) {
   EXPECT_NEAR(law->sd_beta, std::sqrt(covariance(2, 2)), 1e-5 * law->sd_beta);
 }
 
+// An orthorhombic strain of distinct principal strains against an exact
+// line: e_ii = ((x / x0)^2 - 1) / 2 of each edge, with sd x sd_x / x0^2,
+// ascending; e_V's sd sums (V / V0 sd_x / x)^2 over the edges.
+TEST(SpontaneousStrain, ThePrincipalStrainsSdsAreTheEdgesByHand) {
+  const std::array<double, 3> strain{0.001, 0.003, 0.006}, sd{1e-5, 2e-5, 3e-5};
+  const auto reference = [](double t) {
+    return std::array<double, 3>{5.0 + 1e-5 * t, 6.0 + 1e-5 * t, 7.0 + 1e-5 * t};
+  };
+  std::vector<PhaseEntry> low, high;
+  for (double t = 100; t <= 400; t += 100) {
+    const auto x0 = reference(t);
+    low.push_back(
+        {t,
+         {x0[0] * (1 + strain[0]), x0[1] * (1 + strain[1]), x0[2] * (1 + strain[2]), 90, 90, 90},
+         std::array<double, 6>{sd[0], sd[1], sd[2], 0, 0, 0}});
+  }
+  for (double t = 500; t <= 800; t += 100) {
+    const auto x0 = reference(t);
+    high.push_back({t, {x0[0], x0[1], x0[2], 90, 90, 90}, std::nullopt});
+  }
+  const auto found = spontaneous_strain(low, high, 500.0);
+  ASSERT_TRUE(found);
+  ASSERT_EQ(found->rows.size(), low.size());
+  for (const SpontaneousRow& row : found->rows) {
+    const auto x0 = reference(row.x);
+    double ratio = 1.0, variance_v = 0.0;
+    for (std::size_t k = 0; k < 3; ++k) ratio *= 1 + strain[k];
+    ASSERT_TRUE(row.sd_e_v);
+    for (std::size_t k = 0; k < 3; ++k) {
+      const double x = x0[k] * (1 + strain[k]);
+      EXPECT_NEAR(row.e[k], (std::pow(1 + strain[k], 2) - 1) / 2, 1e-12) << k;
+      ASSERT_TRUE(row.sd_e[k]) << k;
+      EXPECT_NEAR(*row.sd_e[k], x * sd[k] / (x0[k] * x0[k]), 1e-6 * *row.sd_e[k]) << k;
+      variance_v += std::pow(ratio * sd[k] / x, 2);
+    }
+    EXPECT_NEAR(row.e_v, ratio - 1, 1e-12);
+    EXPECT_NEAR(*row.sd_e_v, std::sqrt(variance_v), 1e-6 * *row.sd_e_v);
+  }
+}
+
 TEST(SpontaneousStrain, NeedsAReferenceLine) {
   const std::vector<PhaseEntry> low{{1, {5, 5, 5, 90, 90, 90}, std::nullopt}};
   const std::vector<PhaseEntry> one{{2, {5, 5, 5, 90, 90, 90}, std::nullopt}};
