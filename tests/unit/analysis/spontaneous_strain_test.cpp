@@ -134,6 +134,63 @@ TEST(SpontaneousStrain, ThePrincipalStrainsSdsAreTheEdgesByHand) {
   }
 }
 
+// A scattered reference phase: each edge's line by ordinary least squares
+// here (x0 = c0 + c1 (T - mean T), sd^2 = s^2 (1/n + (T - mean T)^2 / Sxx),
+// s^2 = RSS / (n - 2)); e_ii = ((x / x0)^2 - 1) / 2 takes both sds, its
+// derivative in x0 being -x^2 / x0^3. The low phase lies far from the
+// reference's mean temperature, where the line's sd grows.
+TEST(SpontaneousStrain, TheReferenceLinesSdEntersThePrincipalStrainsSds) {
+  const std::array<double, 3> strain{0.001, 0.003, 0.006}, sd{1e-5, 2e-5, 3e-5};
+  const std::array<double, 4> scatter{1e-4, -1e-4, -1e-4, 1e-4};
+  const auto edges = [](double t) {
+    return std::array<double, 3>{5.0 + 1e-5 * t, 6.0 + 1e-5 * t, 7.0 + 1e-5 * t};
+  };
+  std::vector<PhaseEntry> low, high;
+  for (double t = 100; t <= 400; t += 100) {
+    const auto x0 = edges(t);
+    low.push_back(
+        {t,
+         {x0[0] * (1 + strain[0]), x0[1] * (1 + strain[1]), x0[2] * (1 + strain[2]), 90, 90, 90},
+         std::array<double, 6>{sd[0], sd[1], sd[2], 0, 0, 0}});
+  }
+  std::vector<double> t_ref;
+  std::array<std::vector<double>, 3> y_ref;
+  for (std::size_t i = 0; i < 4; ++i) {
+    const double t = 500.0 + 100.0 * static_cast<double>(i);
+    const auto x0 = edges(t);
+    t_ref.push_back(t);
+    for (std::size_t k = 0; k < 3; ++k) y_ref[k].push_back(x0[k] + scatter[i] * (1.0 + k));
+    high.push_back({t, {y_ref[0][i], y_ref[1][i], y_ref[2][i], 90, 90, 90}, std::nullopt});
+  }
+  const double mean_t = (500.0 + 600.0 + 700.0 + 800.0) / 4.0;
+  double sxx = 0.0;
+  for (const double t : t_ref) sxx += (t - mean_t) * (t - mean_t);
+  const auto found = spontaneous_strain(low, high, 500.0);
+  ASSERT_TRUE(found);
+  ASSERT_EQ(found->rows.size(), low.size());
+  for (std::size_t r = 0; r < found->rows.size(); ++r) {
+    const SpontaneousRow& row = found->rows[r];
+    const PhaseEntry& entry = low[r];
+    for (std::size_t k = 0; k < 3; ++k) {
+      double mean_y = 0.0, sxy = 0.0;
+      for (const double y : y_ref[k]) mean_y += y / 4.0;
+      for (std::size_t i = 0; i < 4; ++i) sxy += (t_ref[i] - mean_t) * (y_ref[k][i] - mean_y);
+      const double slope = sxy / sxx;
+      double rss = 0.0;
+      for (std::size_t i = 0; i < 4; ++i)
+        rss += std::pow(y_ref[k][i] - mean_y - slope * (t_ref[i] - mean_t), 2);
+      const double x0 = mean_y + slope * (row.x - mean_t);
+      const double sd_x0 =
+          std::sqrt(rss / 2.0 * (0.25 + (row.x - mean_t) * (row.x - mean_t) / sxx));
+      const double x = entry.cell[k];
+      EXPECT_NEAR(row.e[k], ((x / x0) * (x / x0) - 1) / 2, 1e-12) << k;
+      const double expected = std::hypot(x * sd[k] / (x0 * x0), x * x / (x0 * x0 * x0) * sd_x0);
+      ASSERT_TRUE(row.sd_e[k]);
+      EXPECT_NEAR(*row.sd_e[k], expected, 1e-5 * expected) << row.x << " " << k;
+    }
+  }
+}
+
 TEST(SpontaneousStrain, NeedsAReferenceLine) {
   const std::vector<PhaseEntry> low{{1, {5, 5, 5, 90, 90, 90}, std::nullopt}};
   const std::vector<PhaseEntry> one{{2, {5, 5, 5, 90, 90, 90}, std::nullopt}};
