@@ -151,6 +151,40 @@ TEST(Breaks, SizesAndSdsAreThoseOfTheBrokenLinesLeastSquares) {
   }
 }
 
+// A second quantity with a small step at the same place, whose BIC falls
+// by about 5, less than the margin of 10 (a line against a line and a step, least
+// squares here: n ln(RSS0 / RSS1) - 2 ln n), is not named with the break.
+TEST(Breaks, AQuantityBelowTheMarginIsNotNamed) {
+  Series s = series_of(
+      40, 100, 490, [](double x) { return 1000.0 + 0.02 * x + (x >= 295 ? 3.0 : 0.0); }, 0.05, 0.05,
+      1);
+  const Series small = series_of(
+      40, 100, 490, [](double x) { return 10.0 + 1e-4 * x + (x >= 295 ? 0.11 : 0.0); }, 0.05, 0.005,
+      3);
+  BreakQuantity a = small.quantities[0];
+  a.name = "a";
+  s.quantities.push_back(a);
+  const auto n = static_cast<Eigen::Index>(s.x.size());
+  Eigen::MatrixXd design(n, 3);
+  Eigen::VectorXd y(n);
+  for (Eigen::Index i = 0; i < n; ++i) {
+    const double x = s.x[static_cast<std::size_t>(i)];
+    design.row(i) << 1.0, x, x >= 295 ? 1.0 : 0.0;
+    y(i) = a.y[static_cast<std::size_t>(i)];
+  }
+  const auto rss = [&](Eigen::Index columns) {
+    const Eigen::MatrixXd m = design.leftCols(columns);
+    return (y - m * m.colPivHouseholderQr().solve(y)).squaredNorm();
+  };
+  const double nn = static_cast<double>(n);
+  const double fall = nn * std::log(rss(2) / rss(3)) - 2.0 * std::log(nn);
+  EXPECT_GT(fall, 0.0);
+  EXPECT_LT(fall, 10.0);
+  const std::vector<FoundBreak> found = breaks_of(s);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].quantities, std::vector<std::string>{"V"});
+}
+
 TEST(Breaks, SmoothSeriesGiveNone) {
   // Einstein-type thermal volume: V0 + A theta / (exp(theta / T) - 1).
   const auto einstein = [](double t) {
