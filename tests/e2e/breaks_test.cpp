@@ -303,6 +303,9 @@ TEST_F(Breaks, ASymmetryChangeMustLastThreeLevelsOnEachSide) {
       {"alternating", [](int i) { return i % 2 == 1; }, {}},
       {"one stranger", [](int i) { return i == 10; }, {}},
       {"two strangers", [](int i) { return i == 6 || i == 7; }, {}},
+      {"three strangers",
+       [](int i) { return i >= 8 && i <= 10; },
+       {"170,180,orthorhombic,monoclinic", "200,210,monoclinic,orthorhombic"}},
       {"a change", [](int i) { return i >= 10; }, {"190,200,orthorhombic,monoclinic"}},
       {"a change across a flicker",
        [](int i) { return i >= 12 || i == 10; },
@@ -326,6 +329,31 @@ TEST_F(Breaks, ASymmetryChangeMustLastThreeLevelsOnEachSide) {
     }
     EXPECT_EQ(rows, c.rows) << c.name;
   }
+}
+
+// Two entries at each of 20 temperatures, the second monoclinic from 200 K
+// on: a level is as low in symmetry as its lowest entry, so the change lies
+// between 190 and 200 K, though half the entries there are orthorhombic.
+TEST_F(Breaks, ALevelTakesTheLowestSymmetryOfItsEntries) {
+  std::string buffer = "symmetry\nmade up\n";
+  for (int i = 0; i < 40; ++i) {
+    const int level = i / 2;
+    const bool monoclinic = level >= 10 && i % 2 == 1;
+    const std::string name = "m" + std::to_string(i) + ".ins";
+    folder.write(name, std::string("TITL m\nCELL 1.0 7.1 8.3 9.7 90 ") +
+                           (monoclinic ? "90.5" : "90") + " 90\nEND\n");
+    buffer += name + " " + std::to_string(100 + 10 * level) + "\n";
+  }
+  folder.write("series.buf", buffer);
+  const auto run = folder.harness.run_with({"--breaks", "series.buf"});
+  ASSERT_EQ(run.exit_status, 0) << run.errors;
+  std::vector<std::string> rows;
+  for (const auto& row : csv("TK_breaks.csv")) {
+    if (row.size() == 13 && row[0] == "symmetry")
+      rows.push_back(row[1] + "," + row[2] + "," + row[11] + "," + row[12]);
+  }
+  EXPECT_EQ(rows, std::vector<std::string>{"190,200,orthorhombic,monoclinic"})
+      << folder.read("TK_breaks.csv");
 }
 
 // The report of a run analysed by segment: TK_breaks.csv's first row and

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <Eigen/Dense>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -94,6 +95,94 @@ TEST(Breaks, StepAndKinkAreFoundWithinOneEntry) {
   EXPECT_NEAR(*k.slope_before, 100.0 * 0.02 / 1005.9, 3 * *k.sd_slope_before + 2e-5);
   EXPECT_NEAR(*k.slope_after, 100.0 * 0.06 / 1005.9, 3 * *k.sd_slope_after + 2e-5);
   EXPECT_FALSE(k.step);
+}
+
+// The sizes against ordinary least squares written here: y on 1, x and the
+// break's column (1 beyond the break, or x - x_b beyond it, x_b halfway
+// between the entries either side), covariance s^2 (X^T X)^-1 with s^2 =
+// RSS / (n - 3). Per cent of the line's value at x_b; the kink's slopes are
+// c1 and c1 + c2, their sds along (0, 1, 0) and (0, 1, 1) (the kink near
+// the series' end: about a break in the middle the two sds are equal).
+TEST(Breaks, SizesAndSdsAreThoseOfTheBrokenLinesLeastSquares) {
+  const Series step = series_of(
+      40, 100, 490, [](double x) { return 1000.0 + 0.02 * x + (x >= 295 ? 3.0 : 0.0); }, 0.05, 0.05,
+      1);
+  const Series kink = series_of(
+      40, 100, 490,
+      [](double x) { return 1000.0 + 0.02 * x + (x >= 385 ? 0.04 * (x - 385) : 0.0); }, 0.05, 0.05,
+      2);
+  for (const auto& [s, kind] :
+       {std::pair{step, BreakKind::step}, std::pair{kink, BreakKind::kink}}) {
+    const std::vector<FoundBreak> found = breaks_of(s);
+    ASSERT_EQ(found.size(), 1u);
+    ASSERT_EQ(found[0].kind, kind);
+    const std::size_t after = found[0].first_after;
+    const double at = 0.5 * (s.x[after - 1] + s.x[after]);
+    const auto n = static_cast<Eigen::Index>(s.x.size());
+    Eigen::MatrixXd design(n, 3);
+    Eigen::VectorXd y(n);
+    for (Eigen::Index i = 0; i < n; ++i) {
+      const double x = s.x[static_cast<std::size_t>(i)];
+      const bool beyond = static_cast<std::size_t>(i) >= after;
+      design(i, 0) = 1.0;
+      design(i, 1) = x;
+      design(i, 2) = !beyond ? 0.0 : (kind == BreakKind::step ? 1.0 : x - at);
+      y(i) = s.quantities[0].y[static_cast<std::size_t>(i)];
+    }
+    const Eigen::Vector3d c = design.colPivHouseholderQr().solve(y);
+    const double s2 = (y - design * c).squaredNorm() / static_cast<double>(n - 3);
+    const Eigen::Matrix3d covariance = s2 * (design.transpose() * design).inverse();
+    const double per_cent = 100.0 / (c(0) + c(1) * at);
+    const auto sd_along = [&](const Eigen::Vector3d& g) {
+      return std::abs(per_cent) * std::sqrt(g.dot(covariance * g));
+    };
+    const FoundBreak& b = found[0];
+    if (kind == BreakKind::step) {
+      ASSERT_TRUE(b.step && b.sd_step);
+      EXPECT_NEAR(*b.step, per_cent * c(2), 1e-9 * std::abs(*b.step));
+      EXPECT_NEAR(*b.sd_step, sd_along({0, 0, 1}), 1e-7 * *b.sd_step);
+      continue;
+    }
+    ASSERT_TRUE(b.slope_before && b.slope_after && b.sd_slope_before && b.sd_slope_after);
+    EXPECT_NEAR(*b.slope_before, per_cent * c(1), 1e-9 * std::abs(*b.slope_before));
+    EXPECT_NEAR(*b.slope_after, per_cent * (c(1) + c(2)), 1e-9 * std::abs(*b.slope_after));
+    EXPECT_NEAR(*b.sd_slope_before, sd_along({0, 1, 0}), 1e-7 * *b.sd_slope_before);
+    EXPECT_NEAR(*b.sd_slope_after, sd_along({0, 1, 1}), 1e-7 * *b.sd_slope_after);
+  }
+}
+
+// A second quantity with a small step at the same place, whose BIC falls
+// by about 5, less than the margin of 10 (a line against a line and a step, least
+// squares here: n ln(RSS0 / RSS1) - 2 ln n), is not named with the break.
+TEST(Breaks, AQuantityBelowTheMarginIsNotNamed) {
+  Series s = series_of(
+      40, 100, 490, [](double x) { return 1000.0 + 0.02 * x + (x >= 295 ? 3.0 : 0.0); }, 0.05, 0.05,
+      1);
+  const Series small = series_of(
+      40, 100, 490, [](double x) { return 10.0 + 1e-4 * x + (x >= 295 ? 0.11 : 0.0); }, 0.05, 0.005,
+      3);
+  BreakQuantity a = small.quantities[0];
+  a.name = "a";
+  s.quantities.push_back(a);
+  const auto n = static_cast<Eigen::Index>(s.x.size());
+  Eigen::MatrixXd design(n, 3);
+  Eigen::VectorXd y(n);
+  for (Eigen::Index i = 0; i < n; ++i) {
+    const double x = s.x[static_cast<std::size_t>(i)];
+    design.row(i) << 1.0, x, x >= 295 ? 1.0 : 0.0;
+    y(i) = a.y[static_cast<std::size_t>(i)];
+  }
+  const auto rss = [&](Eigen::Index columns) {
+    const Eigen::MatrixXd m = design.leftCols(columns);
+    return (y - m * m.colPivHouseholderQr().solve(y)).squaredNorm();
+  };
+  const double nn = static_cast<double>(n);
+  const double fall = nn * std::log(rss(2) / rss(3)) - 2.0 * std::log(nn);
+  EXPECT_GT(fall, 0.0);
+  EXPECT_LT(fall, 10.0);
+  const std::vector<FoundBreak> found = breaks_of(s);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].quantities, std::vector<std::string>{"V"});
 }
 
 TEST(Breaks, SmoothSeriesGiveNone) {

@@ -105,6 +105,45 @@ TEST(Chebyshev, TheCriterionChoosesTheDegreeTheSeriesWasBuiltFrom) {
   }
 }
 
+// Weighted by 1/sd^2, the criterion is the weighted residual sum's: a noisy
+// quadratic with sds varying threefold gives the degree, AICc and derivative
+// of the weighted reference fits; and an exact cubic whose sds are far below
+// its rounding stays a cubic (an unweighted residual sum against the
+// floor of the weighted one would make every degree tie with the line).
+TEST(Chebyshev, WeightedFitsJudgeTheWeightedResidualSum) {
+  const std::vector<double> q = charges(40, 6.2);
+  const std::vector<double> p{0.0, -1.2e-4, 4e-7};
+  std::mt19937 generator(7);
+  std::normal_distribution<double> noise(0.0, 1.0);
+  std::vector<double> y, sd;
+  for (std::size_t i = 0; i < q.size(); ++i) {
+    sd.push_back(1e-5 * (1.0 + static_cast<double>(i % 3)));
+    y.push_back(power_series(p, q[i]) + sd.back() * noise(generator));
+  }
+  const auto fitted = fit_chebyshev(q, y, sd, {}, {true, std::nullopt});
+  ASSERT_TRUE(std::holds_alternative<ChebyshevFit>(fitted));
+  const ChebyshevFit& fit = std::get<ChebyshevFit>(fitted);
+  const testing::ReferencePolynomial reference = testing::reference_by_aicc(q, y, sd);
+  EXPECT_EQ(fit.degree, 2);
+  EXPECT_EQ(fit.degree, reference.degree);
+  ASSERT_TRUE(fit.aicc && reference.aicc);
+  EXPECT_NEAR(*fit.aicc, static_cast<double>(*reference.aicc), 1e-8 * std::fabs(*fit.aicc));
+  const auto [slope, slope_sd] = reference.derivative_at(q[19], false, 1.0L);
+  EXPECT_NEAR(fit.derivative(q[19]), slope, 1e-9 * std::fabs(slope));
+  EXPECT_NEAR(fit.sd_along(fit.derivative_gradient(q[19])), slope_sd, 1e-7 * slope_sd);
+
+  const std::vector<double> cubic{14.19, 1.1e-3, 4e-6, -3e-8};
+  const std::vector<double> x = charges(14);
+  std::vector<double> exact, tiny;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    exact.push_back(power_series(cubic, x[i]));
+    tiny.push_back(1e-9 * (1.0 + static_cast<double>(i % 3)));
+  }
+  const auto chosen = fit_chebyshev(x, exact, tiny, {}, {true, std::nullopt});
+  ASSERT_TRUE(std::holds_alternative<ChebyshevFit>(chosen));
+  EXPECT_EQ(std::get<ChebyshevFit>(chosen).degree, 3);
+}
+
 TEST(Chebyshev, ADegreeThePointsCannotCarryIsRefused) {
   const std::vector<double> q{0.0, 10.0, 10.0, 20.0, 30.0};
   const std::vector<double> y{1.0, 1.1, 1.1, 1.3, 1.2};

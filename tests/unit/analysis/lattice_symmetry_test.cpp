@@ -92,6 +92,21 @@ TEST(LatticeSymmetry, CellsOfVeryUnequalEdges) {
   }
 }
 
+// Le Page's obliquity by hand: in a rectangular a x b net the row [110]
+// points at atan(b/a) from a and the plane normal (110) at atan(a/b), so
+// the nearly tetragonal cell's diagonal axes are 2 atan(b/a) - 90 degrees
+// off (0.570 degrees for b = 1.01 a), the largest of its five; a cell in
+// its exact symmetry has none.
+TEST(LatticeSymmetry, TheLargestObliquityIsTheDiagonalsByHand) {
+  const double pi = 3.14159265358979323846;
+  const double expected = (2.0 * std::atan(1.01) - 0.5 * pi) * 180.0 / pi;
+  const LatticeSymmetry near = lattice_symmetry({4.00, 4.04, 6.0, 90, 90, 90}, 1.0);
+  EXPECT_EQ(near.twofold_axes, 5);
+  EXPECT_NEAR(near.largest_obliquity, expected, 1e-9);
+  EXPECT_NEAR(lattice_symmetry({4.00, 4.04, 6.0, 90, 90, 90}).largest_obliquity, 0.0, 1e-9);
+  EXPECT_NEAR(lattice_symmetry({5.4, 5.4, 5.4, 90, 90, 90}).largest_obliquity, 0.0, 1e-9);
+}
+
 TEST(LatticeSymmetry, ToleranceOfTheObliquity) {
   // a and b 0.1 % apart: [110] is 0.057 degrees from (110), within 0.1.
   EXPECT_EQ(lattice_symmetry({4.000, 4.004, 6.0, 90, 90, 90}).system, LatticeSystem::tetragonal);
